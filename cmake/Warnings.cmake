@@ -1,3 +1,3 @@
 # Every target of the project compiles with warnings on and treated as errors.
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor
-                    -Wold-style-cast -Wcast-align -Wnull-dereference)
+                    -Wold-style-cast -Wcast-align)

@@ -1,0 +1,117 @@
+#include "game/savefile/SaveFile.h"
+
+#include "game/savefile/SavedGameNumbers.h"
+#include "platform/text/FileErrors.h"
+#include "platform/text/TextFile.h"
+
+#include <limits>
+
+namespace kvadron {
+namespace {
+
+constexpr std::size_t CellLineCount = 200;
+constexpr std::int32_t Lowest = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t Highest = std::numeric_limits<std::int32_t>::max();
+
+// The eight number lines in file order, with the values the rules can cope with.
+struct NumberLine {
+    std::int32_t SavedGame::*field;
+    std::int32_t lowest;
+    std::int32_t highest;
+};
+
+constexpr std::array<NumberLine, 8> NumberLines{{
+    {&SavedGame::Score, Lowest, Highest},
+    {&SavedGame::PieceX, 0, 9},
+    {&SavedGame::PieceY, -2, 19},
+    {&SavedGame::PieceKind, 1, 7},
+    {&SavedGame::PieceTurn, 1, 4},
+    {&SavedGame::NextKind, 1, 7},
+    {&SavedGame::SpareValue, Lowest, Highest},
+    {&SavedGame::FallDelay, 1, Highest},
+}};
+
+static_assert(CellLineCount + NumberLines.size() == SavedGameLineCount);
+
+std::string wherePrefix(const std::string& fileName, std::size_t lineNumber) {
+    return "Файл «" + fileName + "», строка " + std::to_string(lineNumber) + ": ";
+}
+
+std::string expectedNumber(const NumberLine& line) {
+    if (line.lowest == Lowest && line.highest == Highest) {
+        return "ожидалось целое число";
+    }
+    if (line.highest == Highest) {
+        return "ожидалось целое число не меньше " + std::to_string(line.lowest);
+    }
+    return "ожидалось целое число от " + std::to_string(line.lowest) + " до " +
+           std::to_string(line.highest);
+}
+
+} // namespace
+
+std::vector<std::string> formatSavedGame(const SavedGame& game) {
+    std::vector<std::string> lines;
+    lines.reserve(SavedGameLineCount);
+    for (const std::uint8_t cell : game.Cells) {
+        // The rules only ever hold 0 and 1; anything non-zero is a filled cell.
+        lines.emplace_back(cell == 0 ? "0" : "1");
+    }
+    for (const auto& number : NumberLines) {
+        lines.push_back(std::to_string(game.*number.field));
+    }
+    return lines;
+}
+
+SavedGame parseSavedGame(const std::vector<std::string>& lines, const std::string& fileName) {
+    if (lines.size() < SavedGameLineCount) {
+        throw InOutError(wherePrefix(fileName, lines.size() + 1) +
+                         "файл кончился раньше времени, в сохранённой игре " +
+                         std::to_string(SavedGameLineCount) + " строк");
+    }
+    SavedGame game;
+    for (std::size_t i = 0; i < CellLineCount; ++i) {
+        const std::string& line = lines[i];
+        if (line != "0" && line != "1") {
+            throw ConversionError(wherePrefix(fileName, i + 1) + "ожидался символ «0» или «1»");
+        }
+        game.Cells[i] = static_cast<std::uint8_t>(line[0] - '0');
+    }
+    for (std::size_t i = 0; i < NumberLines.size(); ++i) {
+        const NumberLine& number = NumberLines[i];
+        const std::size_t index = CellLineCount + i;
+        const auto value = parsePlainInteger(lines[index]);
+        if (!value || *value < number.lowest || *value > number.highest) {
+            throw ConversionError(wherePrefix(fileName, index + 1) + expectedNumber(number));
+        }
+        game.*number.field = *value;
+    }
+    return game;
+}
+
+void writeSavedGame(const std::filesystem::path& file, const SavedGame& game) {
+    replaceTextFile(file, formatSavedGame(game));
+}
+
+SavedGame readSavedGame(const std::filesystem::path& file) {
+    return parseSavedGame(readTextLines(file, SavedGameLineCount), file.string());
+}
+
+std::string savedGameFileName(const std::string& chosen) {
+    // Walk back over four characters; a UTF-8 character starts at any byte that is not a
+    // continuation byte.
+    std::size_t charactersSeen = 0;
+    std::size_t pos = chosen.size();
+    while (pos > 0 && charactersSeen < 4) {
+        --pos;
+        if ((static_cast<unsigned char>(chosen[pos]) & 0xC0) != 0x80) {
+            ++charactersSeen;
+        }
+    }
+    if (charactersSeen == 4 && chosen[pos] == '.') {
+        return chosen;
+    }
+    return chosen + ".kvd";
+}
+
+} // namespace kvadron

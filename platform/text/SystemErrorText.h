@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kvadron {
+
+// "«name»" for messages: the path as the player would type it.
+std::string quotedFileName(const std::filesystem::path& file);
+
+// The message of a failed file operation, in the game's language: what was tried, the file,
+// and why it failed (from errno).
+std::string fileErrorMessage(std::string_view whatFailed, const std::filesystem::path& file,
+                             int errorNumber);
+
+} // namespace kvadron

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvadron {
+
+inline constexpr std::size_t AllLines = std::numeric_limits<std::size_t>::max();
+
+// Splits text into lines: CR LF ends a line, and so does a bare LF; a last line without an end
+// counts, an empty text has no lines. A CR that is not followed by LF stays in its line. Stops
+// after maxLines lines.
+std::vector<std::string> splitTextLines(std::string_view text, std::size_t maxLines = AllLines);
+
+// Reads a text file as stored (bytes, no code page conversion), split as splitTextLines does;
+// stops reading once maxLines lines are complete. Only regular files are read, so that a device
+// or a pipe chosen by mistake cannot block or exhaust the game. Throws InOutError naming the file
+// when it cannot be opened or read.
+std::vector<std::string> readTextLines(const std::filesystem::path& file,
+                                       std::size_t maxLines = AllLines);
+
+// Replaces the file with the lines, each followed by CR LF. The text goes into a temporary file
+// in the same folder, which is flushed to disk and then renamed over the target, so that a
+// crash, a kill or a full disk leaves either the old file or the new one, never a torn one. The
+// target keeps its permissions; a symbolic link is followed and the file it points to replaced.
+// On failure the temporary file is removed and InOutError, naming the file, is thrown.
+void replaceTextFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
+
+} // namespace kvadron

@@ -1,0 +1,28 @@
+#include "scores/records/RecordsFile.h"
+
+#include "platform/text/TextFile.h"
+
+#include <algorithm>
+
+namespace kvadron {
+
+RecordsTable recordsFromLines(const std::vector<std::string>& lines) {
+    RecordsTable table;
+    const auto count = std::min<std::size_t>(lines.size(), RecordCount);
+    std::copy_n(lines.begin(), count, table.begin());
+    return table;
+}
+
+RecordsTable readRecords(const std::filesystem::path& file) {
+    return recordsFromLines(readTextLines(file, RecordCount));
+}
+
+void writeRecords(const std::filesystem::path& file, const RecordsTable& table) {
+    replaceTextFile(file, std::vector<std::string>(table.begin(), table.end()));
+}
+
+void sortIntoRecordsFile(const std::filesystem::path& file, const std::string& entry) {
+    writeRecords(file, insertEntry(readRecords(file), entry));
+}
+
+} // namespace kvadron

@@ -1,0 +1,100 @@
+#include "scores/records/RecordsFile.h"
+#include "platform/text/FileErrors.h"
+#include "tests/text/TempFolder.h"
+
+#include <cstdlib>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kvadron {
+namespace {
+
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+TEST(RecordsFile, TheShippedFileIsAnEmptyTable) {
+    const char* source = std::getenv("KVADRON_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const fs::path shipped = fs::path(source) / "assets" / "res.res";
+    const auto table = readRecords(shipped);
+    for (const auto& entry : table) {
+        EXPECT_EQ(entry, compact("", -1));
+    }
+    std::string expected;
+    for (int i = 0; i < RecordCount; ++i) {
+        expected += "..................-1\r\n";
+    }
+    EXPECT_EQ(testing::readBytes(shipped), expected);
+}
+
+TEST(RecordsFile, SortsAnEntryIntoTheFileKeepingItsBytes) {
+    testing::TempFolder folder;
+    const auto file = folder / "res.res";
+    std::string text;
+    for (int i = 0; i < RecordCount; ++i) {
+        text += "..................-1\r\n";
+    }
+    testing::writeBytes(file, text);
+    const std::string name = "\xC0\xED\xEE\xED\xE8\xEC\xF3\xF1"; // Анонимус
+    sortIntoRecordsFile(file, compact(name, 1200));
+    sortIntoRecordsFile(file, compact("", 300));
+
+    std::string expected = name + "........1200\r\n" + std::string(17, '.') + "300\r\n";
+    for (int i = 2; i < RecordCount; ++i) {
+        expected += "..................-1\r\n";
+    }
+    EXPECT_EQ(testing::readBytes(file), expected);
+}
+
+TEST(RecordsFile, AShortFileReadsAsEmptyEntriesAndIsRewrittenWhole) {
+    testing::TempFolder folder;
+    const auto file = folder / "res.res";
+    testing::writeBytes(file, "....................5\r\nab\r\n.............77");
+    const auto table = readRecords(file);
+    EXPECT_EQ(table[0], "....................5");
+    EXPECT_EQ(table[1], "ab");
+    EXPECT_EQ(table[2], ".............77");
+    for (std::size_t i = 3; i < table.size(); ++i) {
+        EXPECT_EQ(table[i], "");
+    }
+
+    sortIntoRecordsFile(file, compact("Me", 10));
+    const auto after = readRecords(file);
+    EXPECT_EQ(after[0], compact("Me", 10));
+    std::string bytes = testing::readBytes(file);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), RecordCount);
+}
+
+TEST(RecordsFile, ReadsOnlyTwentyLines) {
+    testing::TempFolder folder;
+    const auto file = folder / "res.res";
+    std::string text;
+    for (int i = 0; i < 25; ++i) {
+        std::string name = "L";
+        name += std::to_string(i);
+        text += compact(name, i) + "\r\n";
+    }
+    testing::writeBytes(file, text);
+    const auto table = readRecords(file);
+    EXPECT_EQ(table[19], compact("L19", 19));
+    sortIntoRecordsFile(file, compact("Top", 1000));
+    EXPECT_EQ(readRecords(file)[0], compact("Top", 1000));
+    const std::string bytes = testing::readBytes(file);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), RecordCount);
+}
+
+TEST(RecordsFile, AMissingFileIsAnInOutErrorAndIsNotCreated) {
+    testing::TempFolder folder;
+    const auto file = folder / "res.res";
+    try {
+        sortIntoRecordsFile(file, compact("Me", 10));
+        ADD_FAILURE() << "sorted into a missing file";
+    } catch (const InOutError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("res.res»"));
+    }
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_THROW(readRecords(file), InOutError);
+}
+
+} // namespace
+} // namespace kvadron
