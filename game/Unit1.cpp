@@ -1,0 +1,326 @@
+#include "game/Unit1.h"
+
+#include "game/Rules.h"
+#include "game/SavedGameTransfer.h"
+#include "game/ShapeTable.h"
+#include "game/TileSheetPainter.h"
+#include "game/savefile/SaveFile.h"
+#include "platform/qt/VirtualKeys.h"
+#include "scores/Unit2.h"
+
+#include <stdexcept>
+
+namespace kvadron {
+
+namespace {
+
+constexpr ui::Colour CaptionColour{85, 85, 32};
+constexpr ui::Colour ScoreColour{89, 89, 38};
+constexpr ui::Colour GameOverColour{128, 0, 128};
+
+ui::Font captionFont() {
+    return ui::Font{"Lucida Console", 15, true, CaptionColour};
+}
+
+constexpr const char* GameTune = "korobka.ym";
+constexpr const char* GameOverTune = "over.ym";
+constexpr const char* TileSheetFile = "img.bmp";
+constexpr const char* SavedGameFilter = "Файлы квадрона|*.kvd";
+
+} // namespace
+
+TForm1::TForm1(ui::Dialogs& dialogs, ui::RandomSource& random, MusicPlayerFactory makeMusicPlayer)
+    : Form(dialogs, "Ольвардекс Квадрон", 291, 378), Bevel1(this, 8, 8, 185, 353),
+      Image1(this, 16, 16, 169, 338), Image2(this, 208, 72, 68, 68), Image3(this, 64, 16, 68, 68),
+      Label1(this, 208, 40, "0", ui::Font{"Lucida Console", 15, true, ScoreColour}),
+      Label2(this, 8, 112, "Game Over", ui::Font{"Lucida Console", 35, false, GameOverColour}),
+      SpeedButton1(*this, 208, 152, 73, 22, "Старт", captionFont(),
+                   [this] { SpeedButton1Click(); }),
+      SpeedButton2(*this, 208, 192, 73, 25, "Заново", captionFont(),
+                   [this] { SpeedButton2Click(); }),
+      SpeedButton3(*this, 208, 232, 73, 22, "Рекорды", captionFont(),
+                   [this] { SpeedButton3Click(); }),
+      Label3(this, 208, 16, "Очки:", captionFont()),
+      SpeedButton4(*this, 208, 272, 73, 22, "Музыка", captionFont(),
+                   [this] { SpeedButton4Click(); }),
+      SpeedButton5(*this, 200, 312, 89, 22, "Сохранить", captionFont(),
+                   [this] { SpeedButton5Click(); }),
+      SpeedButton6(*this, 200, 344, 89, 22, "Загрузить", captionFont(),
+                   [this] { SpeedButton6Click(); }),
+      Timer1(dialogs, StartFallDelay, [this] { Timer1Timer(); }),
+      O1(dialogs, SavedGameFilter, ui::ofHideReadOnly | ui::ofNoChangeDir | ui::ofEnableSizing),
+      S1(dialogs, SavedGameFilter,
+         ui::ofHideReadOnly | ui::ofNoReadOnlyReturn | ui::ofEnableSizing),
+      Random(random), MakeMusicPlayer(std::move(makeMusicPlayer)) {
+    Image3.setTransparent(true);
+    Label2.setVisible(false);
+    handle([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+    Game.MusicOn = true;
+    Game.GameInProgress = false;
+    Game.Well.initialise();
+    Game.GameTuneLoaded = true;
+    Random.randomize();
+    // A failing music player must not keep the window from being coloured and drawn.
+    handle([this] { startUpCue(); });
+    TileSheet = ui::Bitmap::LoadFromFile(TileSheetFile);
+    setColor(TileSheet->canvas().Pixels(33, 16));
+    vievst();
+    TileSheetPainter preview(*TileSheet, Image2);
+    for (int i = 1; i <= BoxSize; ++i) {
+        for (int j = 1; j <= BoxSize; ++j) {
+            preview.putTile(Tile::Empty, i, j);
+        }
+    }
+}
+
+void TForm1::FormClose() {
+    TileSheet.reset();
+}
+
+void TForm1::startUpCue() {
+    Music = MakeMusicPlayer();
+    Music->SetLoop(true);
+    Music->LoadSong(GameTune);
+    if (Game.MusicOn) {
+        Music->Play();
+    }
+}
+
+void TForm1::newGameCue() {
+    if (!Game.GameTuneLoaded) {
+        if (Music) {
+            Music->LoadSong(GameTune);
+            if (Game.MusicOn) {
+                Music->Play();
+            }
+        }
+        Game.GameTuneLoaded = true;
+    }
+}
+
+// --- rules -------------------------------------------------------------------------------
+
+bool TForm1::test(std::int32_t x, std::int32_t y, std::int32_t kind, std::int32_t turn) const {
+    return collides(Game.Well, x, y, kind, turn);
+}
+
+void TForm1::redraw() {
+    lockPiece(Game);
+}
+
+std::int32_t TForm1::yestc() const {
+    return lowestFullRow(Game.Well);
+}
+
+void TForm1::deleter(std::int32_t row) {
+    removeRow(Game, row);
+    showScore();
+}
+
+std::int32_t TForm1::plus(std::int32_t turn) const {
+    return nextTurn(turn);
+}
+
+void TForm1::newap() {
+    Timer1.setInterval(Game.FallDelay);
+    spawn(Game, Random.next(KindCount) + 1);
+    viep();
+    vievnext();
+}
+
+bool TForm1::prowend() const {
+    return topRowFilled(Game.Well);
+}
+
+void TForm1::clearst() {
+    Game.Well.clearPlayingArea();
+    vievst();
+}
+
+void TForm1::showScore() {
+    Label1.setCaption(std::to_string(Game.Score));
+}
+
+void TForm1::chooseFirstPiece() {
+    Game.PieceKind = Random.next(KindCount) + 1;
+    Game.PieceTurn = 1;
+    Game.NextKind = Game.PieceKind;
+}
+
+void TForm1::Timer1Timer() {
+    if (fall(Game)) {
+        viep();
+        return;
+    }
+    redraw();
+    // The spawn comes before the removals, so the next piece falls at the old speed.
+    newap();
+    vievst();
+    for (std::int32_t row = yestc(); row != -1; row = yestc()) {
+        deleter(row);
+        vievst();
+        speedUp(Game);
+    }
+    if (prowend()) {
+        gameOver();
+    }
+    viep();
+}
+
+void TForm1::gameOver() {
+    Label2.setVisible(true);
+    if (Music) {
+        Music->LoadSong(GameOverTune);
+        if (Game.MusicOn) {
+            Music->Play();
+        }
+    }
+    Timer1.setEnabled(false);
+    Game.GameTuneLoaded = false;
+    SpeedButton1.setCaption("Старт");
+    Game.GameInProgress = false;
+    recordsEntry();
+}
+
+void TForm1::recordsEntry() {
+    if (Form2 == nullptr) {
+        throw std::logic_error("The records window has not been created.");
+    }
+    const std::string name = dialogs().inputBox("Квадрон", "Введите ваше имя", "Анонимус");
+    const std::string entry = Form2->compact(name, Game.Score);
+    Form2->sort(entry);
+    Form2->showe();
+    Form2->ShowModal();
+}
+
+// --- keys --------------------------------------------------------------------------------
+
+void TForm1::FormKeyDown(int key) {
+    if (key == ui::VK_F1) {
+        dialogs().showInformation("Квадрон", "Игра студии «Ольвардекс»\nhttp://kvadron.example/");
+    }
+    if (!Timer1.Enabled()) {
+        return;
+    }
+    switch (key) {
+    case ui::VK_LEFT:
+        moveLeft(Game);
+        break;
+    case ui::VK_UP:
+        turn(Game);
+        break;
+    case ui::VK_RIGHT:
+        moveRight(Game);
+        break;
+    case ui::VK_DOWN:
+        Timer1.setInterval(FastFallInterval);
+        break;
+    default:
+        break;
+    }
+    viep();
+}
+
+void TForm1::FormKeyUp(int key) {
+    if (key == ui::VK_DOWN) {
+        Timer1.setInterval(Game.FallDelay);
+    }
+}
+
+// --- commands ----------------------------------------------------------------------------
+
+void TForm1::SpeedButton1Click() {
+    if (Timer1.Enabled()) {
+        Timer1.setEnabled(false);
+        SpeedButton1.setCaption("Старт");
+        return;
+    }
+    Label2.setVisible(false);
+    SpeedButton1.setCaption("Пауза");
+    if (!Game.GameInProgress) {
+        Game.Score = 0;
+        Game.FallDelay = StartFallDelay;
+        Label1.setCaption("0");
+        clearst();
+        Game.GameInProgress = true;
+        vievst();
+        chooseFirstPiece();
+        newap();
+        newGameCue();
+    }
+    Timer1.setEnabled(true);
+}
+
+void TForm1::SpeedButton2Click() {
+    Label2.setVisible(false);
+    SpeedButton1.setCaption("Пауза");
+    Game.Score = 0;
+    Label1.setCaption("0");
+    clearst();
+    Game.GameInProgress = true;
+    Game.FallDelay = StartFallDelay;
+    chooseFirstPiece();
+    newap();
+    Timer1.setEnabled(true);
+    newGameCue();
+}
+
+void TForm1::SpeedButton3Click() {
+    if (Form2 == nullptr) {
+        throw std::logic_error("The records window has not been created.");
+    }
+    Form2->showe();
+    Form2->ShowModal();
+}
+
+void TForm1::SpeedButton4Click() {
+    if (Game.MusicOn) {
+        Game.MusicOn = false;
+        if (Music) {
+            Music->Stop();
+        }
+    } else {
+        Game.MusicOn = true;
+        if (Music) {
+            Music->Play();
+        }
+    }
+}
+
+void TForm1::SpeedButton5Click() {
+    if (!Game.GameInProgress) {
+        dialogs().showMessage("Нечего сохранять :(");
+        return;
+    }
+    if (!S1.Execute()) {
+        return;
+    }
+    save(savedGameFileName(S1.FileName()));
+}
+
+void TForm1::save(const std::string& fileName) {
+    writeSavedGame(fileName, toSavedGame(Game));
+}
+
+void TForm1::SpeedButton6Click() {
+    if (!O1.Execute()) {
+        return;
+    }
+    if (!Game.GameInProgress) {
+        SpeedButton2Click();
+    }
+    // The file is read and checked whole before anything of the game changes.
+    const SavedGame saved = readSavedGame(O1.FileName());
+    applySavedGame(Game, saved);
+    vievst();
+    viep();
+    vievnext();
+    showScore();
+}
+
+} // namespace kvadron

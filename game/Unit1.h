@@ -1,0 +1,107 @@
+#pragma once
+
+#include "game/GameState.h"
+#include "game/MusicPlayer.h"
+#include "platform/qt/Bevel.h"
+#include "platform/qt/Bitmap.h"
+#include "platform/qt/FileDialogs.h"
+#include "platform/qt/FlatButton.h"
+#include "platform/qt/Form.h"
+#include "platform/qt/Image.h"
+#include "platform/qt/Label.h"
+#include "platform/qt/RandomSource.h"
+#include "platform/qt/Timer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kvadron {
+
+class TForm2;
+
+using MusicPlayerFactory = std::function<std::unique_ptr<MusicPlayer>()>;
+
+// The main window: the well, the preview, the falling piece, the score, the six commands and
+// the keys; it owns the one game state and runs the rules on its fall timer.
+class TForm1 : public ui::Form {
+public:
+    TForm1(ui::Dialogs& dialogs, ui::RandomSource& random, MusicPlayerFactory makeMusicPlayer);
+    ~TForm1() override;
+
+    // The records window, created after this one.
+    void setRecordsWindow(TForm2& form2) { Form2 = &form2; }
+
+    GameState& state() { return Game; }
+    MusicPlayer* musicPlayer() { return Music.get(); }
+
+    // Rules.
+    bool test(std::int32_t x, std::int32_t y, std::int32_t kind, std::int32_t turn) const;
+    void redraw();
+    std::int32_t yestc() const;
+    void deleter(std::int32_t row);
+    std::int32_t plus(std::int32_t turn) const;
+    void newap();
+    bool prowend() const;
+    void clearst();
+
+    // Drawing.
+    void vievst();
+    void vievnext();
+    void viep();
+
+    // Saved games.
+    void save(const std::string& fileName);
+
+    // Handlers.
+    void Timer1Timer();
+    void FormKeyDown(int key) override;
+    void FormKeyUp(int key) override;
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+
+    // Controls, in the order they lie on top of each other, the first lowest.
+    ui::Bevel Bevel1;
+    ui::Image Image1;
+    ui::Image Image2;
+    ui::Image Image3;
+    ui::Label Label1;
+    ui::Label Label2;
+    ui::FlatButton SpeedButton1;
+    ui::FlatButton SpeedButton2;
+    ui::FlatButton SpeedButton3;
+    ui::Label Label3;
+    ui::FlatButton SpeedButton4;
+    ui::FlatButton SpeedButton5;
+    ui::FlatButton SpeedButton6;
+
+    ui::Timer Timer1;
+    ui::OpenDialog O1;
+    ui::SaveDialog S1;
+
+protected:
+    void FormClose() override;
+
+private:
+    void FormCreate();
+    void startUpCue();
+    void newGameCue();
+    void gameOver();
+    void recordsEntry();
+    void chooseFirstPiece();
+    void showScore();
+
+    GameState Game;
+    ui::RandomSource& Random;
+    MusicPlayerFactory MakeMusicPlayer;
+    std::unique_ptr<MusicPlayer> Music;
+    std::unique_ptr<ui::Bitmap> TileSheet;
+    TForm2* Form2 = nullptr;
+};
+
+} // namespace kvadron

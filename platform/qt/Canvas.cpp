@@ -1,0 +1,86 @@
+#include "platform/qt/Canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+
+namespace kvadron::ui {
+
+namespace {
+
+QRgb toRgb(Colour colour) {
+    return qRgb(colour.Red, colour.Green, colour.Blue);
+}
+
+} // namespace
+
+Canvas::Canvas(int width, int height, Colour fill) : Image_(width, height, QImage::Format_RGB32) {
+    Image_.fill(toRgb(fill));
+}
+
+Canvas::Canvas(QImage image) : Image_(image.convertToFormat(QImage::Format_RGB32)) {}
+
+void Canvas::CopyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect) {
+    const int destWidth = destination.width();
+    const int destHeight = destination.height();
+    if (destWidth <= 0 || destHeight <= 0) {
+        return;
+    }
+    for (int dy = 0; dy < destHeight; ++dy) {
+        const int y = destination.Top + dy;
+        const int sy = sourceRect.Top + dy * sourceRect.height() / destHeight;
+        if (y < 0 || y >= height() || sy < 0 || sy >= source.height()) {
+            continue;
+        }
+        const auto* from = reinterpret_cast<const QRgb*>(source.Image_.constScanLine(sy));
+        auto* to = reinterpret_cast<QRgb*>(Image_.scanLine(y));
+        for (int dx = 0; dx < destWidth; ++dx) {
+            const int x = destination.Left + dx;
+            const int sx = sourceRect.Left + dx * sourceRect.width() / destWidth;
+            if (x < 0 || x >= width() || sx < 0 || sx >= source.width()) {
+                continue;
+            }
+            to[x] = from[sx];
+        }
+    }
+    changed();
+}
+
+Colour Canvas::Pixels(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) {
+        return White;
+    }
+    const QRgb rgb = Image_.pixel(x, y);
+    return Colour{static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
+                  static_cast<std::uint8_t>(qBlue(rgb))};
+}
+
+void Canvas::setPixel(int x, int y, Colour colour) {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) {
+        return;
+    }
+    Image_.setPixel(x, y, toRgb(colour));
+    changed();
+}
+
+void Canvas::TextOut(int x, int y, const std::string& text) {
+    const QString qtext = QString::fromStdString(text);
+    const QFont qfont = toQFont(Font_, false);
+    const QFontMetrics metrics(qfont);
+    {
+        QPainter painter(&Image_);
+        painter.setFont(qfont);
+        painter.fillRect(x, y, metrics.horizontalAdvance(qtext), metrics.height(), Qt::white);
+        painter.setPen(QColor(Font_.Color.Red, Font_.Color.Green, Font_.Color.Blue));
+        painter.drawText(x, y + metrics.ascent(), qtext);
+    }
+    changed();
+}
+
+void Canvas::changed() {
+    if (OnChange_) {
+        OnChange_();
+    }
+}
+
+} // namespace kvadron::ui

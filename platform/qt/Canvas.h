@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/qt/Colour.h"
+#include "platform/qt/Font.h"
+#include "platform/qt/Rect.h"
+
+#include <QImage>
+#include <functional>
+#include <string>
+
+namespace kvadron::ui {
+
+// A drawing surface of fixed size: rectangle copies with stretching, pixel reads, and text in
+// a font on an opaque white background.
+class Canvas {
+public:
+    Canvas(int width, int height, Colour fill = White);
+    explicit Canvas(QImage image);
+
+    int width() const { return Image_.width(); }
+    int height() const { return Image_.height(); }
+
+    // Copies the source rectangle of another canvas onto the destination rectangle, stretching
+    // or shrinking by nearest pixel, as a plain copy (no blending). Pixels outside either
+    // canvas are skipped.
+    void CopyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);
+
+    // Colour of one pixel; White outside the canvas.
+    Colour Pixels(int x, int y) const;
+    void setPixel(int x, int y, Colour colour);
+
+    Font& font() { return Font_; }
+    const Font& font() const { return Font_; }
+    // Draws UTF-8 text with its top-left corner at (x, y), on a white opaque background.
+    void TextOut(int x, int y, const std::string& text);
+
+    const QImage& image() const { return Image_; }
+    // Called after every change, so that whoever shows the canvas can repaint it.
+    void setOnChange(std::function<void()> onChange) { OnChange_ = std::move(onChange); }
+
+private:
+    void changed();
+
+    QImage Image_;
+    Font Font_;
+    std::function<void()> OnChange_;
+};
+
+} // namespace kvadron::ui

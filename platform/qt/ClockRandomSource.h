@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/qt/RandomSource.h"
+
+#include <random>
+
+namespace kvadron::ui {
+
+class ClockRandomSource final : public RandomSource {
+public:
+    void randomize() override;
+    std::int32_t next(std::int32_t range) override;
+
+private:
+    std::mt19937 Engine_;
+};
+
+} // namespace kvadron::ui

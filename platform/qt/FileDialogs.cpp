@@ -1,0 +1,25 @@
+#include "platform/qt/FileDialogs.h"
+
+namespace kvadron::ui {
+
+FileDialog::FileDialog(Dialogs& dialogs, std::string filter, unsigned options)
+    : Dialogs_(dialogs), Settings_{std::move(filter), options} {}
+
+bool FileDialog::Execute() {
+    std::optional<std::string> chosen = run(Dialogs_);
+    if (!chosen) {
+        return false;
+    }
+    FileName_ = std::move(*chosen);
+    return true;
+}
+
+std::optional<std::string> OpenDialog::run(Dialogs& dialogs) const {
+    return dialogs.openFileName(settings());
+}
+
+std::optional<std::string> SaveDialog::run(Dialogs& dialogs) const {
+    return dialogs.saveFileName(settings());
+}
+
+} // namespace kvadron::ui

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/qt/Dialogs.h"
+
+#include <string>
+
+namespace kvadron::ui {
+
+// The open and save dialog components of a window: a filter, options and, after Execute, the
+// chosen file name with its full path.
+class FileDialog {
+public:
+    FileDialog(Dialogs& dialogs, std::string filter, unsigned options);
+    virtual ~FileDialog() = default;
+
+    // Runs the dialog; false when the player cancelled it.
+    bool Execute();
+    const std::string& FileName() const { return FileName_; }
+    const FileDialogSettings& settings() const { return Settings_; }
+
+protected:
+    virtual std::optional<std::string> run(Dialogs& dialogs) const = 0;
+
+private:
+    Dialogs& Dialogs_;
+    FileDialogSettings Settings_;
+    std::string FileName_;
+};
+
+class OpenDialog final : public FileDialog {
+public:
+    using FileDialog::FileDialog;
+
+protected:
+    std::optional<std::string> run(Dialogs& dialogs) const override;
+};
+
+class SaveDialog final : public FileDialog {
+public:
+    using FileDialog::FileDialog;
+
+protected:
+    std::optional<std::string> run(Dialogs& dialogs) const override;
+};
+
+} // namespace kvadron::ui

@@ -1,0 +1,116 @@
+#include "platform/qt/Form.h"
+
+#include "platform/qt/Font.h"
+#include "platform/qt/HandlerGuard.h"
+#include "platform/qt/VirtualKeys.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QScreen>
+#include <QString>
+#include <stdexcept>
+
+namespace kvadron::ui {
+
+Form::Form(Dialogs& dialogs, const std::string& caption, int clientWidth, int clientHeight)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      Dialogs_(dialogs) {
+    setWindowTitle(QString::fromStdString(caption));
+    setFixedSize(clientWidth, clientHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    setColor(ButtonFace);
+    setFont(toQFont(Font{}));
+}
+
+Form::~Form() = default;
+
+Colour Form::Color() const {
+    const QColor colour = palette().color(QPalette::Window);
+    return Colour{static_cast<std::uint8_t>(colour.red()),
+                  static_cast<std::uint8_t>(colour.green()),
+                  static_cast<std::uint8_t>(colour.blue())};
+}
+
+void Form::setColor(Colour colour) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(colour.Red, colour.Green, colour.Blue));
+    setPalette(colours);
+}
+
+void Form::Show() {
+    centre();
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+}
+
+void Form::ShowModal() {
+    if (ModalLoop_ != nullptr || isVisible()) {
+        throw std::runtime_error("Cannot make a visible window modal");
+    }
+    QEventLoop loop;
+    ModalLoop_ = &loop;
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+    loop.exec(QEventLoop::DialogExec);
+    ModalLoop_ = nullptr;
+    hide();
+    setWindowModality(Qt::NonModal);
+}
+
+void Form::handle(const std::function<void()>& handler) {
+    runHandler(Dialogs_, handler);
+}
+
+bool Form::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = virtualKeyOf(static_cast<QKeyEvent*>(event)->key());
+        handle([&] { FormKeyDown(key); });
+        event->accept();
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        // Held keys repeat as press and release pairs here; only the real release counts.
+        if (!keyEvent->isAutoRepeat()) {
+            const int key = virtualKeyOf(keyEvent->key());
+            handle([&] { FormKeyUp(key); });
+        }
+        event->accept();
+        return true;
+    }
+    case QEvent::WindowActivate:
+        handle([&] { FormActivate(); });
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    handle([&] { FormClose(); });
+    event->accept();
+    if (ModalLoop_ != nullptr) {
+        ModalLoop_->quit();
+    }
+}
+
+void Form::centre() {
+    const QScreen* display = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (display == nullptr) {
+        return;
+    }
+    const QRect area = display->availableGeometry();
+    move(area.center() - rect().center());
+}
+
+} // namespace kvadron::ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/qt/Colour.h"
+#include "platform/qt/Dialogs.h"
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QEventLoop;
+
+namespace kvadron::ui {
+
+// A top-level window of fixed client size with a caption, the system menu and a minimise
+// button (no maximise, not resizable), centred on the screen when shown. It sees key events
+// before its controls, with Windows virtual-key codes. Every handler it runs goes through
+// runHandler, so an exception is shown in an error box and the program goes on.
+class Form : public QWidget {
+public:
+    Form(Dialogs& dialogs, const std::string& caption, int clientWidth, int clientHeight);
+    ~Form() override;
+
+    Dialogs& dialogs() { return Dialogs_; }
+
+    Colour Color() const;
+    void setColor(Colour colour);
+
+    // Shows the window centred and not modal.
+    void Show();
+    // Shows the window modally and returns when it is closed; timers and other windows' events
+    // are still served by the nested event loop. A window already shown raises an error.
+    void ShowModal();
+    bool Modal() const { return ModalLoop_ != nullptr; }
+    void Close() { close(); }
+
+    // Runs a handler of this window the way the event loop does.
+    void handle(const std::function<void()>& handler);
+
+protected:
+    virtual void FormKeyDown(int /*key*/) {}
+    virtual void FormKeyUp(int /*key*/) {}
+    virtual void FormActivate() {}
+    virtual void FormClose() {}
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void centre();
+
+    Dialogs& Dialogs_;
+    QEventLoop* ModalLoop_ = nullptr;
+};
+
+} // namespace kvadron::ui

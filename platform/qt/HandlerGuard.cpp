@@ -1,0 +1,15 @@
+#include "platform/qt/HandlerGuard.h"
+
+#include <exception>
+
+namespace kvadron::ui {
+
+void runHandler(Dialogs& dialogs, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        dialogs.showError(error.what());
+    }
+}
+
+} // namespace kvadron::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/qt/Font.h"
+
+#include <QWidget>
+#include <string>
+
+namespace kvadron::ui {
+
+// A label with a transparent background that sizes itself to its caption.
+class Label : public QWidget {
+public:
+    Label(QWidget* parent, int left, int top, const std::string& caption, const Font& font);
+
+    const std::string& Caption() const { return Caption_; }
+    void setCaption(const std::string& caption);
+    bool Visible() const { return !isHidden(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void autoSize();
+
+    std::string Caption_;
+    Font Font_;
+};
+
+} // namespace kvadron::ui

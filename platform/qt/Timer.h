@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/qt/Dialogs.h"
+
+#include <QTimer>
+#include <functional>
+
+namespace kvadron::ui {
+
+// A timer with an enabled flag and an interval in milliseconds. Changing the interval of a
+// running timer starts its count anew; setting the value it already has changes nothing.
+// Disabling stops it. Ticks arrive through the event loop, nested modal loops included, and a
+// tick handler that throws is reported like any other handler.
+class Timer {
+public:
+    Timer(Dialogs& dialogs, int interval, std::function<void()> onTimer);
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    bool Enabled() const { return Enabled_; }
+    void setEnabled(bool enabled);
+    int Interval() const { return Interval_; }
+    void setInterval(int interval);
+
+private:
+    void update();
+
+    Dialogs& Dialogs_;
+    std::function<void()> OnTimer_;
+    QTimer Clock_;
+    bool Enabled_ = false;
+    int Interval_;
+};
+
+} // namespace kvadron::ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/qt/FlatButton.h"
+#include "platform/qt/Form.h"
+#include "platform/qt/Image.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace kvadron {
+
+// The records window: the table of the twenty best results from the records file, shown
+// modally. The table lives only in the file; every call reads it anew.
+class TForm2 : public ui::Form {
+public:
+    // mainWindow gives its colour whenever this window becomes active.
+    TForm2(ui::Dialogs& dialogs, const ui::Form& mainWindow,
+           std::filesystem::path recordsFile = "res.res");
+
+    // The entry for a name (UTF-8) and a score, in the file's code page.
+    std::string compact(const std::string& name, std::int32_t score) const;
+    // The score of an entry in the file's code page.
+    std::int32_t getc(const std::string& entry) const;
+    // Inserts the entry into the records file and rewrites it.
+    void sort(const std::string& entry);
+    // Draws the table onto Image1, over what was drawn before.
+    void showe();
+
+    void SpeedButton1Click();
+
+    ui::Image Image1;
+    ui::FlatButton SpeedButton1;
+
+protected:
+    void FormActivate() override;
+
+private:
+    void FormCreate();
+
+    const ui::Form& MainWindow_;
+    std::filesystem::path RecordsFile_;
+};
+
+} // namespace kvadron

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "game/Unit1.h"
+#include "scores/Unit2.h"
+#include "tests/platform/QtTestSupport.h"
+#include "tests/platform/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvadron::testing {
+
+// Logs every call; OnCall sees each entry as it is made.
+class RecordingMusic final : public MusicPlayer {
+public:
+    RecordingMusic(std::vector<std::string>& log, std::function<void(const std::string&)>& onCall)
+        : Log_(log), OnCall_(onCall) {}
+    void SetLoop(bool loop) override { record(std::string("SetLoop(") + (loop ? "1)" : "0)")); }
+    bool LoadSong(const std::string& fileName) override {
+        record("LoadSong(" + fileName + ")");
+        return true;
+    }
+    void Play() override { record("Play"); }
+    void Stop() override { record("Stop"); }
+
+private:
+    void record(const std::string& entry) {
+        Log_.push_back(entry);
+        if (OnCall_) {
+            OnCall_(entry);
+        }
+    }
+    std::vector<std::string>& Log_;
+    std::function<void(const std::string&)>& OnCall_;
+};
+
+// Both windows over a working folder holding the tile-sheet fixture and an empty table.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qtApp();
+        writeTileSheet("img.bmp");
+        writeEmptyRecords("res.res");
+    }
+
+    void TearDown() override {
+        Form2.reset();
+        Form1.reset();
+        QApplication::processEvents();
+    }
+
+    void create() {
+        Form1 = std::make_unique<TForm1>(
+            Dialogs, Random, [this] { return std::make_unique<RecordingMusic>(Music, OnMusic); });
+        Form2 = std::make_unique<TForm2>(Dialogs, *Form1);
+        Form1->setRecordsWindow(*Form2);
+        Form1->show();
+    }
+
+    GameState& game() { return Form1->state(); }
+
+    // A start with the first two kinds drawn as given.
+    void start(int firstKind, int nextKind) {
+        Random.Values = {firstKind - 1, nextKind - 1};
+        Form1->SpeedButton1.click();
+    }
+
+    // Blocks the spawn place of a vertical bar so that the next tick ends the game.
+    void blockSpawnOfBar() {
+        game().PieceKind = 1;
+        game().PieceTurn = 1;
+        game().PieceX = 5;
+        game().PieceY = -2;
+        game().Well.setCell(6, 2, 1);
+    }
+
+    QColor pixelOf(const ui::Image& image, int x, int y) const {
+        const ui::Canvas* picture = image.picture();
+        if (picture == nullptr) {
+            return QColor();
+        }
+        const ui::Colour colour = picture->Pixels(x, y);
+        return QColor(colour.Red, colour.Green, colour.Blue);
+    }
+
+    WorkingFolder Folder;
+    ScriptedDialogs Dialogs;
+    ScriptedRandom Random;
+    std::vector<std::string> Music;
+    std::function<void(const std::string&)> OnMusic;
+    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<TForm2> Form2;
+};
+
+} // namespace kvadron::testing

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# playthrough.sh [OUT_DIR] [BUILD_DIR]: plays the game on a private Xvfb display with xdotool
+# (apt-get install xdotool): start, moves, fast fall until the game is over, a name for the
+# records, then a new game that is saved and loaded again. Screenshots go to OUT_DIR; the
+# records file and the saved game are checked at the end.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+out="${1:-/tmp/kvadron-playthrough}"
+build="${2:-$root/build/dev-game}"
+mkdir -p "$out"
+
+data="$(mktemp -d)"
+"$root/scripts/make-data" "$build" "$data"
+export DISPLAY=:$((90 + RANDOM % 100))
+Xvfb "$DISPLAY" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+game=
+cleanup() {
+    if [[ -n "$game" ]]; then kill "$game" 2>/dev/null || true; fi
+    kill "$xvfb" 2>/dev/null || true
+    rm -rf "$data"
+}
+trap cleanup EXIT
+sleep 1
+(cd "$data" && exec "$build/bin/kvadron") >/dev/null 2>&1 &
+game=$!
+sleep 2
+
+main=$(xdotool search --onlyvisible --name "Ольвардекс" | head -1)
+shot() { import -window root "$out/$1.png"; }
+# Clicks a point of a window given in its client coordinates.
+click_in() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+    sleep 0.3
+}
+start() { click_in "$main" 244 163; }
+restart() { click_in "$main" 244 204; }
+save() { click_in "$main" 244 323; }
+load() { click_in "$main" 244 355; }
+
+start
+xdotool windowfocus "$main"
+xdotool key Left Left Up
+sleep 0.5
+shot running
+for _ in $(seq 1 400); do
+    if xdotool search --onlyvisible --name "^Квадрон$" >/dev/null 2>&1; then break; fi
+    xdotool key --delay 15 Down Down Down Down Down
+done
+sleep 0.5
+shot game-over
+xdotool type --delay 50 "Tester"
+xdotool key Return
+sleep 1
+shot records
+records=$(xdotool search --onlyvisible --name "Таблица рекордов" | head -1)
+click_in "$records" 108 372
+sleep 0.5
+shot after-game
+head -n 1 "$data/res.res" | grep -q "^Tester\.*[0-9]*.$" && echo "records entry: $(head -n 1 "$data/res.res" | tr -d '\r')"
+
+restart
+xdotool windowfocus "$main"
+xdotool key Left Left Left Down Down
+sleep 1
+save
+sleep 1
+xdotool type --delay 30 "$data/mygame"
+xdotool key Return
+sleep 1
+shot saved
+restart
+load
+sleep 1
+xdotool type --delay 30 "$data/mygame.kvd"
+xdotool key Return
+sleep 1
+shot loaded
+echo "saved game: $(wc -l <"$data/mygame.kvd") lines, last eight: $(tail -n 8 "$data/mygame.kvd" | tr -d '\r' | tr '\n' ' ')"
+ls "$out"
