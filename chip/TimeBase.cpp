@@ -1,0 +1,56 @@
+#include "chip/TimeBase.h"
+
+#include "chip/VolumeTables.h"
+
+namespace kvadron {
+
+std::uint32_t TickStepFor(std::uint16_t sampleRate, std::uint32_t chipClock) {
+    // 8192 = 65536 / 8: the 16.16 scale with the eight cycles of a tick taken out.
+    return static_cast<std::uint32_t>(RoundHalfEven(8192.0 / sampleRate * chipClock));
+}
+
+double FrameTicksExactFor(std::uint32_t chipClock, std::uint32_t frameRate) {
+    return chipClock / (frameRate / 1000.0 * 8);
+}
+
+double FrameSamplesExactFor(std::uint16_t sampleRate, std::uint32_t frameRate) {
+    return static_cast<double>(sampleRate) / frameRate * 1000;
+}
+
+std::uint32_t TimerClockFor(std::uint32_t chipClock) {
+    return static_cast<std::uint32_t>(RoundHalfEven(1.25 * chipClock));
+}
+
+std::int32_t DurationMsFor(std::uint32_t frameCount, std::uint32_t frameRate) {
+    return static_cast<std::int32_t>(
+        RoundHalfEven(static_cast<double>(frameCount) / frameRate * 1'000'000));
+}
+
+double ConvertUnits(double units, bool toTicks, std::uint32_t ticksPerSecond,
+                    std::uint16_t sampleRate) {
+    return toTicks ? units / sampleRate * ticksPerSecond : units / ticksPerSecond * sampleRate;
+}
+
+void RunFrameUnits(ChipState& chip, std::uint32_t units) {
+    if (chip.MidFrame != 0) {
+        chip.MidFrame = 0; // the cut-off frame goes on with its own length
+    } else {
+        chip.FrameLen = (chip.FrameLen & 0xFFFFFFFFu) | static_cast<std::uint64_t>(units) << 32;
+    }
+    chip.Write();
+}
+
+void RunSliceUnits(ChipState& chip, std::uint64_t sliceLen) {
+    if (chip.MidFrame != 0) {
+        chip.MidFrame = 0;
+        chip.Write();
+        return;
+    }
+    chip.FrameLen += sliceLen;
+    if ((chip.FrameLen >> 32) == 0) {
+        return; // less than a unit so far: its time waits in the fraction
+    }
+    chip.Write();
+}
+
+} // namespace kvadron
