@@ -1,0 +1,58 @@
+// Unpack of the 4 MiB benchmark member, packed by our packer and written to a temporary file
+// once; each iteration unpacks the whole file into memory, CRC check included.
+#include "bench/lha/BenchSample.h"
+#include "player/CYmDecruncher.h"
+#include "tools/lhapack/LhaPack.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PackedSample {
+public:
+    PackedSample() : path_("/tmp/kvadron-lha-bench-" + std::to_string(getpid()) + ".lzh") {
+        const std::vector<std::uint8_t> member = kvadron::lhabench::fourMegabyteMember();
+        size_ = member.size();
+        const std::vector<std::uint8_t> archive =
+            kvadron::lhapack::packLh5Archive(member, "sample.bin");
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        if (file != nullptr) {
+            std::fwrite(archive.data(), 1, archive.size(), file);
+            std::fclose(file);
+        }
+    }
+    ~PackedSample() { std::remove(path_.c_str()); }
+    PackedSample(const PackedSample&) = delete;
+    PackedSample& operator=(const PackedSample&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::size_t size() const { return size_; }
+
+private:
+    std::string path_;
+    std::size_t size_ = 0;
+};
+
+void UnpackFourMegabytes(benchmark::State& state) {
+    static const PackedSample sample;
+    const auto decruncher = std::make_unique<kvadron::CYmDecruncher>();
+    for (auto _ : state) {
+        if (!decruncher->Unpack(sample.path())) {
+            state.SkipWithError("unpack failed");
+            break;
+        }
+        benchmark::DoNotOptimize(decruncher->unpacked());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(sample.size()));
+}
+BENCHMARK(UnpackFourMegabytes)->Unit(benchmark::kMillisecond);
+
+} // namespace

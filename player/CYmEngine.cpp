@@ -1,0 +1,93 @@
+#include "player/CYmEngine.h"
+
+#include "player/CYmDecruncher.h"
+
+namespace kvadron {
+
+std::atomic<CYmEngine*> ActiveEngine{nullptr};
+
+CYmEngine::CYmEngine() {
+    ActiveEngine = this;
+    Song = std::make_unique<CYmSong>();
+    Decruncher = std::make_unique<CYmDecruncher>();
+    Buffer1 = std::make_unique<std::uint8_t[]>(BufferBytes);
+    Buffer2 = std::make_unique<std::uint8_t[]>(BufferBytes);
+    SetDefaults();
+}
+
+CYmEngine::~CYmEngine() {
+    Stop(); // the device must give both buffers back before they go
+    Buffer1.reset();
+    Buffer2.reset();
+    Song.reset();
+    Decruncher.reset();
+    // Clear the unit variable only if it still names this engine.
+    CYmEngine* self = this;
+    ActiveEngine.compare_exchange_strong(self, nullptr);
+}
+
+void CYmEngine::SetDefaults() {
+    Rewind();
+    MasterVolume = 255;
+    MasterVolumeMax = 255;
+    SampleRate = 44100;
+    ChipClock = 1773400;
+    TimerClock = TimerClockFor(ChipClock);
+    FrameRate = 50000;
+    Chip.TickStep = TickStepFor(SampleRate, ChipClock);
+    FrameTicksExact = FrameTicksExactFor(ChipClock, FrameRate);
+    FrameTicks = static_cast<std::uint16_t>(RoundHalfEven(FrameTicksExact));
+    FrameSamplesExact = FrameSamplesExactFor(SampleRate, FrameRate);
+    FrameSamples = static_cast<std::uint16_t>(RoundHalfEven(FrameSamplesExact));
+    BitsPerSample = 16;
+    Chip.OutCapacity = static_cast<std::uint32_t>(BufferBytes >> (BitsPerSample / 16));
+    Channels = 2;
+    Pans = {255, 13, 170, 170, 13, 255};
+    Chip.WriteSample = WriteOvsStereo16;
+    SetOversampling(1);
+    BuildVolumeTables();
+    Playing = 0;
+    SongLoaded = 0;
+    Loop = 0;
+    Song->Clear();
+}
+
+void CYmEngine::Rewind() {
+    switch (SongKind) {
+    case 0:
+    case 1:
+        FrameCursor = 0;
+        break;
+    case 2:
+    case 3:
+        FrameCursor = 0;
+        FxVoice1 = 0;
+        FxVoice2 = 0;
+        FxClock1 = 0;
+        FxClock2 = 0;
+        // A whole frame period already passed, so the first frame is decoded at once.
+        FrameClock = Oversampling != 0 ? FrameTicksExact : FrameSamplesExact;
+        FxLevel1 = 0;
+        FxLevel2 = 0;
+        FxStep1 = 0;
+        FxStep2 = 0;
+        break;
+    default:
+        break;
+    }
+    Chip.ResetChip();
+    if (Playing == 0) {
+        Chip.ResetGenerators();
+        Chip.ResetOutput(Buffer1.get());
+        PlayedFrames = 0;
+        SongEnded = 0;
+    }
+}
+
+// Stand-in while the wave output is not linked in: without its Play nothing can be playing,
+// so there is nothing to stop. The wave output's Stop takes its place at link time, provided
+// it is defined in the same source file as Play (an archive member is only pulled in for a
+// symbol that is still undefined).
+[[gnu::weak]] void CYmEngine::Stop() {}
+
+} // namespace kvadron

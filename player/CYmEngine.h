@@ -1,0 +1,163 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "chip/CYmGlobals.h"
+#include "player/CYmSong.h"
+#include "player/DigiDrum.h"
+
+namespace kvadron {
+
+class CYmDecruncher;
+
+// The device's header of one output buffer, with the words the streaming protocol uses.
+// dwFlags and dwUser are written on one thread and read on the other, hence atomic.
+struct WaveHeader {
+    std::uint8_t* lpData = nullptr;
+    std::uint32_t dwBufferLength = 0;
+    std::atomic<std::uint32_t> dwFlags{0};
+    std::atomic<std::uint32_t> dwUser{0};
+    std::uint32_t dwLoops = 0;
+};
+
+// The music player: the loaded song, its unpacker, the two output buffers and the sound chip.
+// Every field starts at zero; the constructor gives the ones with other defaults their values.
+class CYmEngine {
+public:
+    using FillRoutine = void (CYmEngine::*)();
+    static constexpr std::size_t BufferBytes = 65280;
+
+    // Create: becomes the ActiveEngine, makes the song record, the unpacker and both buffers,
+    // then SetDefaults.
+    CYmEngine();
+    // Destroy: Stop, release everything, clear ActiveEngine.
+    ~CYmEngine();
+    CYmEngine(const CYmEngine&) = delete;
+    CYmEngine& operator=(const CYmEngine&) = delete;
+
+    void SetDefaults();
+    // Back to the song's first frame with a freshly reset chip.
+    void Rewind();
+    void SetLoop(bool loop) { Loop = loop ? 1 : 0; }
+
+    // Time base, level tables and runs of the chip (defined in CYmEngineOutput.cpp).
+    void BuildVolumeTables();
+    // Clocks outside 1,000,000..3,000,000 Hz are ignored.
+    void SetChipClock(std::uint32_t clock);
+    void SetOversampling(std::uint8_t on);
+    void RunFrame();
+    void RunSlice();
+    void InitPlayRange();
+
+    // Wave output: Play, Stop and the device completion (defined with the wave output).
+    void Play();
+    void Stop();
+
+    // Song loading, frame sequencing and effects: defined in CYmEngineSong*.cpp
+
+    // Stops, forgets the old song, unpacks and parses the file. False for a missing, unpacked
+    // or damaged file and for a song whose numbers do not fit its data; the engine then holds
+    // no song. A file of another kind loads as kind 4, which has no fill routine.
+    bool LoadSong(const std::string& fileName);
+    // Parses the unpacked block of the Decruncher; see ParseSongImage.
+    bool ParseSong();
+    // Parses an unpacked song file in place (its drum samples are converted in the block, which
+    // must outlive the song): song record, layout, FillBuffer, chip clock and play range. False
+    // when a size, text or frame count runs past the end of the block or there are no frames.
+    bool ParseSongImage(std::span<std::uint8_t> image);
+    // The number whose byte count - 1 - i is byte i of value (count 1..4): big-endian numbers
+    // loaded in native little-endian order come out right.
+    static std::uint32_t SwapBytes(std::uint32_t value, int count);
+
+    // Fill routines (FillBuffer): fill the buffer at Chip.OutPtr from its start.
+    void FillPlain();
+    void FillYm5();
+    void FillYm6();
+    // Kinds 0 and 1: writes the frame at FrameCursor into the chip.
+    void FeedFrame();
+    // Kinds 2 and 3: decode the frame at FrameCursor, effects included.
+    void DecodeYm6Interleaved();
+    void DecodeYm6Sequential();
+    void DecodeYm5Interleaved();
+    void DecodeYm5Sequential();
+    // Fires due effect timers and sets SliceLen to the time up to the next event.
+    void StepEffects();
+
+    // The unpacked song file that the layout describes; empty while no song is loaded.
+    std::span<std::uint8_t> SongImage;
+
+    // Fields, in the order of the engine record.
+    std::unique_ptr<CYmSong> Song;
+    std::unique_ptr<CYmDecruncher> Decruncher;
+    std::uint8_t Oversampling = 0; // 1 after construction: time in chip ticks
+    std::uint8_t SongLoaded = 0;
+    void* WaveDevice = nullptr; // the open device while Playing
+    std::uint16_t SampleRate = 0;
+    std::uint32_t ChipClock = 0;
+    std::atomic<std::uint8_t> Playing{0};
+    std::atomic<std::uint8_t> SongEnded{0};
+    std::unique_ptr<std::uint8_t[]> Buffer1;
+    std::unique_ptr<std::uint8_t[]> Buffer2;
+    WaveHeader Header1;
+    WaveHeader Header2;
+    std::int32_t DurationMs = 0;
+    std::uint8_t SongKind = 0;
+    std::uint16_t FrameTicks = 0;
+    std::uint16_t FrameSamples = 0;
+    std::uint32_t FrameRate = 0; // millihertz
+    std::array<std::uint8_t, 34> SongHeader{};
+    std::uint32_t FrameCursor = 0;
+    std::int32_t FrameCount = 0;
+    std::int32_t DataOffset = 0;
+    std::int32_t LoopFrame = 0;
+    std::uint8_t Loop = 0;
+    std::array<std::uint8_t, 6> Pans{}; // left, right of A, B, C
+    std::uint8_t BitsPerSample = 0;
+    std::int32_t Channels = 0;
+    std::uint32_t PlayedFrames = 0;
+    std::int32_t EndFrame = 0;
+    std::uint8_t MasterVolume = 0;
+    std::uint8_t MasterVolumeMax = 0;
+    std::vector<DigiDrum> DigiDrums;
+    std::uint8_t FxVoice1 = 0;
+    std::uint8_t FxVoice2 = 0;
+    std::uint8_t FxPrescale1 = 0;
+    std::uint8_t FxPrescale2 = 0;
+    std::uint8_t FxKind1 = 0;
+    std::uint8_t FxKind2 = 0;
+    std::int32_t FxSamplePos1 = 0;
+    std::int32_t FxSamplePos2 = 0;
+    std::uint8_t FxValue1 = 0;
+    std::uint8_t FxValue2 = 0;
+    std::uint8_t FxLevel1 = 0;
+    std::uint8_t FxLevel2 = 0;
+    double FxClock1 = 0;
+    double FxClock2 = 0;
+    double FxPeriod1 = 0;
+    double FxPeriod2 = 0;
+    double FrameTicksExact = 0;
+    double FrameClock = 0;
+    double FrameSamplesExact = 0;
+    std::array<std::uint8_t, 128> SinusTable{};
+    std::uint32_t FxStep1 = 0;
+    std::uint32_t FxStep2 = 0;
+    std::uint64_t SliceLen = 0; // 32.32 units
+    std::uint32_t TimerClock = 0;
+    FillRoutine FillBuffer = nullptr;
+
+    // The sound chip with its output accounting (OutPtr, OutCount, OutCapacity, WriteSample,
+    // MidFrame, TickStep, FrameLen, ...). Only one engine, and so one chip, plays at a time.
+    ChipState Chip;
+};
+
+// The one engine that exists, or none; the audio completion finds the engine only here.
+extern std::atomic<CYmEngine*> ActiveEngine;
+
+} // namespace kvadron

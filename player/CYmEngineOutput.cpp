@@ -1,0 +1,68 @@
+// The engine's side of the chip output: level tables, time base, mode switch and runs.
+#include <cmath>
+
+#include "player/CYmEngine.h"
+
+namespace kvadron {
+
+void CYmEngine::BuildVolumeTables() {
+    LevelSettings settings;
+    settings.Pans = Pans;
+    settings.Channels = Channels;
+    settings.BitsPerSample = BitsPerSample;
+    settings.MasterVolume = MasterVolume;
+    settings.MasterVolumeMax = MasterVolumeMax;
+    BuildLevelTables(settings, Chip.LeftLevels, Chip.RightLevels);
+}
+
+void CYmEngine::SetChipClock(std::uint32_t clock) {
+    if (clock < MinChipClock || clock > MaxChipClock) {
+        return;
+    }
+    ChipClock = clock;
+    TimerClock = TimerClockFor(clock);
+    Chip.TickStep = TickStepFor(SampleRate, ChipClock);
+    Chip.SampleTicks = Chip.TickStep;
+    FrameTicksExact = FrameTicksExactFor(ChipClock, FrameRate);
+    FrameTicks = static_cast<std::uint16_t>(RoundHalfEven(FrameTicksExact));
+}
+
+void CYmEngine::SetOversampling(std::uint8_t on) {
+    if (on == Oversampling) {
+        return;
+    }
+    Oversampling = on;
+
+    // Times held in units keep their length in seconds when the unit changes.
+    const bool toTicks = on != 0;
+    const std::uint32_t ticksPerSecond = ChipClock >> 3;
+    const auto convert = [&](double units) {
+        return ConvertUnits(units, toTicks, ticksPerSecond, SampleRate);
+    };
+    FxClock1 = convert(FxClock1);
+    FxClock2 = convert(FxClock2);
+    FxPeriod1 = convert(FxPeriod1);
+    FxPeriod2 = convert(FxPeriod2);
+    FrameClock = convert(FrameClock);
+    Chip.FramePos = static_cast<std::uint32_t>(std::nearbyint(convert(Chip.FramePos)));
+    Chip.FrameLen =
+        static_cast<std::uint64_t>(std::nearbyint(convert(static_cast<double>(Chip.FrameLen))));
+
+    Chip.WriteSample = SelectWriter(on, Channels == 2, BitsPerSample);
+}
+
+void CYmEngine::RunFrame() {
+    RunFrameUnits(Chip, Oversampling != 0 ? FrameTicks : FrameSamples);
+}
+
+void CYmEngine::RunSlice() {
+    RunSliceUnits(Chip, SliceLen);
+}
+
+void CYmEngine::InitPlayRange() {
+    LoopFrame = 0;
+    EndFrame = FrameCount;
+    DurationMs = DurationMsFor(static_cast<std::uint32_t>(FrameCount), FrameRate);
+}
+
+} // namespace kvadron

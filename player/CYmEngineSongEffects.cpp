@@ -1,0 +1,137 @@
+// Songs with effects ("YM5!", "YM6!"): time slices that end at every frame and every timer
+// event, and the effect timers that cut them.
+#include "player/CYmEngineSongEffects.h"
+#include "chip/VolumeTables.h"
+#include "player/CYmEngine.h"
+#include "player/CYmEngineSongSteps.h"
+
+namespace kvadron {
+
+namespace {
+
+using Decoder = void (CYmEngine::*)();
+
+// The common loop of FillYm5 and FillYm6; they differ only in their decoders.
+void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentialDecoder) {
+    e.Chip.OutCount = 0;
+    // A slice that the previous buffer cut off plays to its end first.
+    if (e.Chip.MidFrame != 0) {
+        e.RunSlice();
+        if (e.Chip.MidFrame != 0) {
+            return;
+        }
+    }
+    if (SongEndReached(e)) {
+        return;
+    }
+    const double period = FramePeriod(e);
+    const bool interleaved = SongInterleaved(e);
+    const Decoder decode = interleaved ? interleavedDecoder : sequentialDecoder;
+    if (interleaved) {
+        WrapLoopInterleaved(e);
+    }
+    do {
+        if (e.FrameClock >= period) {
+            e.FrameClock -= period;
+            (e.*decode)();
+        }
+        e.StepEffects();
+        e.RunSlice();
+        if (e.Chip.MidFrame == 0 && SongEndReached(e)) {
+            return;
+        }
+        if (interleaved) {
+            WrapLoopInterleaved(e);
+        } else {
+            WrapLoopSequential(e);
+        }
+    } while (e.Chip.OutCount != e.Chip.OutCapacity);
+}
+
+// One timer event of a slot. Levels go straight into the channel's volume register, so the
+// fixed-level flag stays as the decoder set it; only the low four bits make a level.
+void FireSlot(CYmEngine& e, EffectSlot slot) {
+    std::uint8_t& volume = e.Chip.ChipRegs[static_cast<std::size_t>(7 + slot.Voice)];
+    switch (slot.Kind) {
+    case FxSquare:
+        slot.Level = slot.Level != 0 ? 0 : slot.Value;
+        volume = slot.Level & 0x0F;
+        break;
+    case FxDrum: {
+        if (!DrumPlayable(e, slot)) {
+            slot.Voice = 0;
+            break;
+        }
+        const DigiDrum& drum = e.DigiDrums[slot.Value];
+        volume = drum.Data[slot.SamplePos] & 0x0F;
+        slot.SamplePos += 1;
+        if (slot.SamplePos >= drum.Size) {
+            slot.Voice = 0; // the last level stays in the register
+        }
+        break;
+    }
+    case FxTable:
+        volume = e.SinusTable[static_cast<std::size_t>((slot.Value & 0x0F) * 8 + (slot.Step & 7))] &
+                 0x0F;
+        slot.Step = (slot.Step + 1) & 7;
+        break;
+    default: // FxEnvRestart
+        e.Chip.SetEnvShape(slot.Value & 0x0F);
+        break;
+    }
+}
+
+// Fires the slot if its period just began and gives the time to its next event.
+double TimeToNextEvent(CYmEngine& e, EffectSlot slot, double toFrame) {
+    if (slot.Voice == 0) {
+        return toFrame;
+    }
+    if (slot.Clock == 0) {
+        FireSlot(e, slot);
+    }
+    return slot.Period - slot.Clock;
+}
+
+void AdvanceClock(EffectSlot slot, double slice) {
+    if (slot.Voice != 0) {
+        slot.Clock += slice;
+        if (slot.Clock >= slot.Period) {
+            slot.Clock = 0;
+        }
+    }
+}
+
+} // namespace
+
+void CYmEngine::FillYm5() {
+    FillWithEffects(*this, &CYmEngine::DecodeYm5Interleaved, &CYmEngine::DecodeYm5Sequential);
+}
+
+void CYmEngine::FillYm6() {
+    FillWithEffects(*this, &CYmEngine::DecodeYm6Interleaved, &CYmEngine::DecodeYm6Sequential);
+}
+
+void CYmEngine::StepEffects() {
+    const double toFrame = FramePeriod(*this) - FrameClock;
+    const double toFirst = TimeToNextEvent(*this, FirstSlot(*this), toFrame);
+    const double toSecond = TimeToNextEvent(*this, SecondSlot(*this), toFrame);
+
+    // The time to the next event; equal times keep the earlier candidate.
+    double slice = toFirst;
+    if (toSecond < slice) {
+        slice = toSecond;
+    }
+    if (toFrame < slice) {
+        slice = toFrame;
+    }
+    if (slice < 0) {
+        slice = 0; // a clock pushed past its end by a change of unit: the event is due now
+    }
+    SliceLen = static_cast<std::uint64_t>(RoundHalfEven(slice * 4294967296.0));
+
+    AdvanceClock(FirstSlot(*this), slice);
+    AdvanceClock(SecondSlot(*this), slice);
+    FrameClock += slice;
+}
+
+} // namespace kvadron

@@ -1,0 +1,44 @@
+// Steps that every fill routine shares: the end test and the loop wrap.
+#pragma once
+
+#include <cstdint>
+
+#include "player/CYmEngine.h"
+
+namespace kvadron {
+
+// True when a non-looping song has played its last frame (SongEnded is then set and the fill
+// returns); a looping song is held at EndFrame and goes on.
+inline bool SongEndReached(CYmEngine& engine) {
+    const auto endFrame = static_cast<std::uint32_t>(engine.EndFrame);
+    if (engine.PlayedFrames < endFrame) {
+        return false;
+    }
+    if (engine.Loop != 0) {
+        engine.PlayedFrames = endFrame;
+        return false;
+    }
+    engine.SongEnded = 1;
+    return true;
+}
+
+// Past the last frame the cursor goes back to the loop frame. The loader keeps LoopFrame below
+// FrameCount, so the cursor never leaves the register data.
+inline void WrapLoopInterleaved(CYmEngine& engine) {
+    if (engine.FrameCursor >= static_cast<std::uint32_t>(engine.FrameCount)) {
+        engine.FrameCursor = static_cast<std::uint32_t>(engine.LoopFrame);
+    }
+}
+
+inline void WrapLoopSequential(CYmEngine& engine) {
+    if (engine.FrameCursor / 16 >= static_cast<std::uint32_t>(engine.FrameCount)) {
+        engine.FrameCursor = 16 * static_cast<std::uint32_t>(engine.LoopFrame);
+    }
+}
+
+// Bit 0 of the attribute word's low byte: register data stored register by register.
+inline bool SongInterleaved(const CYmEngine& engine) {
+    return (engine.SongImage[19] & 1) != 0;
+}
+
+} // namespace kvadron

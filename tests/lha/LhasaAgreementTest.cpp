@@ -1,0 +1,74 @@
+// Debian's lhasa, an independent unpacker, accepts our archives and unpacks the same bytes.
+// Skipped where lhasa is not installed.
+#include "tests/lha/LhaTestSupport.h"
+#include "tests/lha/SampleData.h"
+#include "tools/lhapack/LhaPack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvadron::lhatest {
+namespace {
+
+std::vector<std::uint8_t> concat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+bool haveLhasa() {
+    return std::filesystem::exists("/usr/bin/lhasa");
+}
+
+// Runs lhasa with the arguments, each quoted, and returns its exit status.
+int lhasa(std::initializer_list<std::string_view> args) {
+    std::string command = "lhasa";
+    for (const std::string_view arg : args) {
+        command += " '";
+        command += arg;
+        command += '\'';
+    }
+    command += " >/dev/null 2>&1";
+    return std::system(command.c_str());
+}
+
+std::string numbered(std::string_view stem, std::size_t i, std::string_view suffix) {
+    std::string name(stem);
+    name += std::to_string(i);
+    name += suffix;
+    return name;
+}
+
+TEST(Lhasa, TestsAndExtractsOurArchives) {
+    if (!haveLhasa()) {
+        GTEST_SKIP() << "lhasa is not installed";
+    }
+    const std::vector<std::vector<std::uint8_t>> inputs{
+        {},
+        {0x42},
+        proseText(8192),
+        concat(randomBytes(8000), std::vector<std::uint8_t>(700, 0)),
+        randomBytes(70000),
+        ymLikeSong(3000),
+        std::vector<std::uint8_t>(100000, 0xAA),
+    };
+    TempDir dir;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const std::string name = numbered("member", i, ".bin");
+        const std::string archive =
+            dir.write(numbered("a", i, ".lzh"), lhapack::packLh5Archive(inputs[i], name));
+        EXPECT_EQ(lhasa({"t", archive}), 0) << name;
+        const std::string out = dir.path(numbered("out", i, ""));
+        std::filesystem::create_directory(out);
+        ASSERT_EQ(lhasa({std::string("xqw=").append(out), archive}), 0) << name;
+        EXPECT_EQ(readFile((std::filesystem::path(out) / name).string()), inputs[i]) << name;
+    }
+}
+
+} // namespace
+} // namespace kvadron::lhatest

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kvadron::lhapack {
+
+// Writes bit fields first bit first, into whole bytes; the last byte is padded with zeros.
+class BitWriter {
+public:
+    // Appends the low `count` bits of value (count 0..32), most significant first.
+    void write(std::uint32_t value, int count);
+    // Pads the last byte and hands over the bytes written.
+    std::vector<std::uint8_t> finish();
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::uint64_t pending_ = 0; // bits not yet in bytes_, right-aligned
+    int pendingCount_ = 0;
+};
+
+} // namespace kvadron::lhapack

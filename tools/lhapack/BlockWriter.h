@@ -1,0 +1,40 @@
+#pragma once
+
+#include "tools/lhapack/BitWriter.h"
+#include "tools/lhapack/MatchFinder.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kvadron::lhapack {
+
+constexpr int CharSymbols = 510;    // bytes 0..255, then match lengths 3..256
+constexpr int PositionSymbols = 14; // bit length of distance - 1
+constexpr int PreSymbols = 19;      // zero runs 0..2, then code lengths 1..16
+constexpr std::uint32_t MaxBlockSymbols = 65536;
+
+// How often each character/length and position symbol occurs in a run of tokens.
+struct SymbolCounts {
+    std::array<std::uint32_t, CharSymbols> chars{};
+    std::array<std::uint32_t, PositionSymbols> positions{};
+    std::uint64_t extraBits = 0; // the position bits sent after each position symbol
+    std::uint32_t symbols = 0;
+
+    void add(const Token& token);
+    void add(const SymbolCounts& other);
+};
+
+// Exact size in bits of one block holding these symbols: count, the three tables, the codes.
+std::uint64_t blockBits(const SymbolCounts& counts);
+
+// Cuts the tokens into blocks of at most maxSymbols, where separate codes pay for their tables.
+std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
+                                                std::uint32_t maxSymbols = MaxBlockSymbols);
+
+// Writes one block: its symbol count, the pre-code, the character/length code, the position
+// code, then the tokens.
+void writeBlock(BitWriter& out, std::span<const Token> tokens);
+
+} // namespace kvadron::lhapack

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace kvadron::lhapack {
+
+// CRC-16 of the LHA format: polynomial 0xA001 (reflected 0x8005), start value 0.
+std::uint16_t lhaCrc16(std::span<const std::uint8_t> data);
+
+struct MemberInfo {
+    std::string_view name; // at most 233 bytes, so the header length fits its byte
+    std::uint32_t packedSize = 0;
+    std::uint32_t originalSize = 0;
+    std::uint16_t crc = 0;
+    std::uint32_t dosTime = 0;
+};
+
+constexpr std::size_t MaxMemberName = 233;
+
+// A level-0 "-lh5-" member header; throws std::length_error for a name that is too long.
+std::vector<std::uint8_t> level0Header(const MemberInfo& member);
+
+} // namespace kvadron::lhapack

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kvadron::lhapack {
+
+constexpr int LongestCode = 16;
+
+// A canonical prefix code as the "-lh5-" tables describe it: shorter codes first, symbols in
+// order within a length. A code with fewer than two symbols in use has no lengths at all and is
+// sent as a single symbol that costs no bits.
+struct HuffmanCode {
+    std::vector<std::uint8_t> lengths; // 0 for a symbol that does not occur
+    std::vector<std::uint16_t> codes;  // right-aligned, `lengths[s]` bits long
+    int singleSymbol = -1;             // the one symbol when fewer than two are in use
+
+    bool isSingle() const { return singleSymbol >= 0; }
+    // Bits that coding the given frequencies with this code takes.
+    std::uint64_t cost(std::span<const std::uint32_t> frequencies) const;
+};
+
+// Optimal code lengths of at most maxLength bits (package-merge).
+std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> frequencies,
+                                             int maxLength);
+
+// The code for the given frequencies; lengths at most LongestCode.
+HuffmanCode buildHuffmanCode(std::span<const std::uint32_t> frequencies);
+
+} // namespace kvadron::lhapack

@@ -1,0 +1,40 @@
+#include "tools/lhapack/LhaPack.h"
+
+#include "tools/lhapack/BitWriter.h"
+#include "tools/lhapack/BlockWriter.h"
+#include "tools/lhapack/HeaderWriter.h"
+#include "tools/lhapack/MatchFinder.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace kvadron::lhapack {
+
+std::vector<std::uint8_t> packLh5Stream(std::span<const std::uint8_t> data,
+                                        const PackOptions& options) {
+    if (data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        throw std::length_error("data of 2 GiB or more do not fit an LHA member");
+    }
+    const std::vector<Token> tokens = parseTokens(data);
+    BitWriter out;
+    for (const std::span<const Token> block : splitBlocks(tokens, options.maxBlockSymbols)) {
+        writeBlock(out, block);
+    }
+    return out.finish();
+}
+
+std::vector<std::uint8_t> packLh5Archive(std::span<const std::uint8_t> data,
+                                         std::string_view memberName, const PackOptions& options) {
+    if (memberName.size() > MaxMemberName) {
+        throw std::length_error("member name longer than 233 bytes");
+    }
+    const std::vector<std::uint8_t> stream = packLh5Stream(data, options);
+    std::vector<std::uint8_t> archive =
+        level0Header({memberName, static_cast<std::uint32_t>(stream.size()),
+                      static_cast<std::uint32_t>(data.size()), lhaCrc16(data), options.dosTime});
+    archive.insert(archive.end(), stream.begin(), stream.end());
+    archive.push_back(0); // end of archive
+    return archive;
+}
+
+} // namespace kvadron::lhapack

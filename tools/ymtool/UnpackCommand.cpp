@@ -1,0 +1,56 @@
+// ymtool unpack ARCHIVE OUTPUT: the first member of an "-lh5-" archive, through the player's
+// own unpacker, so that what the tool accepts is what the game plays.
+#include "tools/ymtool/CommandFiles.h"
+#include "tools/ymtool/Commands.h"
+
+#include "platform/text/FileErrors.h"
+#include "player/CYmDecruncher.h"
+
+#include <memory>
+#include <string>
+
+namespace kvadron::ymtool {
+
+namespace {
+
+std::string refusalText(CYmDecruncher::Refusal refusal) {
+    using Refusal = CYmDecruncher::Refusal;
+    switch (refusal) {
+    case Refusal::Missing:
+        return "no such file";
+    case Refusal::OtherMethod:
+        return "not an LHA archive whose first member is packed with -lh5-";
+    case Refusal::BadHeader:
+        return "damaged member header";
+    case Refusal::TooLarge:
+        return "unpacked size larger than the packed data can hold";
+    case Refusal::CorruptData:
+        return "damaged packed data";
+    case Refusal::CrcMismatch:
+        return "unpacked data do not match the member's CRC";
+    case Refusal::None:
+        break;
+    }
+    return "cannot unpack";
+}
+
+} // namespace
+
+int runUnpack(std::span<const std::string_view> args) {
+    expectArguments(args, 2, "unpack ARCHIVE OUTPUT");
+    const std::string archive(args[0]);
+    const std::string output(args[1]);
+    // The unpacker's tables are some 20 KB: keep them off the stack.
+    const auto decruncher = std::make_unique<CYmDecruncher>();
+    try {
+        if (!decruncher->Unpack(archive)) {
+            throw CommandError(archive + ": " + refusalText(decruncher->refusal()));
+        }
+    } catch (const InOutError& error) {
+        throw CommandError(error.what());
+    }
+    writeWholeFile(output, decruncher->unpackedBytes());
+    return 0;
+}
+
+} // namespace kvadron::ymtool
