@@ -1,0 +1,30 @@
+// Merges the three channels' requests of one frame into the frame's 16 register bytes,
+// placing the timer effects in the effect slots of the "YM5!" or "YM6!" encoding.
+#pragma once
+
+#include "tools/ymcompose/channel_frame.h"
+#include "tools/ymcompose/tune_model.h"
+
+#include <array>
+#include <cstdint>
+
+namespace ymcompose {
+
+using RegisterFrame = std::array<std::uint8_t, 16>;
+
+// Keeps the values that a frame leaves unchanged (the period of a silent channel, the noise
+// and envelope periods when nothing uses them), which also helps the packer.
+class FrameWriter {
+public:
+    explicit FrameWriter(YmKind kind) : kind_(kind) {}
+
+    RegisterFrame write(const std::array<ChannelFrame, 3>& channels);
+
+private:
+    YmKind kind_;
+    std::array<std::uint16_t, 3> periods_{};
+    std::uint8_t noisePeriod_ = 1;
+    std::uint16_t envPeriod_ = 0;
+};
+
+} // namespace ymcompose

@@ -1,0 +1,128 @@
+#include "tools/ymcompose/parse_util.h"
+
+#include "tools/ymcompose/tune_error.h"
+
+#include <charconv>
+
+namespace ymcompose {
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<SourceLine> splitSource(std::string_view source) {
+    std::vector<SourceLine> lines;
+    int number = 0;
+    std::size_t lineStart = 0;
+    while (lineStart <= source.size()) {
+        ++number;
+        std::size_t lineEnd = source.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos) {
+            lineEnd = source.size();
+        }
+        std::string_view text = source.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        text = trim(text.substr(0, text.find(';')));
+        if (text.empty()) {
+            continue;
+        }
+        SourceLine line;
+        line.number = number;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            while (pos < text.size() && isSpace(text[pos])) {
+                ++pos;
+            }
+            const std::size_t start = pos;
+            while (pos < text.size() && !isSpace(text[pos])) {
+                ++pos;
+            }
+            if (pos > start) {
+                line.words.emplace_back(text.substr(start, pos - start));
+            }
+        }
+        line.rest = std::string(trim(text.substr(line.words.front().size())));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+int parseInt(const std::string& word, int line, int low, int high, const char* what) {
+    int value = 0;
+    const char* first = word.data();
+    const char* last = first + word.size();
+    if (!word.empty() && word.front() == '+') {
+        ++first;
+    }
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc{} || ptr != last || first == last) {
+        throw TuneError(line, std::string(what) + ": '" + word + "' is not a whole number");
+    }
+    if (value < low || value > high) {
+        throw TuneError(line, std::string(what) + " " + word + " is outside " +
+                                  std::to_string(low) + ".." + std::to_string(high));
+    }
+    return value;
+}
+
+double parseNumber(const std::string& word, int line, double low, double high, const char* what) {
+    double value = 0.0;
+    const char* first = word.data();
+    const char* last = first + word.size();
+    if (!word.empty() && word.front() == '+') {
+        ++first;
+    }
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc{} || ptr != last || first == last) {
+        throw TuneError(line, std::string(what) + ": '" + word + "' is not a number");
+    }
+    if (value < low || value > high) {
+        throw TuneError(line, std::string(what) + " " + word + " is out of range");
+    }
+    return value;
+}
+
+FrameSequence parseSequence(const std::vector<std::string>& words, std::size_t first, int line,
+                            double low, double high, const char* what) {
+    FrameSequence sequence;
+    for (std::size_t i = first; i < words.size(); ++i) {
+        if (words[i] == "|") {
+            if (sequence.loopStart) {
+                throw TuneError(line, std::string(what) + ": only one '|' loop mark is allowed");
+            }
+            sequence.loopStart = sequence.values.size();
+            continue;
+        }
+        sequence.values.push_back(parseNumber(words[i], line, low, high, what));
+    }
+    if (sequence.values.empty()) {
+        throw TuneError(line, std::string(what) + ": no values");
+    }
+    if (sequence.loopStart && *sequence.loopStart == sequence.values.size()) {
+        throw TuneError(line, std::string(what) + ": nothing after the '|' loop mark");
+    }
+    return sequence;
+}
+
+void expectArgs(const SourceLine& line, std::size_t count) {
+    if (line.words.size() != count + 1) {
+        throw TuneError(line.number, "'" + line.words.front() + "' takes " + std::to_string(count) +
+                                         " value" + (count == 1 ? "" : "s"));
+    }
+}
+
+} // namespace ymcompose
