@@ -67,12 +67,17 @@ void Canvas::TextOut(int x, int y, const std::string& text) {
     const QString qtext = QString::fromStdString(text);
     const QFont qfont = toQFont(Font_, false);
     const QFontMetrics metrics(qfont);
+    // The text cell is as tall as the Windows fonts the windows were laid out for (character
+    // height plus one pixel), not as the taller line of the DejaVu stand-ins: otherwise the
+    // white box of a line drawn 16 pixels lower would cut the descenders of the line above.
+    const int cellHeight = Font_.Height + 1;
+    const int baseline = Font_.Height * 4 / 5;
     {
         QPainter painter(&Image_);
         painter.setFont(qfont);
-        painter.fillRect(x, y, metrics.horizontalAdvance(qtext), metrics.height(), Qt::white);
+        painter.fillRect(x, y, metrics.horizontalAdvance(qtext), cellHeight, Qt::white);
         painter.setPen(QColor(Font_.Color.Red, Font_.Color.Green, Font_.Color.Blue));
-        painter.drawText(x, y + metrics.ascent(), qtext);
+        painter.drawText(x, y + baseline, qtext);
     }
     changed();
 }

@@ -183,5 +183,24 @@ TEST(MonoWriters, OneValuePerSampleFromTheMonoTables) {
     }
 }
 
+// The averages skip the division; they must still be the truncated quotient, above all just
+// below each multiple of the tick count, where a reciprocal that is slightly off shows first.
+TEST(SampleAverages, EqualTheTruncatedQuotient) {
+    constexpr std::int32_t Largest = 0x7FFFFFFF;
+    for (std::uint32_t ticks = 1; ticks <= 255; ++ticks) {
+        const auto d = static_cast<std::int32_t>(ticks);
+        const std::int32_t lastMultiple = Largest / d * d;
+        const std::int32_t fullScale = 32767 * d; // the most one sample can sum in 16 bits
+        for (const std::int32_t sum :
+             {0, 1, d - 1, d, d + 1, fullScale - 1, fullScale, (1 << 24) / d * d - 1, (1 << 24) - 1,
+              1 << 24, lastMultiple - 1, lastMultiple, Largest, -1, -d, -d - 1, -Largest - 1}) {
+            ASSERT_EQ(
+                AverageOverTicks(static_cast<std::uint32_t>(sum), static_cast<std::uint8_t>(ticks)),
+                sum / d)
+                << sum << " over " << ticks << " ticks";
+        }
+    }
+}
+
 } // namespace
 } // namespace kvadron

@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="${1:-/tmp/kvadron-playthrough}"
-build="${2:-$root/build/dev-game}"
+build="${2:-$root/build/release}"
 mkdir -p "$out"
 
 data="$(mktemp -d)"

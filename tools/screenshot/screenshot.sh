@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 output="${1:-/tmp/kvadron-screenshot.png}"
-build="${2:-$root/build/dev-game}"
+build="${2:-$root/build/release}"
 
 data="$(mktemp -d)"
 "$root/scripts/make-data" "$build" "$data"
