@@ -168,13 +168,22 @@ struct EventTrain {
     }
     bool Live() const { return Next != Never; }
     void Silence() { Next = Never; }
-    // Events on the ticks up to `now`, the ones handled while live included.
-    std::uint64_t CountUpTo(std::uint64_t now) const {
-        return now >= First ? (now - First) / Every + 1 : 0;
+    // Events on the ticks up to `now`, the ones handled while live included. A call spans
+    // fewer than 2^32 ticks; most silent trains see at most one event in it, and for those the
+    // division is skipped.
+    std::uint32_t CountUpTo(std::uint64_t now) const {
+        if (now < First) {
+            return 0;
+        }
+        const auto since = static_cast<std::uint32_t>(now - First);
+        return since < Every ? 1 : since / Every + 1;
     }
-    // The first event after tick `now`.
-    std::uint64_t NextAfter(std::uint64_t now) const {
-        return Live() ? Next : First + CountUpTo(now) * Every;
+    // For a silent train at the end of the call: sets Next to its first event after tick `now`
+    // and gives the number of events up to `now`.
+    std::uint32_t CatchUp(std::uint64_t now) {
+        const std::uint32_t passed = CountUpTo(now);
+        Next = First + std::uint64_t{passed} * Every;
+        return passed;
     }
 };
 
@@ -199,20 +208,25 @@ inline bool StepChangesNothing(ChipState& chip) {
 // this call (a tone or noise on silent channels only, an envelope that nobody follows or that
 // holds) do not cut spans at all: songs run their noise and envelope at tiny periods on muted
 // channels, and those events would otherwise cost more than the audible ones.
+//
+// All the writer's state is in this one local object, and every step is forced inline, so that
+// the compiler can keep that state in registers instead of memory.
 template <bool Stereo, unsigned Bits> class SpanWriter {
 public:
     explicit SpanWriter(ChipState& target) : chip(target) {}
 
     void Run() {
         Load();
+        if (EventOnEveryTick()) {
+            // Nothing to jump over, and a plain tick costs less than an event.
+            WriteTickByTick<true, Stereo, Bits>(chip);
+            return;
+        }
         for (;;) {
             // Ticks before the next event mix the current state.
             const std::uint64_t until = std::min(eventAt - 1, frameAt);
-            while (sampleAt <= until) {
-                AddTicks(sampleAt - now);
-                if (EmitSample()) {
-                    return;
-                }
+            if (sampleAt <= until && EmitSamplesThrough(until)) {
+                return;
             }
             AddTicks(until - now);
             if (now == frameAt) {
@@ -236,17 +250,33 @@ public:
     }
 
 private:
-    void Load() {
+    [[gnu::always_inline]] void Load() {
+        LoadGenerators();
+        eventAt = NextEventAt();
+        BuildMixes();
+        SelectMix();
+
         frameEnd = static_cast<std::uint32_t>(chip.FrameLen >> 32);
         framePosAtStart = chip.FramePos;
         frameAt = framePosAtStart < frameEnd ? frameEnd - framePosAtStart : 1;
+        leftSum = static_cast<std::uint32_t>(chip.LeftSum);
+        rightSum = static_cast<std::uint32_t>(chip.RightSum);
+        tickCount = chip.TickCount;
+        sampleTicks = chip.SampleTicks;
+        outCount = chip.OutCount;
+        sampleAt = SampleDue(TicksToSample(tickCount, sampleTicks >> 16));
+    }
+
+    // Trains, gates and levels from the registers and counters; a train is live only when its
+    // events can change what is heard.
+    [[gnu::always_inline]] void LoadGenerators() {
         const bool envelopeMoves = !StepChangesNothing(chip);
         bool anyFollower = false;
         bool noiseHeard = false;
         for (int c = 0; c < ChipChannels; ++c) {
-            toneOut[c] = chip.ToneOut[c];
-            toneForced[c] = chip.ToneOn[c] ? 0u : 1u;
-            noiseForced[c] = chip.NoiseOn[c] ? 0u : 1u;
+            toneBits |= std::uint32_t{chip.ToneOut[c]} << c;
+            toneOpenBits |= (chip.ToneOn[c] ? 0u : 1u) << c;
+            noiseOpenBits |= (chip.NoiseOn[c] ? 0u : 1u) << c;
             followsEnvelope[c] = chip.FixedVol[c] == 0;
             leftLevel[c] = static_cast<std::uint32_t>(chip.LeftLevels[c][chip.LevelIndex(c)]);
             rightLevel[c] =
@@ -268,36 +298,49 @@ private:
         envelope.Start(TicksToEnvStep(envStart, envPeriod), std::max(envPeriod, 1u),
                        envelopeMoves && anyFollower);
         envelopeDeferred = envelopeMoves && !anyFollower;
-        eventAt = NextEventAt();
-        leftMix = Mix(leftLevel);
-        rightMix = Stereo ? Mix(rightLevel) : 0;
-
-        leftSum = static_cast<std::uint32_t>(chip.LeftSum);
-        rightSum = static_cast<std::uint32_t>(chip.RightSum);
-        tickCount = chip.TickCount;
-        sampleTicks = chip.SampleTicks;
-        outCount = chip.OutCount;
-        sampleAt = SampleDue(TicksToSample(tickCount, sampleTicks >> 16));
     }
 
     static std::uint64_t SampleDue(std::uint32_t ticks) {
         return ticks == 0xFFFFFFFFu ? Never : ticks;
     }
 
-    std::uint64_t NextEventAt() const {
+    // A live generator that changes on every tick (a period of 0 or 1).
+    bool EventOnEveryTick() const {
+        return (tone[0].Live() && tone[0].Every == 1) || (tone[1].Live() && tone[1].Every == 1) ||
+               (tone[2].Live() && tone[2].Every == 1) || (envelope.Live() && envelope.Every == 1);
+    }
+
+    [[gnu::always_inline]] std::uint64_t NextEventAt() const {
         return std::min({tone[0].Next, tone[1].Next, tone[2].Next, noise.Next, envelope.Next});
     }
 
-    std::uint32_t Mix(const std::uint32_t* level) const {
-        std::uint32_t sum = 0;
-        for (int c = 0; c < ChipChannels; ++c) {
-            const std::uint32_t gate = (toneOut[c] | toneForced[c]) & (noiseOut | noiseForced[c]);
-            sum += level[c] & (0u - gate);
+    // The mix of every combination of open gates (bit c = channel c), for the current levels.
+    [[gnu::always_inline]] void BuildMixes() {
+        BuildMixes(leftMixes, leftLevel);
+        if constexpr (Stereo) {
+            BuildMixes(rightMixes, rightLevel);
         }
-        return sum;
+    }
+    static void BuildMixes(std::array<std::uint32_t, 8>& mixes, const std::uint32_t* level) {
+        mixes[0] = 0;
+        mixes[1] = level[0];
+        mixes[2] = level[1];
+        mixes[3] = level[0] + level[1];
+        mixes[4] = level[2];
+        mixes[5] = level[0] + level[2];
+        mixes[6] = level[1] + level[2];
+        mixes[7] = mixes[3] + level[2];
     }
 
-    void AddTicks(std::uint64_t ticks) {
+    // A channel is open when its tone gate and its noise gate both are (a disabled one is).
+    [[gnu::always_inline]] void SelectMix() {
+        const std::uint32_t gates =
+            (toneBits | toneOpenBits) & (noiseOut != 0 ? AllChannels : noiseOpenBits);
+        leftMix = leftMixes[gates];
+        rightMix = rightMixes[gates];
+    }
+
+    [[gnu::always_inline]] void AddTicks(std::uint64_t ticks) {
         const auto span = static_cast<std::uint32_t>(ticks);
         leftSum += span * leftMix;
         rightSum += span * rightMix;
@@ -306,10 +349,10 @@ private:
     }
 
     // The live generators whose event falls on tick `now` change; the mix follows.
-    void ApplyEvents() {
+    [[gnu::always_inline]] void ApplyEvents() {
         for (int c = 0; c < ChipChannels; ++c) {
             if (tone[c].Next == now) {
-                toneOut[c] ^= 1u;
+                toneBits ^= 1u << c;
                 tone[c].Next += tone[c].Every;
             }
         }
@@ -321,13 +364,10 @@ private:
             StepEnvelope();
         }
         eventAt = NextEventAt();
-        leftMix = Mix(leftLevel);
-        if constexpr (Stereo) {
-            rightMix = Mix(rightLevel);
-        }
+        SelectMix();
     }
 
-    void StepEnvelope() {
+    [[gnu::always_inline]] void StepEnvelope() {
         const std::int16_t pos = chip.EnvPos;
         const std::uint8_t phase = chip.EnvPhase;
         chip.EnvStepper(chip);
@@ -345,10 +385,11 @@ private:
                 }
             }
         }
+        BuildMixes();
     }
 
     // Emits the completed sample; true when the buffer is now full and the writer must return.
-    bool EmitSample() {
+    [[gnu::always_inline]] bool EmitSample() {
         sampleTicks = NextSampleTicks(sampleTicks, chip.TickStep, tickCount);
         Put<Bits>(chip.OutPtr, outCount, AverageOverTicks(leftSum, tickCount));
         if constexpr (Stereo) {
@@ -358,6 +399,46 @@ private:
         rightSum = 0;
         tickCount = 0;
         sampleAt = now + SampleDue(TicksToSample(0, sampleTicks >> 16));
+        return BufferFull();
+    }
+
+    // Emits the samples that end by tick `until`, before which the mix does not change; true
+    // when the buffer is now full and the writer must return.
+    [[gnu::always_inline]] bool EmitSamplesThrough(std::uint64_t until) {
+        AddTicks(sampleAt - now);
+        if (EmitSample()) {
+            return true;
+        }
+        if (leftMix >= ConstantMixLimit || rightMix >= ConstantMixLimit) {
+            while (sampleAt <= until) {
+                AddTicks(sampleAt - now);
+                if (EmitSample()) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        // Whole samples of a constant mix: their average is the mix itself, and the sums and
+        // the tick count stay at 0 from one to the next.
+        while (sampleAt <= until) {
+            const auto ticks = static_cast<std::uint8_t>(sampleAt - now);
+            now = sampleAt;
+            sampleTicks = NextSampleTicks(sampleTicks, chip.TickStep, ticks);
+            Put<Bits>(chip.OutPtr, outCount, static_cast<std::int32_t>(leftMix));
+            if constexpr (Stereo) {
+                Put<Bits>(chip.OutPtr, outCount, static_cast<std::int32_t>(rightMix));
+            }
+            sampleAt = now + SampleDue(TicksToSample(0, sampleTicks >> 16));
+            if (BufferFull()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // After each output sample: when the buffer is full, hands the state back to the chip and
+    // notes whether the run is unfinished.
+    [[gnu::always_inline]] bool BufferFull() {
         if (outCount < chip.OutCapacity) {
             return false;
         }
@@ -372,35 +453,37 @@ private:
 
     // Turns the trains back into counters as ChipTick leaves them, and catches up on the
     // events of the silent trains.
-    void WriteBack() {
+    [[gnu::always_inline]] void WriteBack() {
         for (int c = 0; c < ChipChannels; ++c) {
             if (!tone[c].Live()) {
-                toneOut[c] ^= static_cast<std::uint32_t>(tone[c].CountUpTo(now) & 1);
+                toneBits ^= (tone[c].CatchUp(now) & 1u) << c;
             }
             const std::uint32_t whole =
                 now >= tone[c].First
-                    ? static_cast<std::uint32_t>(tone[c].Every - (tone[c].NextAfter(now) - now))
+                    ? static_cast<std::uint32_t>(tone[c].Every - (tone[c].Next - now))
                     : static_cast<std::uint16_t>((chip.ToneCount[c] >> 16) + now);
             chip.ToneCount[c] = (chip.ToneCount[c] & 0xFFFFu) | whole << 16;
-            chip.ToneOut[c] = static_cast<std::uint8_t>(toneOut[c]);
+            chip.ToneOut[c] = static_cast<std::uint8_t>(toneBits >> c & 1);
         }
         if (!noise.Live()) {
-            for (std::uint64_t draws = noise.CountUpTo(now); draws != 0; --draws) {
+            for (std::uint32_t draws = noise.CatchUp(now); draws != 0; --draws) {
                 noiseOut = chip.Noise.NextBit(); // one draw per noise period, as ChipTick does
             }
         }
         const std::uint32_t noiseWhole =
-            now >= noise.First
-                ? static_cast<std::uint32_t>(noise.Every - (noise.NextAfter(now) - now))
-                : static_cast<std::uint16_t>((chip.NoiseCount >> 16) + now);
+            now >= noise.First ? static_cast<std::uint32_t>(noise.Every - (noise.Next - now))
+                               : static_cast<std::uint16_t>((chip.NoiseCount >> 16) + now);
         chip.NoiseCount = (chip.NoiseCount & 0xFFFFu) | noiseWhole << 16;
         chip.NoiseOut = static_cast<std::uint16_t>(noiseOut);
-        if (envelopeDeferred) {
-            CatchUpEnvelope(envelope.CountUpTo(now));
+        if (!envelope.Live()) {
+            const std::uint32_t steps = envelope.CatchUp(now);
+            if (envelopeDeferred) {
+                CatchUpEnvelope(steps);
+            }
         }
         std::uint64_t envWhole = 0;
         if (now >= envelope.First) {
-            envWhole = envelope.Every + 1 - (envelope.NextAfter(now) - now);
+            envWhole = envelope.Every + 1 - (envelope.Next - now);
             if (envWhole == envelope.Every) {
                 envWhole = 0;
             }
@@ -420,7 +503,7 @@ private:
     }
 
     // The steps of an envelope that no channel followed; once it holds, the rest change nothing.
-    void CatchUpEnvelope(std::uint64_t steps) {
+    [[gnu::always_inline]] void CatchUpEnvelope(std::uint32_t steps) {
         for (; steps != 0; --steps) {
             const std::int16_t pos = chip.EnvPos;
             const std::uint8_t phase = chip.EnvPhase;
@@ -440,13 +523,19 @@ private:
     bool envelopeDeferred = false; // moving but followed by no channel: steps at the end
     std::uint32_t envPeriod = 0;
     std::uint32_t envStart = 0;
-    std::uint32_t toneOut[ChipChannels]{};
-    std::uint32_t toneForced[ChipChannels]{};  // tone disabled: the tone gate stays open
-    std::uint32_t noiseForced[ChipChannels]{}; // noise disabled: the noise gate stays open
+    static constexpr std::uint32_t AllChannels = 7;
+    // Below this a mix times up to 255 ticks cannot overflow the signed sum.
+    static constexpr std::uint32_t ConstantMixLimit = 1u << 23;
+    // Bit c for channel c: its square wave, and its tone or noise disabled (that gate stays open).
+    std::uint32_t toneBits = 0;
+    std::uint32_t toneOpenBits = 0;
+    std::uint32_t noiseOpenBits = 0;
     std::uint32_t noiseOut = 0;
     bool followsEnvelope[ChipChannels]{};
     std::uint32_t leftLevel[ChipChannels]{};
     std::uint32_t rightLevel[ChipChannels]{};
+    std::array<std::uint32_t, 8> leftMixes{}; // by open gates
+    std::array<std::uint32_t, 8> rightMixes{};
     std::uint32_t leftMix = 0;
     std::uint32_t rightMix = 0;
     std::uint64_t eventAt = Never;

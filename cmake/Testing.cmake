@@ -14,6 +14,9 @@ function(kvadron_add_test)
         return()
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
+    if("threading" IN_LIST T_LABELS)
+        add_dependencies(kvadron_threading_tests ${T_NAME})
+    endif()
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}"
@@ -65,4 +68,6 @@ endfunction()
 
 if(KVADRON_TESTS AND NOT KVADRON_FUZZ)
     find_package(GTest REQUIRED)
+    # The ThreadSanitizer build builds only what its tests need.
+    add_custom_target(kvadron_threading_tests)
 endif()

@@ -46,6 +46,8 @@ public:
     std::int32_t unpackedSize() const;
     // The block that unpacked() points at, with its own length.
     std::span<const std::uint8_t> unpackedBytes() const { return {Unpacked.get(), BlockSize}; }
+    // The same block for its one writer: the song parser converts drum samples in place.
+    std::span<std::uint8_t> unpackedBytes() { return {Unpacked.get(), BlockSize}; }
     const std::array<std::uint8_t, HeaderSize>& memberHeader() const { return MemberHeader; }
     bool failed() const { return Failed != 0; }
     Refusal refusal() const { return LastRefusal; }

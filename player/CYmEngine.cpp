@@ -84,10 +84,7 @@ void CYmEngine::Rewind() {
     }
 }
 
-// Stand-in while the wave output is not linked in: without its Play nothing can be playing,
-// so there is nothing to stop. The wave output's Stop takes its place at link time, provided
-// it is defined in the same source file as Play (an archive member is only pulled in for a
-// symbol that is still undefined).
-[[gnu::weak]] void CYmEngine::Stop() {}
+// Nothing plays before the wave output exists (Playing stays 0), so there is nothing to stop.
+void CYmEngine::Stop() {}
 
 } // namespace kvadron

@@ -56,8 +56,8 @@ public:
     void RunSlice();
     void InitPlayRange();
 
-    // Wave output: Play, Stop and the device completion (defined with the wave output).
-    void Play();
+    // Stops the wave output. Play, the device completion and the body of Stop come with the
+    // wave output; until then nothing sets Playing, and Stop is only its guard.
     void Stop();
 
     // Song loading, frame sequencing and effects: defined in CYmEngineSong*.cpp

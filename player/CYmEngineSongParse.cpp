@@ -36,10 +36,9 @@ std::uint32_t CYmEngine::SwapBytes(std::uint32_t value, int count) {
 }
 
 bool CYmEngine::ParseSong() {
-    const std::span<const std::uint8_t> block = Decruncher->unpackedBytes();
-    // The unpacker lends its block read-only to everyone else; the parser alone converts the
-    // drum samples in it, once per unpack.
-    return ParseSongImage({const_cast<std::uint8_t*>(block.data()), block.size()});
+    // The parser is the block's one writer: it converts the drum samples in place, once per
+    // unpack.
+    return ParseSongImage(Decruncher->unpackedBytes());
 }
 
 bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {

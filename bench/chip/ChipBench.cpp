@@ -43,6 +43,54 @@ void LoadEventEveryTick(ChipState& chip) {
     chip.SetEnvShape(10);
 }
 
+// What a drum-playing "YM6!" song gives the writer: a level write every 25 ticks (10 kHz
+// samples), noise at the fastest rate on a muted channel, an envelope that holds at 0.
+void LoadDrumRegisters(ChipState& chip) {
+    chip.ChipRegs[2] = 213; // B: a tone
+    chip.ChipRegs[6] = 1;   // noise: a bit every 2 ticks, nowhere audible
+    chip.SetMixer(0x1D);    // A: drum (tone and noise off); B: tone; C: noise, at level 0
+    chip.SetVolumeA(0);
+    chip.SetVolumeB(10);
+    chip.SetVolumeC(0);
+    chip.ChipRegs[11] = 1;
+    chip.SetEnvShape(0);
+}
+
+void RenderDrumSlices(benchmark::State& state, WriterPath path) {
+    constexpr std::uint64_t SliceTicks = std::uint64_t{25} << 32;
+    std::vector<std::int16_t> buffer(32640);
+    ChipState chip;
+    LevelSettings settings;
+    settings.Pans = {255, 13, 170, 170, 13, 255};
+    BuildLevelTables(settings, chip.LeftLevels, chip.RightLevels);
+    chip.TickStep = TickStepFor(44100, 2'000'000);
+    chip.ResetGenerators();
+    chip.ResetOutput(buffer.data());
+    chip.OutCapacity = static_cast<std::uint32_t>(buffer.size());
+    chip.WriteSample = SelectWriter(1, true, 16, path);
+    LoadDrumRegisters(chip);
+
+    std::uint64_t ticks = 0;
+    std::uint8_t level = 0;
+    for (auto _ : state) {
+        chip.OutCount = 0;
+        do {
+            if (chip.MidFrame == 0) {     // a new slice, not the rest of one that filled a buffer
+                chip.ChipRegs[8] = level; // the next drum sample, as the effect timer stores it
+                level = static_cast<std::uint8_t>((level + 5) & 0x0F);
+                ticks += 25;
+            }
+            RunSliceUnits(chip, SliceTicks);
+        } while (chip.OutCount < chip.OutCapacity);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    const auto total = static_cast<double>(ticks);
+    state.counters["ticks_per_s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(total / TicksPerSecondOfMusic, benchmark::Counter::kIsRate);
+}
+
 void RenderBuffers(benchmark::State& state, WriterPath path,
                    void (*loadRegisters)(ChipState&) = LoadBusyRegisters) {
     std::vector<std::int16_t> buffer(32640);
@@ -89,10 +137,19 @@ void BM_WriteOvsStereo16_TickByTick_EventEveryTick(benchmark::State& state) {
     RenderBuffers(state, WriterPath::TickByTick, LoadEventEveryTick);
 }
 
+void BM_WriteOvsStereo16_DrumSlices(benchmark::State& state) {
+    RenderDrumSlices(state, WriterPath::Spans);
+}
+void BM_WriteOvsStereo16_TickByTick_DrumSlices(benchmark::State& state) {
+    RenderDrumSlices(state, WriterPath::TickByTick);
+}
+
 BENCHMARK(BM_WriteOvsStereo16);
 BENCHMARK(BM_WriteOvsStereo16_TickByTick);
 BENCHMARK(BM_WriteOvsStereo16_EventEveryTick);
 BENCHMARK(BM_WriteOvsStereo16_TickByTick_EventEveryTick);
+BENCHMARK(BM_WriteOvsStereo16_DrumSlices);
+BENCHMARK(BM_WriteOvsStereo16_TickByTick_DrumSlices);
 
 } // namespace
 } // namespace kvadron

@@ -109,9 +109,12 @@ protected:
         }
     }
 
+    // Frames and slices of every length; the short ones are what effect timers make, a run
+    // every 25 ticks or so, often a few ticks long.
     void Run() {
         const bool slice = Chance(50);
-        const std::uint32_t units = Chance(10) ? Pick(1, 20000) : Pick(1, 600);
+        const std::uint32_t units =
+            Chance(10) ? Pick(1, 20000) : (Chance(40) ? Pick(1, 40) : Pick(1, 600));
         const std::uint64_t sliceLen = (std::uint64_t{Pick(0, units)} << 32) | Pick(0, 0xFFFFFFFFu);
         Both([&](ChipState& chip) {
             if (slice) {
@@ -134,6 +137,39 @@ protected:
         });
     }
 
+    // Both chips with the given tables and an empty output.
+    void Prepare(const LevelTable& left, const LevelTable& right) {
+        const Format format = GetParam();
+        for (auto [chip, buffer, path] :
+             {std::tuple{&spans, &spansBuffer, WriterPath::Spans},
+              std::tuple{&ticks, &ticksBuffer, WriterPath::TickByTick}}) {
+            chip->LeftLevels = left;
+            chip->RightLevels = right;
+            chip->TickStep = test::TickStepAt2MHz;
+            chip->ResetOutput(buffer->data());
+            chip->OutCapacity = format.Stereo ? 64 : 32;
+            chip->WriteSample = SelectWriter(1, format.Stereo, format.Bits, path);
+        }
+    }
+
+    void RunRounds(int rounds) {
+        const std::size_t bytesPerValue = GetParam().Bits / 8;
+        for (int round = 0; round < rounds; ++round) {
+            WriteRandomRegisters();
+            NewBufferWhenFull();
+            const std::uint16_t from = spans.OutCount;
+            Run();
+            test::ExpectSameState(spans, ticks);
+            ASSERT_EQ(spans.OutCount, ticks.OutCount) << "round " << round;
+            for (std::size_t i = from * bytesPerValue; i < spans.OutCount * bytesPerValue; ++i) {
+                ASSERT_EQ(spansBuffer[i], ticksBuffer[i]) << "round " << round << ", byte " << i;
+            }
+            if (HasFailure()) {
+                FAIL() << "state differs after round " << round;
+            }
+        }
+    }
+
     Random random{20261215};
     std::vector<std::uint8_t> spansBuffer = std::vector<std::uint8_t>(2 * 2 * 1200);
     std::vector<std::uint8_t> ticksBuffer = std::vector<std::uint8_t>(2 * 2 * 1200);
@@ -147,29 +183,40 @@ TEST_P(SpansEqualTicks, OverLongRandomRegisterStreams) {
     settings.Pans = {255, 13, 170, 170, 13, 255};
     settings.Channels = format.Stereo ? 2 : 1;
     settings.BitsPerSample = format.Bits;
-    for (auto [chip, buffer, path] : {std::tuple{&spans, &spansBuffer, WriterPath::Spans},
-                                      std::tuple{&ticks, &ticksBuffer, WriterPath::TickByTick}}) {
-        BuildLevelTables(settings, chip->LeftLevels, chip->RightLevels);
-        chip->TickStep = test::TickStepAt2MHz;
-        chip->ResetOutput(buffer->data());
-        chip->OutCapacity = format.Stereo ? 64 : 32;
-        chip->WriteSample = SelectWriter(1, format.Stereo, format.Bits, path);
-    }
-    const std::size_t bytesPerValue = format.Bits / 8;
-    for (int round = 0; round < 2500; ++round) {
-        WriteRandomRegisters();
-        NewBufferWhenFull();
-        const std::uint16_t from = spans.OutCount;
-        Run();
-        test::ExpectSameState(spans, ticks);
-        ASSERT_EQ(spans.OutCount, ticks.OutCount) << "round " << round;
-        for (std::size_t i = from * bytesPerValue; i < spans.OutCount * bytesPerValue; ++i) {
-            ASSERT_EQ(spansBuffer[i], ticksBuffer[i]) << "round " << round << ", byte " << i;
+    LevelTable left;
+    LevelTable right;
+    BuildLevelTables(settings, left, right);
+    Prepare(left, right);
+    RunRounds(2500);
+}
+
+// Tables that no real setting builds: channels silent on one side or at most steps, mixes too
+// large for a sum of 255 ticks to stay small, negative levels. Only the sample values may
+// depend on the levels, never which events are worth stopping at.
+TEST_P(SpansEqualTicks, WithUnusualLevelTables) {
+    LevelTable left{};
+    LevelTable right{};
+    for (int c = 0; c < 3; ++c) {
+        const int kind = static_cast<int>(Pick(0, 3));
+        for (int step = 0; step < 32; ++step) {
+            const auto level = [&] {
+                switch (kind) {
+                case 0:
+                    return Chance(70) ? 0 : static_cast<std::int32_t>(Pick(1, 20000));
+                case 1:
+                    return static_cast<std::int32_t>(Pick(0, 1u << 22));
+                case 2:
+                    return static_cast<std::int32_t>(Pick(0, 2000)) - 1000;
+                default:
+                    return static_cast<std::int32_t>(Pick(0, 32767));
+                }
+            };
+            left[c][step] = level();
+            right[c][step] = Chance(50) ? 0 : level();
         }
-        if (HasFailure()) {
-            FAIL() << "state differs after round " << round;
-        }
     }
+    Prepare(left, right);
+    RunRounds(1200);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, SpansEqualTicks,
