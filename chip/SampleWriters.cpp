@@ -270,8 +270,11 @@ private:
     // Trains, gates and levels from the registers and counters; a train is live only when its
     // events can change what is heard.
     [[gnu::always_inline]] void LoadGenerators() {
-        const bool envelopeMoves = !StepChangesNothing(chip);
-        bool anyFollower = false;
+        const bool anyFollower =
+            chip.FixedVol[0] == 0 || chip.FixedVol[1] == 0 || chip.FixedVol[2] == 0;
+        // Only followers care whether it holds; for the others a held envelope just takes one
+        // step at the end that changes nothing.
+        const bool envelopeMoves = !anyFollower || !StepChangesNothing(chip);
         bool noiseHeard = false;
         for (int c = 0; c < ChipChannels; ++c) {
             toneBits |= std::uint32_t{chip.ToneOut[c]} << c;
@@ -286,7 +289,6 @@ private:
             const std::uint32_t period = chip.TonePeriod(c);
             tone[c].Start(TicksToToggle(chip.ToneCount[c] >> 16, period), std::max(period, 1u),
                           heard && chip.ToneOn[c] != 0);
-            anyFollower = anyFollower || followsEnvelope[c];
             noiseHeard = noiseHeard || (heard && chip.NoiseOn[c] != 0);
         }
         const std::uint32_t twiceR6 = 2u * chip.ChipRegs[6];

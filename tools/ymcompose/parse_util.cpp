@@ -61,8 +61,13 @@ std::vector<SourceLine> splitSource(std::string_view source) {
     return lines;
 }
 
-int parseInt(const std::string& word, int line, int low, int high, const char* what) {
-    int value = 0;
+namespace {
+
+// Reads a whole word as a number of type T (a leading "+" allowed) within low..high.
+template <typename T>
+T parseInRange(const std::string& word, int line, T low, T high, const char* what,
+               const char* kind) {
+    T value{};
     const char* first = word.data();
     const char* last = first + word.size();
     if (!word.empty() && word.front() == '+') {
@@ -70,7 +75,7 @@ int parseInt(const std::string& word, int line, int low, int high, const char* w
     }
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc{} || ptr != last || first == last) {
-        throw TuneError(line, std::string(what) + ": '" + word + "' is not a whole number");
+        throw TuneError(line, std::string(what) + ": '" + word + "' is not " + kind);
     }
     if (value < low || value > high) {
         throw TuneError(line, std::string(what) + " " + word + " is outside " +
@@ -79,21 +84,14 @@ int parseInt(const std::string& word, int line, int low, int high, const char* w
     return value;
 }
 
+} // namespace
+
+int parseInt(const std::string& word, int line, int low, int high, const char* what) {
+    return parseInRange(word, line, low, high, what, "a whole number");
+}
+
 double parseNumber(const std::string& word, int line, double low, double high, const char* what) {
-    double value = 0.0;
-    const char* first = word.data();
-    const char* last = first + word.size();
-    if (!word.empty() && word.front() == '+') {
-        ++first;
-    }
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc{} || ptr != last || first == last) {
-        throw TuneError(line, std::string(what) + ": '" + word + "' is not a number");
-    }
-    if (value < low || value > high) {
-        throw TuneError(line, std::string(what) + " " + word + " is out of range");
-    }
-    return value;
+    return parseInRange(word, line, low, high, what, "a number");
 }
 
 FrameSequence parseSequence(const std::vector<std::string>& words, std::size_t first, int line,

@@ -3,28 +3,15 @@
 #include "platform/text/FileErrors.h"
 #include "player/CYmDecruncher.h"
 #include "tools/ymtool/CommandFiles.h"
+#include "tools/ymtool/RefusalText.h"
 
 namespace kvadron::ymtool {
 
 namespace {
 
-std::string whyNotUnpacked(CYmDecruncher::Refusal refusal) {
-    using Refusal = CYmDecruncher::Refusal;
-    switch (refusal) {
-    case Refusal::Missing:
-        return "no such file";
-    case Refusal::OtherMethod:
-        return "not an LHA archive packed with -lh5- (the player takes packed songs only)";
-    case Refusal::BadHeader:
-        return "damaged archive header";
-    case Refusal::TooLarge:
-        return "unpacked size larger than the packed data can hold";
-    case Refusal::CorruptData:
-        return "damaged packed data";
-    case Refusal::CrcMismatch:
-        return "unpacked data do not match the archive's CRC";
-    case Refusal::None:
-        break;
+std::string whyNotLoaded(CYmDecruncher::Refusal refusal) {
+    if (refusal != CYmDecruncher::Refusal::None) {
+        return refusalText(refusal);
     }
     return "refused by the song loader: its sizes, texts or frame count run past the end of "
            "the data, or it has no frames";
@@ -40,7 +27,7 @@ std::unique_ptr<CYmEngine> loadSong(const std::string& path,
     }
     try {
         if (!engine->LoadSong(path)) {
-            throw CommandError(path + ": " + whyNotUnpacked(engine->Decruncher->refusal()));
+            throw CommandError(path + ": " + whyNotLoaded(engine->Decruncher->refusal()));
         }
     } catch (const InOutError& error) {
         throw CommandError(error.what());

@@ -2,6 +2,7 @@
 // own unpacker, so that what the tool accepts is what the game plays.
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/Commands.h"
+#include "tools/ymtool/RefusalText.h"
 
 #include "platform/text/FileErrors.h"
 #include "player/CYmDecruncher.h"
@@ -10,31 +11,6 @@
 #include <string>
 
 namespace kvadron::ymtool {
-
-namespace {
-
-std::string refusalText(CYmDecruncher::Refusal refusal) {
-    using Refusal = CYmDecruncher::Refusal;
-    switch (refusal) {
-    case Refusal::Missing:
-        return "no such file";
-    case Refusal::OtherMethod:
-        return "not an LHA archive whose first member is packed with -lh5-";
-    case Refusal::BadHeader:
-        return "damaged member header";
-    case Refusal::TooLarge:
-        return "unpacked size larger than the packed data can hold";
-    case Refusal::CorruptData:
-        return "damaged packed data";
-    case Refusal::CrcMismatch:
-        return "unpacked data do not match the member's CRC";
-    case Refusal::None:
-        break;
-    }
-    return "cannot unpack";
-}
-
-} // namespace
 
 int runUnpack(std::span<const std::string_view> args) {
     expectArguments(args, 2, "unpack ARCHIVE OUTPUT");
