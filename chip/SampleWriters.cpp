@@ -58,7 +58,10 @@ inline std::uint32_t NextSampleTicks(std::uint32_t sampleTicks, std::uint32_t ti
     return (sampleTicks & 0xFFFFu) | static_cast<std::uint32_t>(whole) << 16;
 }
 
-template <bool Oversampling, bool Stereo, unsigned Bits> void WriteTickByTick(ChipState& chip) {
+// Never inlined: the span writer falls back on it in rare cases, and a copy inside it would
+// only crowd its hot loop.
+template <bool Oversampling, bool Stereo, unsigned Bits>
+[[gnu::noinline]] void WriteTickByTick(ChipState& chip) {
     if (AlreadyFull(chip)) {
         return;
     }
@@ -217,8 +220,7 @@ public:
 
     void Run() {
         Load();
-        if (EventOnEveryTick()) {
-            // Nothing to jump over, and a plain tick costs less than an event.
+        if (TicksCostLessThanSpans()) [[unlikely]] {
             WriteTickByTick<true, Stereo, Bits>(chip);
             return;
         }
@@ -306,10 +308,15 @@ private:
         return ticks == 0xFFFFFFFFu ? Never : ticks;
     }
 
-    // A live generator that changes on every tick (a period of 0 or 1).
-    bool EventOnEveryTick() const {
-        return (tone[0].Live() && tone[0].Every == 1) || (tone[1].Live() && tone[1].Every == 1) ||
-               (tone[2].Live() && tone[2].Every == 1) || (envelope.Live() && envelope.Every == 1);
+    // Events on every tick leave no span to jump over. One tone toggling on every tick (a period
+    // of 0 or 1) is still cheaper as events than as whole ticks; two such tones, or an envelope
+    // that steps on every tick (each step rebuilds the mixes), are not.
+    bool TicksCostLessThanSpans() const {
+        int everyTick = 0;
+        for (const EventTrain& train : tone) {
+            everyTick += train.Live() && train.Every == 1 ? 1 : 0;
+        }
+        return everyTick >= 2 || (envelope.Live() && envelope.Every == 1);
     }
 
     [[gnu::always_inline]] std::uint64_t NextEventAt() const {
