@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chip/CYmGlobals.h"
@@ -57,8 +58,11 @@ public:
     void InitPlayRange();
 
     // Stops the wave output. Play, the device completion and the body of Stop come with the
-    // wave output; until then nothing sets Playing, and Stop is only its guard.
+    // wave output; until then nothing sets Playing, and Stop has nothing to do.
     void Stop();
+    // Raises a wave-out failure the way the player reports it: "[" + step name + "]", CR LF,
+    // then the system's text for the result code, cut to the 255 characters its buffer holds.
+    [[noreturn]] static void RaiseError(std::string_view errorText, std::string_view stepName);
 
     // Song loading, frame sequencing and effects: defined in CYmEngineSong*.cpp
 
