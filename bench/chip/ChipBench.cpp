@@ -56,10 +56,9 @@ void LoadDrumRegisters(ChipState& chip) {
     chip.SetEnvShape(0);
 }
 
-void RenderDrumSlices(benchmark::State& state, WriterPath path) {
-    constexpr std::uint64_t SliceTicks = std::uint64_t{25} << 32;
-    std::vector<std::int16_t> buffer(32640);
-    ChipState chip;
+// A chip at the song clock with the default stereo tables, writing 16-bit stereo into buffer
+// through the writer of the given path.
+void PrepareChip(ChipState& chip, std::vector<std::int16_t>& buffer, WriterPath path) {
     LevelSettings settings;
     settings.Pans = {255, 13, 170, 170, 13, 255};
     BuildLevelTables(settings, chip.LeftLevels, chip.RightLevels);
@@ -68,6 +67,13 @@ void RenderDrumSlices(benchmark::State& state, WriterPath path) {
     chip.ResetOutput(buffer.data());
     chip.OutCapacity = static_cast<std::uint32_t>(buffer.size());
     chip.WriteSample = SelectWriter(1, true, 16, path);
+}
+
+void RenderDrumSlices(benchmark::State& state, WriterPath path) {
+    constexpr std::uint64_t SliceTicks = std::uint64_t{25} << 32;
+    std::vector<std::int16_t> buffer(32640);
+    ChipState chip;
+    PrepareChip(chip, buffer, path);
     LoadDrumRegisters(chip);
 
     std::uint64_t ticks = 0;
@@ -95,14 +101,7 @@ void RenderBuffers(benchmark::State& state, WriterPath path,
                    void (*loadRegisters)(ChipState&) = LoadBusyRegisters) {
     std::vector<std::int16_t> buffer(32640);
     ChipState chip;
-    LevelSettings settings;
-    settings.Pans = {255, 13, 170, 170, 13, 255};
-    BuildLevelTables(settings, chip.LeftLevels, chip.RightLevels);
-    chip.TickStep = TickStepFor(44100, 2'000'000);
-    chip.ResetGenerators();
-    chip.ResetOutput(buffer.data());
-    chip.OutCapacity = static_cast<std::uint32_t>(buffer.size());
-    chip.WriteSample = SelectWriter(1, true, 16, path);
+    PrepareChip(chip, buffer, path);
     loadRegisters(chip);
 
     std::uint64_t ticks = 0;

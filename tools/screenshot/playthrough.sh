@@ -9,22 +9,8 @@ out="${1:-/tmp/kvadron-playthrough}"
 build="${2:-$root/build/release}"
 mkdir -p "$out"
 
-data="$(mktemp -d)"
-"$root/scripts/make-data" "$build" "$data"
-export DISPLAY=:$((90 + RANDOM % 100))
-Xvfb "$DISPLAY" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-game=
-cleanup() {
-    if [[ -n "$game" ]]; then kill "$game" 2>/dev/null || true; fi
-    kill "$xvfb" 2>/dev/null || true
-    rm -rf "$data"
-}
-trap cleanup EXIT
-sleep 1
-(cd "$data" && exec "$build/bin/kvadron") >/dev/null 2>&1 &
-game=$!
-sleep 2
+# shellcheck source=game-on-xvfb.sh
+source "$root/tools/screenshot/game-on-xvfb.sh"
 
 main=$(xdotool search --onlyvisible --name "Ольвардекс" | head -1)
 shot() { import -window root "$out/$1.png"; }
@@ -44,9 +30,13 @@ xdotool windowfocus "$main"
 xdotool key Left Left Up
 sleep 0.5
 shot running
-for _ in $(seq 1 400); do
+# Hold the down arrow long enough to drop each piece to the bottom; every spawn puts the slow
+# interval back, so the key is pressed anew for each piece, until the name box shows.
+for _ in $(seq 1 120); do
     if xdotool search --onlyvisible --name "^Квадрон$" >/dev/null 2>&1; then break; fi
-    xdotool key --delay 15 Down Down Down Down Down
+    xdotool keydown Down
+    sleep 0.4
+    xdotool keyup Down
 done
 sleep 0.5
 shot game-over
