@@ -1,6 +1,7 @@
 // The unpacker's entry point: the member header, where the packed data start, the size checks
 // made before anything is allocated, and the integrity check of the result.
 #include "player/CYmDecruncher.h"
+#include "player/ArchiveCrc.h"
 
 #include "platform/text/FileErrors.h"
 
@@ -108,7 +109,7 @@ bool CYmDecruncher::Unpack(const std::string& fileName) {
         throw;
     }
 
-    if (!Failed && ArchiveCrc(unpackedBytes()) != storedCrc) {
+    if (!Failed && archiveCrc16(unpackedBytes()) != storedCrc) {
         Failed = 1;
         LastRefusal = Refusal::CrcMismatch;
     }
@@ -202,39 +203,6 @@ bool CYmDecruncher::LocatePackedData(const std::string& fileName, std::uint16_t&
     PackedLeft = static_cast<std::int32_t>(packedData);
     UnpackedSize = unpackedSize;
     return true;
-}
-
-// CRC-16 of the archive format: polynomial 0xA001 (reflected 0x8005), start value 0. Eight
-// bytes per step through eight tables, since a byte at a time costs more than decoding.
-std::uint16_t CYmDecruncher::ArchiveCrc(std::span<const std::uint8_t> data) {
-    static constexpr auto tables = [] {
-        std::array<std::array<std::uint16_t, 256>, 8> t{};
-        for (unsigned i = 0; i < 256; ++i) {
-            unsigned crc = i;
-            for (int bit = 0; bit < 8; ++bit) {
-                crc = (crc & 1) ? (crc >> 1) ^ 0xA001u : crc >> 1;
-            }
-            t[0][i] = static_cast<std::uint16_t>(crc);
-        }
-        for (std::size_t k = 1; k < t.size(); ++k) {
-            for (std::size_t i = 0; i < 256; ++i) {
-                t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
-            }
-        }
-        return t;
-    }();
-    unsigned crc = 0;
-    const std::uint8_t* p = data.data();
-    std::size_t n = data.size();
-    for (; n >= 8; n -= 8, p += 8) {
-        crc = tables[7][(p[0] ^ crc) & 0xFF] ^ tables[6][(p[1] ^ (crc >> 8)) & 0xFF] ^
-              tables[5][p[2]] ^ tables[4][p[3]] ^ tables[3][p[4]] ^ tables[2][p[5]] ^
-              tables[1][p[6]] ^ tables[0][p[7]];
-    }
-    for (; n > 0; --n, ++p) {
-        crc = tables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
-    }
-    return static_cast<std::uint16_t>(crc);
 }
 
 } // namespace kvadron

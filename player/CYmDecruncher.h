@@ -67,7 +67,6 @@ private:
 
     // Header and packed-data start.
     bool LocatePackedData(const std::string& fileName, std::uint16_t& storedCrc);
-    static std::uint16_t ArchiveCrc(std::span<const std::uint8_t> data);
 
     // Input and bit reader; the per-symbol steps are inline below.
     std::uint8_t ReadPackedByte();

@@ -8,15 +8,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/release}"
 runs="${2:-15}"
-ymtool="$build/bin/ymtool"
-sample="$build/bin/lha_sample_data"
-for program in "$ymtool" "$sample"; do
-    [[ -x "$program" ]] || { echo "missing $program (build ymtool and lha_sample_data)" >&2; exit 1; }
-done
-command -v lhasa >/dev/null || { echo "lhasa is not installed" >&2; exit 1; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench-setup.sh
+source "$root/bench/lha/bench-setup.sh" lhasa
 "$sample" bench "$work/sample.bin"
 "$ymtool" pack "$work/sample.bin" "$work/sample.lzh"
 mkdir "$work/lhasa"

@@ -6,15 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/release}"
-ymtool="$build/bin/ymtool"
-sample="$build/bin/lha_sample_data"
-for program in "$ymtool" "$sample"; do
-    [[ -x "$program" ]] || { echo "missing $program (build ymtool and lha_sample_data)" >&2; exit 1; }
-done
-command -v jlha >/dev/null || { echo "jlha is not installed" >&2; exit 1; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench-setup.sh
+source "$root/bench/lha/bench-setup.sh" jlha
 "$sample" ym "$work/song.ym"
 "$sample" text "$work/prose.txt"
 inputs=(song.ym prose.txt)

@@ -1,6 +1,7 @@
 // Hand-built "-lh5-" streams: the block count and single-symbol codes the packer rarely makes,
 // and streams that break the table limits, which must end in a failed decode (false, no
 // block) without writing outside a table.
+#include "player/ArchiveCrc.h"
 #include "player/CYmDecruncher.h"
 #include "tests/lha/LhaTestSupport.h"
 #include "tests/lha/SampleData.h"
@@ -70,7 +71,7 @@ TEST(HandBuiltStream, CountFieldZeroRunsFor65536Symbols) {
     std::vector<std::uint8_t> expected(65536 + 3, 'B');
     std::fill_n(expected.begin(), 65536, 'A');
     const Decoded d = unpackStream(out.finish(), static_cast<std::uint32_t>(expected.size()),
-                                   lhapack::lhaCrc16(expected));
+                                   archiveCrc16(expected));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.bytes, expected);
 }
@@ -83,7 +84,7 @@ TEST(HandBuiltStream, SingleSymbolCodesConsumeNoBits) {
     singleSymbolBlock(out, 79, 509, 0);
     std::vector<std::uint8_t> expected(1 + 79 * 256, 'Q');
     expected.resize(20000);
-    const Decoded d = unpackStream(out.finish(), 20000, lhapack::lhaCrc16(expected));
+    const Decoded d = unpackStream(out.finish(), 20000, archiveCrc16(expected));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.bytes, expected);
 }
@@ -103,7 +104,7 @@ TEST(HandBuiltStream, MatchOneWholeWindowBack) {
     std::vector<std::uint8_t> expected = start;
     expected.insert(expected.end(), start.begin(), start.begin() + 356);
     const Decoded d = unpackStream(out.finish(), static_cast<std::uint32_t>(expected.size()),
-                                   lhapack::lhaCrc16(expected));
+                                   archiveCrc16(expected));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.bytes, expected);
 }

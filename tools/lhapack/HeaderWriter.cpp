@@ -20,25 +20,6 @@ void putLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 } // namespace
 
-std::uint16_t lhaCrc16(std::span<const std::uint8_t> data) {
-    static constexpr auto table = [] {
-        std::array<std::uint16_t, 256> t{};
-        for (unsigned i = 0; i < 256; ++i) {
-            unsigned crc = i;
-            for (int bit = 0; bit < 8; ++bit) {
-                crc = (crc & 1) ? (crc >> 1) ^ 0xA001u : crc >> 1;
-            }
-            t[i] = static_cast<std::uint16_t>(crc);
-        }
-        return t;
-    }();
-    unsigned crc = 0;
-    for (const std::uint8_t byte : data) {
-        crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
-    }
-    return static_cast<std::uint16_t>(crc);
-}
-
 std::vector<std::uint8_t> level0Header(const MemberInfo& member) {
     if (member.name.size() > MaxMemberName) {
         throw std::length_error("member name longer than 233 bytes");

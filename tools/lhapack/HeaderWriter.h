@@ -7,9 +7,6 @@
 
 namespace kvadron::lhapack {
 
-// CRC-16 of the LHA format: polynomial 0xA001 (reflected 0x8005), start value 0.
-std::uint16_t lhaCrc16(std::span<const std::uint8_t> data);
-
 struct MemberInfo {
     std::string_view name; // at most 233 bytes, so the header length fits its byte
     std::uint32_t packedSize = 0;

@@ -1,5 +1,6 @@
 #include "tools/lhapack/LhaPack.h"
 
+#include "player/ArchiveCrc.h"
 #include "tools/lhapack/BitWriter.h"
 #include "tools/lhapack/BlockWriter.h"
 #include "tools/lhapack/HeaderWriter.h"
@@ -29,9 +30,9 @@ std::vector<std::uint8_t> packLh5Archive(std::span<const std::uint8_t> data,
         throw std::length_error("member name longer than 233 bytes");
     }
     const std::vector<std::uint8_t> stream = packLh5Stream(data, options);
-    std::vector<std::uint8_t> archive =
-        level0Header({memberName, static_cast<std::uint32_t>(stream.size()),
-                      static_cast<std::uint32_t>(data.size()), lhaCrc16(data), options.dosTime});
+    std::vector<std::uint8_t> archive = level0Header(
+        {memberName, static_cast<std::uint32_t>(stream.size()),
+         static_cast<std::uint32_t>(data.size()), archiveCrc16(data), options.dosTime});
     archive.insert(archive.end(), stream.begin(), stream.end());
     archive.push_back(0); // end of archive
     return archive;

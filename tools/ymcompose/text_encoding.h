@@ -7,8 +7,7 @@
 
 namespace ymcompose {
 
-// ASCII, Cyrillic and a few punctuation marks; nullopt for malformed UTF-8 or a character
-// the code page lacks.
+// nullopt for malformed UTF-8, a zero character or a character the code page lacks.
 std::optional<std::string> utf8ToWindows1251(std::string_view text);
 
 } // namespace ymcompose
