@@ -1,0 +1,254 @@
+#include "platform/audio/ScriptedWaveOut.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/audio/WaveOutErrors.h"
+
+namespace kvadron::audio {
+
+ScriptedWaveOut::ScriptedWaveOut() {
+    Log.reserve(LogCapacity);
+}
+
+void ScriptedWaveOut::FailNext(Call call, MMRESULT result, std::uint32_t nth) {
+    const std::lock_guard lock(Mutex);
+    Failures[static_cast<std::size_t>(call)] = {result, nth};
+}
+
+void ScriptedWaveOut::OnWrite(std::function<void()> hook) {
+    const std::lock_guard lock(Mutex);
+    WriteHook = std::move(hook);
+}
+
+void ScriptedWaveOut::HoldOnReset(bool hold) {
+    const std::lock_guard lock(Mutex);
+    Hold = hold;
+}
+
+bool ScriptedWaveOut::CompleteNext() {
+    WAVEHDR* played = nullptr;
+    {
+        const std::lock_guard lock(Mutex);
+        played = PopPlayed();
+    }
+    if (played == nullptr) {
+        return false;
+    }
+    Deliver(WOM_DONE, played);
+    return true;
+}
+
+std::vector<ScriptedWaveOut::Event> ScriptedWaveOut::Events() const {
+    const std::lock_guard lock(Mutex);
+    return Log;
+}
+
+std::size_t ScriptedWaveOut::Count(Call call) const {
+    const std::lock_guard lock(Mutex);
+    return static_cast<std::size_t>(
+        std::count_if(Log.begin(), Log.end(), [call](const Event& e) { return e.call == call; }));
+}
+
+std::size_t ScriptedWaveOut::QueuedCount() const {
+    const std::lock_guard lock(Mutex);
+    return Queued;
+}
+
+bool ScriptedWaveOut::IsOpen() const {
+    const std::lock_guard lock(Mutex);
+    return Opened;
+}
+
+PCMWAVEFORMAT ScriptedWaveOut::OpenedFormat() const {
+    const std::lock_guard lock(Mutex);
+    return Format;
+}
+
+MMRESULT ScriptedWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
+                               const PCMWAVEFORMAT& format, WaveOutProc callback,
+                               std::uintptr_t instance, std::uint32_t flags) {
+    {
+        const std::lock_guard lock(Mutex);
+        if (const MMRESULT scripted = Begin(Call::Open, nullptr, 0); scripted != 0) {
+            return scripted;
+        }
+        if (Opened) {
+            return MMSYSERR_ALLOCATED;
+        }
+        if (device == nullptr || callback == nullptr || flags != CALLBACK_FUNCTION) {
+            return MMSYSERR_INVALPARAM;
+        }
+        if (deviceId != WAVE_MAPPER && deviceId != 0) {
+            return MMSYSERR_BADDEVICEID;
+        }
+        Opened = true;
+        Format = format;
+        Callback = callback;
+        Instance = instance;
+        *device = Handle();
+    }
+    Deliver(WOM_OPEN, nullptr);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT ScriptedWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
+    const std::lock_guard lock(Mutex);
+    if (const MMRESULT scripted = Begin(Call::PrepareHeader, header, 0); scripted != 0) {
+        return scripted;
+    }
+    if (const MMRESULT r = CheckDevice(device); r != 0) {
+        return r;
+    }
+    if (header == nullptr || size != sizeof(WAVEHDR)) {
+        return MMSYSERR_INVALPARAM;
+    }
+    header->dwFlags |= WHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT ScriptedWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
+    const std::lock_guard lock(Mutex);
+    if (const MMRESULT scripted = Begin(Call::UnprepareHeader, header, 0); scripted != 0) {
+        return scripted;
+    }
+    if (const MMRESULT r = CheckDevice(device); r != 0) {
+        return r;
+    }
+    if (header == nullptr || size != sizeof(WAVEHDR)) {
+        return MMSYSERR_INVALPARAM;
+    }
+    if ((header->dwFlags & WHDR_INQUEUE) != 0) {
+        return WAVERR_STILLPLAYING;
+    }
+    header->dwFlags &= ~WHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT ScriptedWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
+    std::function<void()>* hook = nullptr;
+    const MMRESULT result = Queue(device, header, size, hook);
+    if (result == MMSYSERR_NOERROR && hook != nullptr) {
+        (*hook)();
+    }
+    return result;
+}
+
+MMRESULT ScriptedWaveOut::Queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t size,
+                                std::function<void()>*& hook) {
+    const std::lock_guard lock(Mutex);
+    hook = WriteHook ? &WriteHook : nullptr;
+    const std::uint32_t length = header != nullptr ? header->dwBufferLength : 0;
+    if (const MMRESULT scripted = Begin(Call::Write, header, length); scripted != 0) {
+        return scripted;
+    }
+    if (const MMRESULT r = CheckDevice(device); r != 0) {
+        return r;
+    }
+    if (header == nullptr || size != sizeof(WAVEHDR)) {
+        return MMSYSERR_INVALPARAM;
+    }
+    if ((header->dwFlags & WHDR_PREPARED) == 0) {
+        return WAVERR_UNPREPARED;
+    }
+    if ((header->dwFlags & WHDR_INQUEUE) != 0) {
+        return WAVERR_STILLPLAYING;
+    }
+    header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+    header->lpNext = nullptr;
+    (QueueTail != nullptr ? QueueTail->lpNext : QueueHead) = header;
+    QueueTail = header;
+    ++Queued;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT ScriptedWaveOut::Reset(HWAVEOUT device) {
+    {
+        const std::lock_guard lock(Mutex);
+        if (const MMRESULT scripted = Begin(Call::Reset, nullptr, 0); scripted != 0) {
+            return scripted;
+        }
+        if (const MMRESULT r = CheckDevice(device); r != 0) {
+            return r;
+        }
+        if (Hold) {
+            return MMSYSERR_NOERROR;
+        }
+    }
+    // Every queued buffer comes back, in queue order.
+    while (CompleteNext()) {
+    }
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT ScriptedWaveOut::Close(HWAVEOUT device) {
+    {
+        const std::lock_guard lock(Mutex);
+        if (const MMRESULT scripted = Begin(Call::Close, nullptr, 0); scripted != 0) {
+            return scripted;
+        }
+        if (const MMRESULT r = CheckDevice(device); r != 0) {
+            return r;
+        }
+        if (Queued != 0) {
+            return WAVERR_STILLPLAYING;
+        }
+    }
+    Deliver(WOM_CLOSE, nullptr);
+    const std::lock_guard lock(Mutex);
+    Opened = false;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT ScriptedWaveOut::GetErrorText(MMRESULT result, char* text, std::uint32_t size) {
+    return WaveOutErrorText(result, {}, text, size);
+}
+
+MMRESULT ScriptedWaveOut::Begin(Call call, const WAVEHDR* header, std::uint32_t length) {
+    Failure& failure = Failures[static_cast<std::size_t>(call)];
+    MMRESULT result = MMSYSERR_NOERROR;
+    if (failure.countdown != 0 && --failure.countdown == 0) {
+        result = failure.result;
+    }
+    if (Log.size() < LogCapacity) {
+        Log.push_back({call, header, length, result});
+    }
+    return result;
+}
+
+MMRESULT ScriptedWaveOut::CheckDevice(HWAVEOUT device) const {
+    return Opened && device == Handle() ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+}
+
+HWAVEOUT ScriptedWaveOut::Handle() const {
+    // Only compared, never followed.
+    return reinterpret_cast<HWAVEOUT>(const_cast<char*>(&DeviceToken));
+}
+
+WAVEHDR* ScriptedWaveOut::PopPlayed() {
+    WAVEHDR* header = QueueHead;
+    if (header == nullptr) {
+        return nullptr;
+    }
+    QueueHead = header->lpNext;
+    if (QueueHead == nullptr) {
+        QueueTail = nullptr;
+    }
+    header->lpNext = nullptr;
+    --Queued;
+    header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+    return header;
+}
+
+void ScriptedWaveOut::Deliver(std::uint32_t message, WAVEHDR* header) const {
+    WaveOutProc callback = nullptr;
+    std::uintptr_t instance = 0;
+    {
+        const std::lock_guard lock(Mutex);
+        callback = Callback;
+        instance = Instance;
+    }
+    callback(Handle(), message, instance, reinterpret_cast<std::uintptr_t>(header), 0);
+}
+
+} // namespace kvadron::audio

@@ -1,0 +1,89 @@
+// A wave-out device for tests: it plays nothing and returns buffers only when the test says so,
+// on the test's own thread; any call can be made to fail with a chosen code.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/WaveOut.h"
+
+namespace kvadron::audio {
+
+class ScriptedWaveOut final : public WaveOut {
+public:
+    enum class Call : std::uint8_t { Open, PrepareHeader, UnprepareHeader, Write, Reset, Close };
+    struct Event {
+        Call call;
+        const WAVEHDR* header; // PrepareHeader, UnprepareHeader, Write
+        std::uint32_t length;  // Write: the bytes queued
+        MMRESULT result;
+    };
+
+    ScriptedWaveOut();
+
+    // The nth call of this kind from now (1: the next) fails with `result` and changes nothing.
+    void FailNext(Call call, MMRESULT result, std::uint32_t nth = 1);
+    // Runs `hook` inside every Write that succeeds, once the buffer is queued, outside the
+    // device's lock.
+    void OnWrite(std::function<void()> hook);
+    // Reset leaves the queue alone, like a device that never gives its buffers back.
+    void HoldOnReset(bool hold);
+    // Returns the oldest queued buffer as played (WOM_DONE, on the calling thread); false when
+    // nothing is queued.
+    bool CompleteNext();
+
+    // Every call so far. The log has a fixed capacity, so that logging never allocates while
+    // the engine plays; calls past it are not logged.
+    std::vector<Event> Events() const;
+    std::size_t Count(Call call) const;
+    std::size_t QueuedCount() const;
+    bool IsOpen() const;
+    PCMWAVEFORMAT OpenedFormat() const;
+
+    MMRESULT Open(HWAVEOUT* device, std::uint32_t deviceId, const PCMWAVEFORMAT& format,
+                  WaveOutProc callback, std::uintptr_t instance, std::uint32_t flags) override;
+    MMRESULT PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override;
+    MMRESULT UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override;
+    MMRESULT Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override;
+    MMRESULT Reset(HWAVEOUT device) override;
+    MMRESULT Close(HWAVEOUT device) override;
+    MMRESULT GetErrorText(MMRESULT result, char* text, std::uint32_t size) override;
+
+private:
+    static constexpr std::size_t LogCapacity = 1 << 16;
+
+    // The scripted result of this call, or MMSYSERR_NOERROR; logs the call. Under Mutex.
+    MMRESULT Begin(Call call, const WAVEHDR* header, std::uint32_t length);
+    MMRESULT CheckDevice(HWAVEOUT device) const;
+    // Write's own work, under Mutex; hands out the hook to run after it.
+    MMRESULT Queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t size,
+                   std::function<void()>*& hook);
+    HWAVEOUT Handle() const;
+    // Takes the oldest queued header and marks it played; null when none. Under Mutex.
+    WAVEHDR* PopPlayed();
+    void Deliver(std::uint32_t message, WAVEHDR* header) const;
+
+    mutable std::mutex Mutex;
+    struct Failure {
+        MMRESULT result = MMSYSERR_NOERROR;
+        std::uint32_t countdown = 0;
+    };
+    std::array<Failure, 6> Failures{};
+    std::function<void()> WriteHook;
+    std::vector<Event> Log;
+    bool Hold = false;
+    bool Opened = false;
+    PCMWAVEFORMAT Format;
+    WaveOutProc Callback = nullptr;
+    std::uintptr_t Instance = 0;
+    WAVEHDR* QueueHead = nullptr;
+    WAVEHDR* QueueTail = nullptr;
+    std::size_t Queued = 0;
+    char DeviceToken = 0; // its address is the device handle
+};
+
+} // namespace kvadron::audio

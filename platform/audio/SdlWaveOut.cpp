@@ -1,0 +1,110 @@
+#include "platform/audio/SdlWaveOut.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+
+#include <SDL.h>
+
+namespace kvadron::audio {
+namespace {
+
+// Samples per SDL buffer: about a twentieth of a second, so that SDL's audio thread wakes
+// rarely (low CPU use) at every rate, and at most 2048 (46 ms at 44100 Hz) so that a Reset is
+// heard soon. The player queues more than that ahead.
+Uint16 samplesPerBuffer(std::uint32_t rate) {
+    return static_cast<Uint16>(std::clamp<std::uint32_t>(std::bit_ceil(rate / 20), 256, 2048));
+}
+
+void keepCause(FailureCause& cause) {
+    std::snprintf(cause.data(), cause.size(), "SDL: %s", SDL_GetError());
+}
+
+bool sameFormat(const PCMWAVEFORMAT& a, const PCMWAVEFORMAT& b) {
+    return a.nChannels == b.nChannels && a.nSamplesPerSec == b.nSamplesPerSec &&
+           a.wBitsPerSample == b.wBitsPerSample;
+}
+
+} // namespace
+
+SdlSink::~SdlSink() {
+    closeDevice();
+    if (subsystemHeld_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+MMRESULT SdlSink::Start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) {
+    // Our own reference to the subsystem (SDL counts them), kept while devices come and go so
+    // that an Open does not re-detect every driver.
+    if (!subsystemHeld_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            keepCause(cause);
+            return MMSYSERR_NODRIVER;
+        }
+        subsystemHeld_ = true;
+    }
+    if (device_ != 0 && !sameFormat(deviceFormat_, format)) {
+        closeDevice();
+    }
+    if (device_ == 0) {
+        if (const MMRESULT opened = openDevice(format, cause); opened != MMSYSERR_NOERROR) {
+            return opened;
+        }
+    }
+    // While paused SDL calls no pull; unpausing hands source_ over to its audio thread.
+    source_ = &source;
+    SDL_PauseAudioDevice(device_, 0);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT SdlSink::openDevice(const PCMWAVEFORMAT& format, FailureCause& cause) {
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(format.nSamplesPerSec);
+    want.format = format.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    want.channels = static_cast<Uint8>(format.nChannels);
+    want.samples = samplesPerBuffer(format.nSamplesPerSec);
+    want.callback = &SdlSink::pull;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts for the card, so what we write is what is heard. The
+    // device starts paused.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        keepCause(cause);
+        // Give the subsystem back, so that the next Open looks for drivers again (a sound
+        // server may have started since).
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemHeld_ = false;
+        return MMSYSERR_NODRIVER;
+    }
+    if (have.freq != want.freq || have.format != want.format || have.channels != want.channels) {
+        closeDevice();
+        std::snprintf(cause.data(), cause.size(), "SDL: the device plays %d Hz, %d channels",
+                      have.freq, have.channels);
+        return WAVERR_BADFORMAT;
+    }
+    deviceFormat_ = format;
+    return MMSYSERR_NOERROR;
+}
+
+void SdlSink::Stop() {
+    if (device_ != 0) {
+        // Returns once a running pull has ended; a paused device pulls no more.
+        SDL_PauseAudioDevice(device_, 1);
+    }
+    source_ = nullptr;
+}
+
+void SdlSink::closeDevice() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+}
+
+void SdlSink::pull(void* sink, std::uint8_t* stream, int length) {
+    static_cast<SdlSink*>(sink)->source_->Take(stream, static_cast<std::size_t>(length));
+}
+
+} // namespace kvadron::audio

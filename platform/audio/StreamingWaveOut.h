@@ -1,0 +1,115 @@
+// The shared core of wave-out devices that pull samples at their own pace: the header queue,
+// the completion thread and every WaveOut call, for one open device at a time. What makes a
+// device is its sink: something that plays a format and pulls bytes from the core.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/audio/WaveOut.h"
+
+namespace kvadron::audio {
+
+// Where a sink gets its bytes.
+class SampleSource {
+public:
+    // Copies up to `bytes` bytes of the queued buffers into `out`, in queue order, and fills
+    // the rest with silence. Returns how many bytes came from buffers. Holds the core's lock
+    // only while copying and never runs a client callback, so a sound library may call it
+    // with its own locks held.
+    virtual std::size_t Take(std::uint8_t* out, std::size_t bytes) = 0;
+
+protected:
+    ~SampleSource() = default;
+};
+
+// What a sound library failed to say, kept for the error text of a failed Open.
+using FailureCause = std::array<char, MAXERRORLENGTH>;
+
+// An output that plays one format and pulls its samples from a SampleSource. The core calls
+// Start and Stop one at a time, never with its lock held.
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+
+    // Starts pulling from `source` (already validated format). On failure returns the code
+    // and writes the library's reason into `cause`.
+    virtual MMRESULT Start(const PCMWAVEFORMAT& format, SampleSource& source,
+                           FailureCause& cause) = 0;
+    // Stops; once it returns the sink never calls Take again.
+    virtual void Stop() = 0;
+    // A buffer has been queued (for sinks that sleep while there is nothing to take).
+    virtual void Queued() {}
+};
+
+class StreamingWaveOut final : public WaveOut, private SampleSource {
+public:
+    // `sink` must outlive the core: owners declare their sink before their core.
+    explicit StreamingWaveOut(AudioSink& sink);
+    // Closes a device left open (its queued buffers come back first) and ends the
+    // completion thread. Not to be called from a callback.
+    ~StreamingWaveOut() override;
+    StreamingWaveOut(const StreamingWaveOut&) = delete;
+    StreamingWaveOut& operator=(const StreamingWaveOut&) = delete;
+
+    MMRESULT Open(HWAVEOUT* device, std::uint32_t deviceId, const PCMWAVEFORMAT& format,
+                  WaveOutProc callback, std::uintptr_t instance, std::uint32_t flags) override;
+    MMRESULT PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override;
+    MMRESULT UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override;
+    MMRESULT Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override;
+    MMRESULT Reset(HWAVEOUT device) override;
+    MMRESULT Close(HWAVEOUT device) override;
+    MMRESULT GetErrorText(MMRESULT result, char* text, std::uint32_t size) override;
+
+private:
+    // A singly linked list of headers through WAVEHDR::lpNext.
+    struct HeaderList {
+        WAVEHDR* head = nullptr;
+        WAVEHDR* tail = nullptr;
+
+        bool empty() const { return head == nullptr; }
+        void push(WAVEHDR* header);
+        WAVEHDR* pop();
+        void append(HeaderList& other);
+    };
+
+    std::size_t Take(std::uint8_t* out, std::size_t bytes) override;
+
+    HWAVEOUT handle();
+    // Call with mutex_ held.
+    bool isOpen(HWAVEOUT device);
+    void forgetFailure();
+    void deliverCompletions();
+    bool onCompletionThread() const;
+
+    AudioSink& sink_;
+
+    // Serialises Open, Close and the destructor, so that a sink is started and stopped by
+    // one thread at a time whichever threads the client uses.
+    std::mutex lifecycle_;
+
+    std::mutex mutex_;
+    std::condition_variable returnedOrQuit_; // the completion thread waits on it
+    std::condition_variable deliveryEnded_;  // Close waits on it
+    static constexpr std::uint64_t kNone = 0;
+    bool open_ = false;
+    bool quit_ = false;
+    std::uint64_t opening_ = kNone;    // counts Opens, so that Close knows its own device
+    std::uint64_t delivering_ = kNone; // the Open whose WOM_DONE is running, if any
+    WaveOutProc callback_ = nullptr;
+    std::uintptr_t instance_ = 0;
+    std::uint8_t silence_ = 0;
+    HeaderList queued_;
+    HeaderList returned_;
+    MMRESULT failedOpen_ = MMSYSERR_NOERROR;
+    FailureCause failureCause_{};
+
+    // Last, so that it starts after everything it uses.
+    std::thread completionThread_;
+};
+
+} // namespace kvadron::audio

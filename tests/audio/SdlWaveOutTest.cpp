@@ -1,0 +1,158 @@
+// What only the SDL device does: the bytes reach SDL's output as they were queued (the disk
+// driver writes them to a file), and a missing driver is reported with SDL's own reason.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "WaveOutTestSupport.h"
+#include "platform/audio/SdlWaveOut.h"
+
+namespace kvadron::audio {
+namespace {
+
+using testing::ClientBuffer;
+using testing::Pcm;
+using testing::Recorder;
+
+constexpr std::uint32_t kSize = sizeof(WAVEHDR);
+
+// A file name of this test's own in the temporary folder, removed afterwards.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() /
+                (name + "-" + std::to_string(::getpid()) + ".raw")) {}
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    ~ScratchFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+    std::vector<std::uint8_t> Read() const {
+        std::ifstream in(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Never zero and never 0x80, so that no byte of it looks like silence.
+std::vector<std::uint8_t> Recognisable(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(1 + i % 120);
+    }
+    return bytes;
+}
+
+std::string ErrorText(WaveOut& layer, MMRESULT result) {
+    std::array<char, MAXERRORLENGTH> text{};
+    layer.GetErrorText(result, text.data(), MAXERRORLENGTH);
+    return text.data();
+}
+
+struct SilenceCase {
+    PCMWAVEFORMAT format;
+    std::uint8_t silence;
+};
+
+class SdlDiskOutput : public ::testing::TestWithParam<SilenceCase> {};
+
+TEST_P(SdlDiskOutput, WritesTheQueuedBytesInOrderBetweenSilences) {
+    const ScratchFile output("kvadron-sdl-disk");
+    testing::UseSdlDriver("disk");
+    ::setenv("SDL_DISKAUDIOFILE", output.path().c_str(), 1);
+    const std::vector<std::uint8_t> played = Recognisable(3000);
+    {
+        Recorder recorder;
+        SdlWaveOut layer;
+        HWAVEOUT device = nullptr;
+        ASSERT_EQ(layer.Open(&device, WAVE_MAPPER, GetParam().format, &Recorder::Callback,
+                             recorder.Instance(), CALLBACK_FUNCTION),
+                  MMSYSERR_NOERROR);
+        ClientBuffer first(std::vector<std::uint8_t>(played.begin(), played.begin() + 1000));
+        ClientBuffer second(std::vector<std::uint8_t>(played.begin() + 1000, played.end()));
+        for (ClientBuffer* buffer : {&first, &second}) {
+            ASSERT_EQ(layer.PrepareHeader(device, &buffer->header, kSize), MMSYSERR_NOERROR);
+            ASSERT_EQ(layer.Write(device, &buffer->header, kSize), MMSYSERR_NOERROR);
+        }
+        ASSERT_TRUE(recorder.WaitForDone(2));
+        EXPECT_EQ(layer.UnprepareHeader(device, &first.header, kSize), MMSYSERR_NOERROR);
+        EXPECT_EQ(layer.UnprepareHeader(device, &second.header, kSize), MMSYSERR_NOERROR);
+        ASSERT_EQ(layer.Close(device), MMSYSERR_NOERROR);
+    }
+    ::unsetenv("SDL_DISKAUDIOFILE");
+
+    const std::vector<std::uint8_t> file = output.Read();
+    const std::uint8_t silence = GetParam().silence;
+    const auto start = std::find_if(file.begin(), file.end(),
+                                    [silence](std::uint8_t byte) { return byte != silence; });
+    ASSERT_GE(file.end() - start, static_cast<std::ptrdiff_t>(played.size()));
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), start));
+    EXPECT_TRUE(std::all_of(start + static_cast<std::ptrdiff_t>(played.size()), file.end(),
+                            [silence](std::uint8_t byte) { return byte == silence; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SdlDiskOutput,
+                         ::testing::Values(SilenceCase{Pcm(2, 16, 48000), 0x00},
+                                           SilenceCase{Pcm(1, 8, 22050), 0x80}));
+
+TEST(SdlWaveOut, WithoutAWorkingDriverOpenFailsNamingSdlsReason) {
+    testing::UseSdlDriver("no-such-driver");
+    Recorder recorder;
+    SdlWaveOut layer;
+    HWAVEOUT device = nullptr;
+    EXPECT_EQ(layer.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
+                         recorder.Instance(), CALLBACK_FUNCTION),
+              MMSYSERR_NODRIVER);
+    EXPECT_EQ(device, nullptr);
+    EXPECT_TRUE(recorder.Messages().empty());
+    EXPECT_EQ(ErrorText(layer, MMSYSERR_NODRIVER),
+              "There is no sound device: no audio driver could be started (SDL: Audio target "
+              "'no-such-driver' not available).");
+
+    // A driver that appears later is found by the next Open.
+    testing::UseSdlDriver("dummy");
+    ASSERT_EQ(layer.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
+                         recorder.Instance(), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    EXPECT_EQ(layer.Close(device), MMSYSERR_NOERROR);
+}
+
+TEST(SdlWaveOut, AfterADeviceFailsToOpenTheNextOpenLooksForDriversAgain) {
+    // The disk driver starts, but its device cannot open a file in a missing folder.
+    testing::UseSdlDriver("disk");
+    ::setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/kvadron.raw", 1);
+    Recorder recorder;
+    SdlWaveOut layer;
+    HWAVEOUT device = nullptr;
+    EXPECT_EQ(layer.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
+                         recorder.Instance(), CALLBACK_FUNCTION),
+              MMSYSERR_NODRIVER);
+    const std::string text = ErrorText(layer, MMSYSERR_NODRIVER);
+    EXPECT_NE(text.find("(SDL: "), std::string::npos) << text;
+    EXPECT_NE(text.find("kvadron.raw"), std::string::npos) << text;
+
+    // Still the disk driver if SDL's audio had been kept: that Open would fail again.
+    testing::UseSdlDriver("dummy");
+    EXPECT_EQ(layer.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
+                         recorder.Instance(), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    EXPECT_EQ(layer.Close(device), MMSYSERR_NOERROR);
+    ::unsetenv("SDL_DISKAUDIOFILE");
+}
+
+} // namespace
+} // namespace kvadron::audio
