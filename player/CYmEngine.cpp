@@ -1,12 +1,26 @@
 #include "player/CYmEngine.h"
 
+#include <exception>
+
+#include "platform/audio/NoWaveOut.h"
 #include "player/CYmDecruncher.h"
 
 namespace kvadron {
 
 std::atomic<CYmEngine*> ActiveEngine{nullptr};
 
-CYmEngine::CYmEngine() {
+namespace {
+
+audio::WaveOut& NoSoundOutput() {
+    static audio::NoWaveOut none; // holds no state: every call fails the same way
+    return none;
+}
+
+} // namespace
+
+CYmEngine::CYmEngine() : CYmEngine(NoSoundOutput()) {}
+
+CYmEngine::CYmEngine(audio::WaveOut& waveOut) : Wave(waveOut) {
     ActiveEngine = this;
     Song = std::make_unique<CYmSong>();
     Decruncher = std::make_unique<CYmDecruncher>();
@@ -16,7 +30,11 @@ CYmEngine::CYmEngine() {
 }
 
 CYmEngine::~CYmEngine() {
-    Stop(); // the device must give both buffers back before they go
+    // The device must give both buffers back before they go. A failure has no one to tell here.
+    try {
+        Stop();
+    } catch (const std::exception&) {
+    }
     Buffer1.reset();
     Buffer2.reset();
     Song.reset();
@@ -83,8 +101,5 @@ void CYmEngine::Rewind() {
         SongEnded = 0;
     }
 }
-
-// Nothing plays before the wave output exists (Playing stays 0), so there is nothing to stop.
-void CYmEngine::Stop() {}
 
 } // namespace kvadron

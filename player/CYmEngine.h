@@ -2,31 +2,25 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "chip/CYmGlobals.h"
+#include "platform/audio/WaveOut.h"
 #include "player/CYmSong.h"
 #include "player/DigiDrum.h"
 
 namespace kvadron {
 
 class CYmDecruncher;
-
-// The device's header of one output buffer, with the words the streaming protocol uses.
-// dwFlags and dwUser are written on one thread and read on the other, hence atomic.
-struct WaveHeader {
-    std::uint8_t* lpData = nullptr;
-    std::uint32_t dwBufferLength = 0;
-    std::atomic<std::uint32_t> dwFlags{0};
-    std::atomic<std::uint32_t> dwUser{0};
-    std::uint32_t dwLoops = 0;
-};
 
 // The music player: the loaded song, its unpacker, the two output buffers and the sound chip.
 // Every field starts at zero; the constructor gives the ones with other defaults their values.
@@ -36,7 +30,9 @@ public:
     static constexpr std::size_t BufferBytes = 65280;
 
     // Create: becomes the ActiveEngine, makes the song record, the unpacker and both buffers,
-    // then SetDefaults.
+    // then SetDefaults. Plays through `waveOut`, which must outlive the engine; without one,
+    // Play reports that there is no sound device.
+    explicit CYmEngine(audio::WaveOut& waveOut);
     CYmEngine();
     // Destroy: Stop, release everything, clear ActiveEngine.
     ~CYmEngine();
@@ -48,6 +44,19 @@ public:
     void Rewind();
     void SetLoop(bool loop) { Loop = loop ? 1 : 0; }
 
+    // The output format of the fill routines: 1 or 2 channels, 8 or 16 bits, time in chip
+    // ticks (oversampling 1) or in output samples (0). Sets the buffer capacity, the writer and
+    // the level tables. False, changing nothing, for another channel count or sample size.
+    // Only while stopped: the device is opened with the format that Play finds.
+    bool SetOutputFormat(std::int32_t channels, std::uint8_t bitsPerSample,
+                         std::uint8_t oversampling);
+    // Runs the song's fill routine into `buffer` (BufferBytes long) from its start, as the wave
+    // output does for each buffer; returns the sample values written (OutCount), 0 at the end
+    // of the song or when the loaded song has no fill routine. Rewind starts the song over.
+    std::uint32_t FillInto(std::uint8_t* buffer);
+    // Bytes of one sample value in the current format.
+    std::uint32_t BytesPerValue() const { return BitsPerSample / 8u; }
+
     // Time base, level tables and runs of the chip (defined in CYmEngineOutput.cpp).
     void BuildVolumeTables();
     // Clocks outside 1,000,000..3,000,000 Hz are ignored.
@@ -57,12 +66,20 @@ public:
     void RunSlice();
     void InitPlayRange();
 
-    // Stops the wave output. Play, the device completion and the body of Stop come with the
-    // wave output; until then nothing sets Playing, and Stop has nothing to do.
+    // Wave output (CYmEngineWaveOut.cpp). Play opens the default device and streams the loaded
+    // song from its first frame through the two buffers; Stop stops streaming, waits until both
+    // buffers are back and closes the device. Both raise wave-out failures (RaiseError), and
+    // each first raises a failure of the stop that the completion made at the end of a song.
+    // Window thread only.
+    void Play();
     void Stop();
+    // The device's completion callback; finds the engine through ActiveEngine.
+    static void WaveOutDone(audio::HWAVEOUT device, std::uint32_t message, std::uintptr_t instance,
+                            std::uintptr_t param1, std::uintptr_t param2);
     // Raises a wave-out failure the way the player reports it: "[" + step name + "]", CR LF,
     // then the system's text for the result code, cut to the 255 characters its buffer holds.
     [[noreturn]] static void RaiseError(std::string_view errorText, std::string_view stepName);
+    static std::string ErrorMessage(std::string_view errorText, std::string_view stepName);
 
     // Song loading, frame sequencing and effects: defined in CYmEngineSong*.cpp
 
@@ -102,15 +119,15 @@ public:
     std::unique_ptr<CYmDecruncher> Decruncher;
     std::uint8_t Oversampling = 0; // 1 after construction: time in chip ticks
     std::uint8_t SongLoaded = 0;
-    void* WaveDevice = nullptr; // the open device while Playing
+    audio::HWAVEOUT WaveDevice = nullptr; // the open device while Playing
     std::uint16_t SampleRate = 0;
     std::uint32_t ChipClock = 0;
     std::atomic<std::uint8_t> Playing{0};
     std::atomic<std::uint8_t> SongEnded{0};
     std::unique_ptr<std::uint8_t[]> Buffer1;
     std::unique_ptr<std::uint8_t[]> Buffer2;
-    WaveHeader Header1;
-    WaveHeader Header2;
+    audio::WAVEHDR Header1;
+    audio::WAVEHDR Header2;
     std::int32_t DurationMs = 0;
     std::uint8_t SongKind = 0;
     std::uint16_t FrameTicks = 0;
@@ -121,7 +138,7 @@ public:
     std::int32_t FrameCount = 0;
     std::int32_t DataOffset = 0;
     std::int32_t LoopFrame = 0;
-    std::uint8_t Loop = 0;
+    std::atomic<std::uint8_t> Loop{0};  // read by the fills on the device's thread
     std::array<std::uint8_t, 6> Pans{}; // left, right of A, B, C
     std::uint8_t BitsPerSample = 0;
     std::int32_t Channels = 0;
@@ -159,6 +176,38 @@ public:
     // The sound chip with its output accounting (OutPtr, OutCount, OutCapacity, WriteSample,
     // MidFrame, TickStep, FrameLen, ...). Only one engine, and so one chip, plays at a time.
     ChipState Chip;
+
+private:
+    // The device's side of the streaming (CYmEngineWaveOut.cpp).
+    void BufferDone(audio::WAVEHDR& header);
+    void RefillAndQueue(audio::WAVEHDR& header);
+    void MarkIdle(audio::WAVEHDR& header);
+    void StopStreaming();
+    void StopAtSongEnd();
+    void WaitWhileStopping(std::unique_lock<std::mutex>& lock);
+    void RaisePendingError();
+    [[noreturn]] void RaiseWaveError(audio::MMRESULT result, std::string_view stepName);
+    // A release step after a failed start, and how it went.
+    struct ReleaseStep {
+        audio::MMRESULT result;
+        std::string_view stepName;
+    };
+    [[noreturn]] void RaiseStartFailure(audio::MMRESULT result, std::string_view stepName,
+                                        std::initializer_list<ReleaseStep> releases);
+    audio::PCMWAVEFORMAT WaveFormat() const;
+
+    audio::WaveOut& Wave;
+    // Guards the song and chip state between Play's first fills and the completions' refills,
+    // and the marks below; Play holds it from the open to the second queueing, so the first
+    // completion waits until Buffer2 is filled.
+    std::mutex StreamMutex;
+    // Signalled when a buffer is marked idle and when a stop has finished.
+    std::condition_variable StreamChanged;
+    // A stop is closing the device (on either thread); Play and Stop wait for it to finish.
+    bool Stopping = false;
+    // A failure of the stop that the completion made at the end of a song, for the window
+    // thread's next call; fixed storage, since the completion thread allocates nothing.
+    std::array<char, 320> PendingError{};
 };
 
 // The one engine that exists, or none; the audio completion finds the engine only here.

@@ -5,7 +5,7 @@
 
 namespace kvadron {
 
-void CYmEngine::RaiseError(std::string_view errorText, std::string_view stepName) {
+std::string CYmEngine::ErrorMessage(std::string_view errorText, std::string_view stepName) {
     // The system's text comes through a buffer of 256 characters, its terminator included.
     constexpr std::size_t ErrorTextCapacity = 255;
     std::string message;
@@ -14,7 +14,11 @@ void CYmEngine::RaiseError(std::string_view errorText, std::string_view stepName
     message += stepName;
     message += "]\r\n";
     message += errorText.substr(0, ErrorTextCapacity);
-    throw std::runtime_error(message);
+    return message;
+}
+
+void CYmEngine::RaiseError(std::string_view errorText, std::string_view stepName) {
+    throw std::runtime_error(ErrorMessage(errorText, stepName));
 }
 
 } // namespace kvadron

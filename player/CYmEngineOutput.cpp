@@ -3,6 +3,8 @@
 
 #include "player/CYmEngine.h"
 
+#include "chip/SampleWriters.h"
+
 namespace kvadron {
 
 void CYmEngine::BuildVolumeTables() {
@@ -49,6 +51,32 @@ void CYmEngine::SetOversampling(std::uint8_t on) {
         static_cast<std::uint64_t>(std::nearbyint(convert(static_cast<double>(Chip.FrameLen))));
 
     Chip.WriteSample = SelectWriter(on, Channels == 2, BitsPerSample);
+}
+
+bool CYmEngine::SetOutputFormat(std::int32_t channels, std::uint8_t bitsPerSample,
+                                std::uint8_t oversampling) {
+    if ((channels != 1 && channels != 2) || (bitsPerSample != 8 && bitsPerSample != 16)) {
+        return false;
+    }
+    Channels = channels;
+    BitsPerSample = bitsPerSample;
+    // A buffer always holds BufferBytes bytes, whatever the sample size.
+    Chip.OutCapacity = static_cast<std::uint32_t>(BufferBytes >> (BitsPerSample / 16));
+    SetOversampling(oversampling != 0 ? 1 : 0);
+    // SetOversampling keeps the writer when the mode stays; the format may have changed.
+    Chip.WriteSample = SelectWriter(Oversampling, Channels == 2, BitsPerSample);
+    BuildVolumeTables();
+    return true;
+}
+
+std::uint32_t CYmEngine::FillInto(std::uint8_t* buffer) {
+    Chip.OutPtr = buffer;
+    if (FillBuffer == nullptr) {
+        Chip.OutCount = 0;
+        return 0;
+    }
+    (this->*FillBuffer)();
+    return Chip.OutCount;
 }
 
 void CYmEngine::RunFrame() {

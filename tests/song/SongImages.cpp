@@ -131,11 +131,10 @@ bool StartImage(CYmEngine& engine, std::vector<std::uint8_t>& image) {
 std::vector<std::int16_t> Render(CYmEngine& engine, std::size_t maxValues) {
     std::vector<std::int16_t> values;
     while (values.size() < maxValues && engine.FillBuffer != nullptr && engine.SongEnded == 0) {
-        engine.Chip.OutPtr = engine.Buffer1.get();
-        (engine.*engine.FillBuffer)();
-        const auto* samples = static_cast<const std::int16_t*>(engine.Chip.OutPtr);
-        values.insert(values.end(), samples, samples + engine.Chip.OutCount);
-        if (engine.Chip.OutCount == 0) {
+        const std::uint32_t written = engine.FillInto(engine.Buffer1.get());
+        const auto* samples = reinterpret_cast<const std::int16_t*>(engine.Buffer1.get());
+        values.insert(values.end(), samples, samples + written);
+        if (written == 0) {
             break;
         }
     }

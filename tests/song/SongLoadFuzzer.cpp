@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "chip/SampleWriters.h"
 #include "player/CYmEngine.h"
 #include "tests/song/SongImages.h"
 
@@ -16,13 +15,8 @@ constexpr std::size_t SecondsPlayed = 3;
 
 void ChooseOutput(kvadron::CYmEngine& engine, std::uint8_t choice) {
     engine.SetLoop((choice & 1) != 0);
-    engine.Channels = (choice & 2) != 0 ? 1 : 2;
-    engine.BitsPerSample = (choice & 4) != 0 ? 8 : 16;
-    engine.Chip.OutCapacity =
-        static_cast<std::uint32_t>(kvadron::CYmEngine::BufferBytes >> (engine.BitsPerSample / 16));
-    engine.SetOversampling((choice & 8) != 0 ? 0 : 1);
-    engine.Chip.WriteSample =
-        kvadron::SelectWriter(engine.Oversampling, engine.Channels == 2, engine.BitsPerSample);
+    engine.SetOutputFormat((choice & 2) != 0 ? 1 : 2, (choice & 4) != 0 ? 8 : 16,
+                           (choice & 8) != 0 ? 0 : 1);
 }
 
 } // namespace
@@ -41,12 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static_cast<std::size_t>(engine->Channels * engine->BitsPerSample / 8);
     std::size_t bytes = 0;
     while (bytes < bytesWanted && engine->SongEnded == 0) {
-        engine->Chip.OutPtr = engine->Buffer1.get();
-        (*engine.*engine->FillBuffer)();
-        if (engine->Chip.OutCount == 0) {
+        const std::uint32_t written = engine->FillInto(engine->Buffer1.get());
+        if (written == 0) {
             break;
         }
-        bytes += std::size_t{engine->Chip.OutCount} * engine->BitsPerSample / 8;
+        bytes += std::size_t{written} * engine->BytesPerValue();
     }
     return 0;
 }

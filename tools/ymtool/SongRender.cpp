@@ -2,22 +2,12 @@
 
 #include <algorithm>
 
-#include "chip/SampleWriters.h"
-
 namespace kvadron::ymtool {
 
 void setOutputFormat(CYmEngine& engine, const OutputFormat& format) {
     engine.SetLoop(format.loop);
-    engine.Channels = format.mono ? 1 : 2;
-    engine.BitsPerSample = format.eightBit ? 8 : 16;
-    // A buffer always holds BufferBytes bytes, whatever the sample size.
-    engine.Chip.OutCapacity =
-        static_cast<std::uint32_t>(CYmEngine::BufferBytes >> (engine.BitsPerSample / 16));
-    engine.SetOversampling(format.oversampling ? 1 : 0);
-    // SetOversampling keeps the writer when the mode stays; the format may have changed.
-    engine.Chip.WriteSample =
-        SelectWriter(engine.Oversampling, engine.Channels == 2, engine.BitsPerSample);
-    engine.BuildVolumeTables();
+    engine.SetOutputFormat(format.mono ? 1 : 2, format.eightBit ? 8 : 16,
+                           format.oversampling ? 1 : 0);
 }
 
 std::uint32_t bytesPerSample(const CYmEngine& engine) {
@@ -34,9 +24,7 @@ std::uint64_t renderSong(CYmEngine& engine, std::optional<std::uint64_t> maxSamp
     const std::uint32_t valuesPerSample = static_cast<std::uint32_t>(engine.Channels);
     std::uint64_t samples = 0;
     while (engine.SongEnded == 0 && (!maxSamples || samples < *maxSamples)) {
-        engine.Chip.OutPtr = engine.Buffer1.get();
-        (engine.*engine.FillBuffer)();
-        std::uint64_t produced = engine.Chip.OutCount / valuesPerSample;
+        std::uint64_t produced = engine.FillInto(engine.Buffer1.get()) / valuesPerSample;
         if (produced == 0) {
             break;
         }

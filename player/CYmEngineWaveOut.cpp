@@ -1,0 +1,306 @@
+// Streaming to the wave-out device: Play, Stop and the completion WaveOutDone. Two buffers
+// take turns: while the device plays one, the other waits in its queue; each played buffer
+// comes back through WaveOutDone, which refills it and queues it again. A buffer's dwUser is
+// its done mark: 0 while it is queued or being refilled, 1 once it is back for good.
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "player/CYmEngine.h"
+
+namespace kvadron {
+
+namespace {
+
+using namespace audio;
+
+constexpr std::uint32_t HeaderSize = sizeof(WAVEHDR);
+
+// After a reset every buffer comes back within one completion; a device that has not given
+// them back by then never will, and Stop must not hang on it.
+constexpr std::chrono::seconds BufferReturnTimeout{2};
+
+bool IsDone(const WAVEHDR& header) {
+    return (header.dwFlags & WHDR_DONE) != 0;
+}
+
+// Ends a stop that is closing the device, whatever way it leaves.
+class StopInProgress {
+public:
+    StopInProgress(std::mutex& mutex, std::condition_variable& changed, bool& stopping)
+        : Mutex(mutex), Changed(changed), Stopping(stopping) {}
+    StopInProgress(const StopInProgress&) = delete;
+    StopInProgress& operator=(const StopInProgress&) = delete;
+    ~StopInProgress() {
+        const std::lock_guard lock(Mutex);
+        Stopping = false;
+        Changed.notify_all();
+    }
+
+private:
+    std::mutex& Mutex;
+    std::condition_variable& Changed;
+    bool& Stopping;
+};
+
+} // namespace
+
+PCMWAVEFORMAT CYmEngine::WaveFormat() const {
+    PCMWAVEFORMAT format;
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = static_cast<std::uint16_t>(Channels);
+    format.nSamplesPerSec = SampleRate;
+    format.nBlockAlign = static_cast<std::uint16_t>(BitsPerSample / 8 * Channels);
+    format.nAvgBytesPerSec = SampleRate * format.nBlockAlign;
+    format.wBitsPerSample = BitsPerSample;
+    return format;
+}
+
+void CYmEngine::RaiseWaveError(MMRESULT result, std::string_view stepName) {
+    std::array<char, MAXERRORLENGTH> text{};
+    Wave.GetErrorText(result, text.data(), MAXERRORLENGTH);
+    RaiseError(text.data(), stepName);
+}
+
+void CYmEngine::RaiseStartFailure(MMRESULT result, std::string_view stepName,
+                                  std::initializer_list<ReleaseStep> releases) {
+    // The failure that ended the start comes first; a release that failed after it follows
+    // in the same form, so that neither is lost.
+    std::array<char, MAXERRORLENGTH> text{};
+    Wave.GetErrorText(result, text.data(), MAXERRORLENGTH);
+    std::string message = ErrorMessage(text.data(), stepName);
+    for (const ReleaseStep& release : releases) {
+        if (release.result != MMSYSERR_NOERROR) {
+            Wave.GetErrorText(release.result, text.data(), MAXERRORLENGTH);
+            message += "\r\n";
+            message += ErrorMessage(text.data(), release.stepName);
+        }
+    }
+    throw std::runtime_error(message);
+}
+
+void CYmEngine::Play() {
+    std::unique_lock lock(StreamMutex);
+    WaitWhileStopping(lock);
+    RaisePendingError();
+    if (SongLoaded == 0 || Playing == 1) {
+        return;
+    }
+    // A song of a kind the loader does not know has no fill routine: there is nothing to play.
+    if (FillBuffer == nullptr) {
+        return;
+    }
+    if (const MMRESULT r =
+            Wave.Open(&WaveDevice, WAVE_MAPPER, WaveFormat(), WaveOutDone, 0, CALLBACK_FUNCTION);
+        r != MMSYSERR_NOERROR) {
+        WaveDevice = nullptr;
+        RaiseWaveError(r, "WaveOutOpen");
+    }
+    Rewind();
+    Playing = 1;
+
+    FillInto(Buffer1.get());
+    if (Chip.OutCount == 0) {
+        // The song has no sound at all.
+        Playing = 0;
+        if (const MMRESULT r = Wave.Close(WaveDevice); r != MMSYSERR_NOERROR) {
+            RaiseWaveError(r, "WaveOutClose(Init)");
+        }
+        WaveDevice = nullptr;
+        return;
+    }
+    Header1.lpData = Buffer1.get();
+    Header1.dwBufferLength = Chip.OutCount * BytesPerValue();
+    Header1.dwFlags = 0;
+    Header1.dwUser = 0;
+    Header1.dwLoops = 0;
+    if (const MMRESULT r = Wave.PrepareHeader(WaveDevice, &Header1, HeaderSize);
+        r != MMSYSERR_NOERROR) {
+        Playing = 0;
+        const MMRESULT closed = Wave.Close(WaveDevice);
+        if (closed == MMSYSERR_NOERROR) {
+            WaveDevice = nullptr;
+        }
+        RaiseStartFailure(r, "WaveOutPrepareHeaderN1", {{closed, "WaveOutClose(Init1)"}});
+    }
+    if (const MMRESULT r = Wave.Write(WaveDevice, &Header1, HeaderSize); r != MMSYSERR_NOERROR) {
+        Playing = 0;
+        const MMRESULT unprepared = Wave.UnprepareHeader(WaveDevice, &Header1, HeaderSize);
+        const MMRESULT closed = Wave.Close(WaveDevice);
+        if (closed == MMSYSERR_NOERROR) {
+            WaveDevice = nullptr;
+        }
+        RaiseStartFailure(
+            r, "WaveOutWriteN1",
+            {{unprepared, "WaveOutUnprepareHeader1(Init)"}, {closed, "WaveOutClose(Init2)"}});
+    }
+
+    if (SongEnded == 1) {
+        // The whole song fitted into Buffer1: Buffer2 counts as played and idle.
+        Header2.dwFlags = WHDR_DONE;
+        Header2.dwUser = 1;
+        return;
+    }
+    FillInto(Buffer2.get());
+    Header2.lpData = Buffer2.get();
+    Header2.dwBufferLength = Chip.OutCount * BytesPerValue();
+    Header2.dwFlags = 0;
+    Header2.dwUser = 0;
+    Header2.dwLoops = 0;
+    if (Chip.OutCount == 0) {
+        Header2.dwFlags = WHDR_DONE;
+        Header2.dwUser = 1;
+        return;
+    }
+    // Should Buffer2 fail to go out, Buffer1 circulates alone until Stop.
+    if (const MMRESULT r = Wave.PrepareHeader(WaveDevice, &Header2, HeaderSize);
+        r != MMSYSERR_NOERROR) {
+        Header2.dwFlags = WHDR_DONE;
+        Header2.dwUser = 1;
+        RaiseWaveError(r, "WaveOutPrepareHeaderN2");
+    }
+    if (const MMRESULT r = Wave.Write(WaveDevice, &Header2, HeaderSize); r != MMSYSERR_NOERROR) {
+        Header2.dwFlags = WHDR_DONE;
+        Header2.dwUser = 1;
+        RaiseWaveError(r, "WaveOutWriteN2");
+    }
+}
+
+void CYmEngine::Stop() {
+    std::unique_lock lock(StreamMutex);
+    WaitWhileStopping(lock);
+    RaisePendingError();
+    if (Playing == 0) {
+        return;
+    }
+    // Before anything else, so that every completion from now on only marks its buffer.
+    Playing = 0;
+    Stopping = true;
+    lock.unlock();
+    const StopInProgress inProgress(StreamMutex, StreamChanged, Stopping);
+    StopStreaming();
+}
+
+void CYmEngine::StopStreaming() {
+    if (const MMRESULT r = Wave.Reset(WaveDevice); r != MMSYSERR_NOERROR) {
+        RaiseWaveError(r, "WaveOutReset");
+    }
+    {
+        std::unique_lock lock(StreamMutex);
+        const bool bothBack = StreamChanged.wait_for(lock, BufferReturnTimeout, [this] {
+            return Header1.dwUser == 1 && Header2.dwUser == 1;
+        });
+        if (!bothBack) {
+            RaiseError("The sound device did not give its buffers back after it was reset.",
+                       "WaveOutReset");
+        }
+    }
+    if (const MMRESULT r = Wave.UnprepareHeader(WaveDevice, &Header1, HeaderSize);
+        r != MMSYSERR_NOERROR) {
+        RaiseWaveError(r, "WaveOutUnprepareHeader1(Stop)");
+    }
+    if (const MMRESULT r = Wave.UnprepareHeader(WaveDevice, &Header2, HeaderSize);
+        r != MMSYSERR_NOERROR) {
+        RaiseWaveError(r, "WaveOutUnprepareHeader2(Stop)");
+    }
+    if (const MMRESULT r = Wave.Close(WaveDevice); r != MMSYSERR_NOERROR) {
+        RaiseWaveError(r, "WaveOutClose(Stop)");
+    }
+    WaveDevice = nullptr;
+}
+
+void CYmEngine::WaitWhileStopping(std::unique_lock<std::mutex>& lock) {
+    StreamChanged.wait(lock, [this] { return !Stopping; });
+}
+
+void CYmEngine::RaisePendingError() {
+    if (PendingError[0] == '\0') {
+        return;
+    }
+    std::string message(PendingError.data());
+    PendingError.fill('\0');
+    throw std::runtime_error(message);
+}
+
+void CYmEngine::WaveOutDone(HWAVEOUT /*device*/, std::uint32_t message, std::uintptr_t /*instance*/,
+                            std::uintptr_t param1, std::uintptr_t /*param2*/) {
+    // The open and close notices change nothing.
+    if (message != WOM_DONE) {
+        return;
+    }
+    CYmEngine* engine = ActiveEngine;
+    if (engine == nullptr || param1 == 0) {
+        return;
+    }
+    engine->BufferDone(*reinterpret_cast<WAVEHDR*>(param1));
+}
+
+void CYmEngine::BufferDone(WAVEHDR& header) {
+    if (&header != &Header1 && &header != &Header2) {
+        return;
+    }
+    // Waits while Play still fills Buffer2.
+    std::unique_lock lock(StreamMutex);
+    if (header.dwUser == 1) {
+        return;
+    }
+    if (Playing == 0) {
+        // Stop is collecting its buffers.
+        MarkIdle(header);
+        return;
+    }
+    if (SongEnded == 0) {
+        RefillAndQueue(header);
+        return;
+    }
+    if (IsDone(Header1) && IsDone(Header2)) {
+        // The last buffer of a song that does not loop has played: stop as Stop would.
+        MarkIdle(Header1);
+        MarkIdle(Header2);
+        Playing = 0;
+        Stopping = true;
+        lock.unlock();
+        StopAtSongEnd();
+        return;
+    }
+    for (WAVEHDR* h : {&Header1, &Header2}) {
+        if (IsDone(*h)) {
+            MarkIdle(*h);
+        }
+    }
+}
+
+void CYmEngine::RefillAndQueue(WAVEHDR& header) {
+    const std::uint32_t values = FillInto(&header == &Header1 ? Buffer1.get() : Buffer2.get());
+    if (values == 0) {
+        // The song ended exactly where the previous buffer did.
+        MarkIdle(header);
+        return;
+    }
+    // The header stays prepared from Play; only its length changes.
+    header.dwBufferLength = values * BytesPerValue();
+    if (Wave.Write(WaveDevice, &header, HeaderSize) != MMSYSERR_NOERROR) {
+        // Nobody to tell on this thread: the buffer drops out, and Stop does not wait for it.
+        MarkIdle(header);
+    }
+}
+
+void CYmEngine::MarkIdle(WAVEHDR& header) {
+    header.dwUser = 1;
+    StreamChanged.notify_all();
+}
+
+void CYmEngine::StopAtSongEnd() {
+    const StopInProgress inProgress(StreamMutex, StreamChanged, Stopping);
+    try {
+        StopStreaming();
+    } catch (const std::exception& error) {
+        // No caller on this thread: keep the message for the window thread's next call.
+        const std::lock_guard lock(StreamMutex);
+        std::strncpy(PendingError.data(), error.what(), PendingError.size() - 1);
+    }
+}
+
+} // namespace kvadron
