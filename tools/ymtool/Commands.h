@@ -20,5 +20,6 @@ int runUnpack(std::span<const std::string_view> args);
 int runPack(std::span<const std::string_view> args);
 int runInfo(std::span<const std::string_view> args);
 int runRender(std::span<const std::string_view> args);
+int runPlay(std::span<const std::string_view> args);
 
 } // namespace kvadron::ymtool

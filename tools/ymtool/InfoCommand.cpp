@@ -2,8 +2,7 @@
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/Commands.h"
 #include "tools/ymtool/SongFile.h"
-
-#include "platform/text/Cp1251.h"
+#include "tools/ymtool/SongText.h"
 
 #include <cstdio>
 #include <string>
@@ -11,17 +10,6 @@
 namespace kvadron::ymtool {
 
 namespace {
-
-// Song texts are Windows-1251; control characters would break the one-line-per-key output.
-std::string printable(const std::string& text) {
-    std::string bytes = text;
-    for (char& c : bytes) {
-        if (static_cast<unsigned char>(c) < 32) {
-            c = ' ';
-        }
-    }
-    return fromCp1251(bytes);
-}
 
 void printLine(const char* key, const std::string& value) {
     std::printf("%s: %s\n", key, value.c_str());
@@ -39,9 +27,9 @@ int runInfo(std::span<const std::string_view> args) {
     printLine("end frame", std::to_string(engine->EndFrame));
     printLine("duration ms", std::to_string(engine->DurationMs));
     printLine("drums", std::to_string(engine->DigiDrums.size()));
-    printLine("song name", printable(song.SongName));
-    printLine("author", printable(song.Author));
-    printLine("comment", printable(song.Comment));
+    printLine("song name", printableSongText(song.SongName));
+    printLine("author", printableSongText(song.Author));
+    printLine("comment", printableSongText(song.Comment));
     return 0;
 }
 

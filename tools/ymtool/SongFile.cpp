@@ -20,8 +20,10 @@ std::string whyNotLoaded(CYmDecruncher::Refusal refusal) {
 } // namespace
 
 std::unique_ptr<CYmEngine> loadSong(const std::string& path,
-                                    const std::function<void(CYmEngine&)>& configure) {
-    auto engine = std::make_unique<CYmEngine>();
+                                    const std::function<void(CYmEngine&)>& configure,
+                                    audio::WaveOut* soundCard) {
+    auto engine = soundCard != nullptr ? std::make_unique<CYmEngine>(*soundCard)
+                                       : std::make_unique<CYmEngine>();
     if (configure) {
         configure(*engine);
     }

@@ -21,6 +21,9 @@ constexpr std::array commands{
     Command{"render", "SONG OUTPUT.wav [options]",
             "play a song into a WAV file (--seconds N --loop --mono --8bit --no-oversampling)",
             kvadron::ymtool::runRender},
+    Command{"play", "SONG [--loop]",
+            "play a song on the sound card until it ends or Ctrl+C stops it",
+            kvadron::ymtool::runPlay},
 };
 
 void printHelp(std::FILE* to) {

@@ -1,0 +1,195 @@
+// ymtool play as a user runs it, without a sound card: SDL's disk driver writes what the
+// device was given to a file, which must hold the samples that ymtool render writes for the
+// same song, after the silence SDL plays before the first buffer arrives.
+#include "tests/song/SongImages.h"
+#include "tests/ymtool_play/PseudoTerminal.h"
+#include "tests/ymtool_play/YmtoolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kvadron::ymtooltest {
+namespace {
+
+// Stereo, 16 bits, 44100 samples a second: the format both commands use by default.
+constexpr std::size_t BytesPerSecond = 44100 * 4;
+
+// A tone on channel A whose pitch and level change every frame, so that any shift, gap or
+// repeat in the played stream shows. 50 frames a second.
+std::vector<std::uint8_t> sweepImage(int frames) {
+    std::vector<songtest::Frame> list;
+    for (int i = 0; i < frames; ++i) {
+        songtest::Frame frame = songtest::LevelFrame(0, static_cast<std::uint8_t>(6 + i % 10));
+        frame[0] = static_cast<std::uint8_t>(40 + i);
+        frame[7] = 0x3E; // tone A on
+        list.push_back(frame);
+    }
+    return songtest::PlainImage("YM3!", list);
+}
+
+// The played file against the rendered bytes, each without its leading zeros: the song may
+// start with zero samples of its own, so both lose them.
+struct Alignment {
+    std::size_t renderedSound = 0; // rendered bytes from the first non-zero one
+    std::size_t same = 0;          // bytes both have alike from there
+    bool silentAfter = false;      // the played file holds only zeros after those
+};
+
+Alignment align(const std::vector<std::uint8_t>& played,
+                const std::vector<std::uint8_t>& rendered) {
+    const auto isSound = [](std::uint8_t byte) { return byte != 0; };
+    const auto playedSound = std::find_if(played.begin(), played.end(), isSound);
+    const auto renderedSound = std::find_if(rendered.begin(), rendered.end(), isSound);
+    const auto [playedApart, renderedApart] =
+        std::mismatch(playedSound, played.end(), renderedSound, rendered.end());
+    Alignment alignment;
+    alignment.renderedSound = static_cast<std::size_t>(rendered.end() - renderedSound);
+    alignment.same = static_cast<std::size_t>(playedApart - playedSound);
+    alignment.silentAfter = std::none_of(playedApart, played.end(), isSound);
+    return alignment;
+}
+
+class YmtoolPlay : public ::testing::Test {
+protected:
+    static constexpr int SongFrames = 50; // one second
+
+    void SetUp() override {
+        if (!std::filesystem::exists(ymtoolPath())) {
+            GTEST_SKIP() << "ymtool is not built next to the tests";
+        }
+    }
+
+    Environment diskDevice() const {
+        return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", scratch.path("played.raw")}};
+    }
+
+    std::vector<std::uint8_t> rendered(const std::vector<std::string>& options) const {
+        std::vector<std::string> args{"render", song.path(), "-"};
+        args.insert(args.end(), options.begin(), options.end());
+        EXPECT_EQ(runYmtool(args, {}, scratch.path("rendered.raw"), scratch.path("render.err")), 0);
+        return readBytes(scratch.path("rendered.raw"));
+    }
+
+    ScratchFolder scratch;
+    songtest::PackedSong song{sweepImage(SongFrames)};
+    std::string output = scratch.path("play.out");
+    std::string errors = scratch.path("play.err");
+};
+
+TEST_F(YmtoolPlay, PlaysTheSongToItsEndAsRenderWritesItAndSaysSoInPlainLines) {
+    ASSERT_EQ(runYmtool({"play", song.path()}, diskDevice(), output, errors), 0)
+        << readText(errors);
+
+    const Alignment alignment = align(readBytes(scratch.path("played.raw")), rendered({}));
+    EXPECT_GT(alignment.renderedSound, 0u);
+    EXPECT_EQ(alignment.same, alignment.renderedSound);
+    EXPECT_TRUE(alignment.silentAfter);
+    // The song has no name, so its file names it; off a terminal nothing is redrawn.
+    EXPECT_EQ(readText(output), "playing " + song.path() + "\nended at 00:01\n");
+}
+
+TEST_F(YmtoolPlay, LoopsUntilSigtermThenStopsCleanly) {
+    {
+        const UniqueFd out = openForWriting(output);
+        const UniqueFd err = openForWriting(errors);
+        YmtoolProcess player({"play", song.path(), "--loop"}, diskDevice(), out.get(), err.get());
+        ASSERT_TRUE(waitForText(output, "playing "));
+        // Long enough to pass the song's end at least once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        player.signal(SIGTERM);
+        ASSERT_EQ(player.wait(), 0) << readText(errors);
+    }
+
+    const Alignment alignment =
+        align(readBytes(scratch.path("played.raw")), rendered({"--loop", "--seconds", "30"}));
+    EXPECT_GT(alignment.same, BytesPerSecond * SongFrames / 50);
+    EXPECT_LT(alignment.same, alignment.renderedSound);
+    EXPECT_TRUE(alignment.silentAfter);
+    const std::string shown = readText(output);
+    EXPECT_TRUE(shown.starts_with("playing " + song.path() + "\nstopped at 00:0")) << shown;
+    EXPECT_EQ(shown.find('\r'), std::string::npos) << shown;
+}
+
+TEST_F(YmtoolPlay, OnATerminalRedrawsOneCounterLineAndEndsItOnCtrlC) {
+    PseudoTerminal terminal;
+    const UniqueFd err = openForWriting(errors);
+    YmtoolProcess player({"play", song.path(), "--loop"}, {{"SDL_AUDIODRIVER", "dummy"}},
+                         terminal.childSide(), err.get());
+    terminal.closeChildSide();
+    std::string shown;
+    while (shown.find(" loop") == std::string::npos) {
+        const std::string more = terminal.readAvailable(10'000);
+        if (more.empty()) {
+            break;
+        }
+        shown += more;
+    }
+    player.signal(SIGINT);
+    EXPECT_EQ(player.wait(), 130) << readText(errors);
+    shown += terminal.readAvailable(1'000);
+
+    EXPECT_TRUE(shown.starts_with("playing " + song.path() + "\n\r00:00 / 00:01 loop\x1b[K"))
+        << shown;
+    // The last counter stays; the cursor is left on a fresh line.
+    EXPECT_TRUE(shown.ends_with(" / 00:01 loop\x1b[K\n")) << shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 2) << shown;
+}
+
+TEST_F(YmtoolPlay, WithoutADeviceSaysWhichStepFailedInOneLine) {
+    EXPECT_EQ(
+        runYmtool({"play", song.path()}, {{"SDL_AUDIODRIVER", "no-such-driver"}}, output, errors),
+        1);
+    const std::string said = readText(errors);
+    EXPECT_TRUE(said.starts_with("ymtool play: [WaveOutOpen] ")) << said;
+    EXPECT_NE(said.find("no-such-driver"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\r'), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_EQ(readText(output), "");
+}
+
+TEST_F(YmtoolPlay, RefusesWhatRenderRefusesAndBadArguments) {
+    const std::string unpacked = scratch.path("unpacked.ym");
+    {
+        const std::vector<std::uint8_t> image = sweepImage(SongFrames);
+        std::ofstream(unpacked, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()),
+                   static_cast<std::streamsize>(image.size()));
+    }
+    const std::string missing = scratch.path("missing.ym");
+    // A device that cannot open: a refusal must come before the device is touched.
+    const Environment noDevice{{"SDL_AUDIODRIVER", "no-such-driver"}};
+    for (const std::string& file : {missing, unpacked}) {
+        ASSERT_EQ(runYmtool({"play", file}, noDevice, output, errors), 1) << file;
+        const std::string said = readText(errors);
+        ASSERT_EQ(runYmtool({"render", file, "-"}, {}, output, errors), 1) << file;
+        EXPECT_EQ(said, "ymtool play: " + readText(errors).substr(sizeof("ymtool render: ") - 1))
+            << file;
+    }
+
+    struct BadCall {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<BadCall> calls{
+        {{"play"}, "ymtool play: usage: ymtool play SONG [--loop]\n"},
+        {{"play", song.path(), song.path()}, "ymtool play: usage: ymtool play SONG [--loop]\n"},
+        {{"play", song.path(), "--lop"},
+         "ymtool play: unknown option '--lop'; usage: ymtool play SONG [--loop]\n"},
+    };
+    for (const BadCall& call : calls) {
+        EXPECT_EQ(runYmtool(call.args, noDevice, output, errors), 1) << call.says;
+        EXPECT_EQ(readText(errors), call.says);
+    }
+}
+
+} // namespace
+} // namespace kvadron::ymtooltest

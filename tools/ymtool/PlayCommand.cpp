@@ -1,0 +1,120 @@
+// ymtool play SONG [--loop]: plays a song on the sound card until it ends or Ctrl+C / SIGTERM
+// stops it, through the same engine output that render writes to a file. Exit status 0 at the
+// song's end or after SIGTERM, 130 after Ctrl+C, 1 for a refused song or a device failure.
+#include "tools/ymtool/CommandFiles.h"
+#include "tools/ymtool/Commands.h"
+#include "tools/ymtool/PlayStatus.h"
+#include "tools/ymtool/SongFile.h"
+#include "tools/ymtool/SongRender.h"
+#include "tools/ymtool/SongText.h"
+#include "tools/ymtool/StopSignals.h"
+
+#include "platform/audio/SdlWaveOut.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kvadron::ymtool {
+
+namespace {
+
+constexpr std::string_view Usage = "play SONG [--loop]";
+
+// Often enough for a counter of seconds and a prompt stop, rarely enough to cost nothing.
+constexpr std::chrono::milliseconds PollInterval{100};
+
+// By shell custom a command that Ctrl+C interrupted exits with 128 + SIGINT, so that a script
+// playing a list can tell "stopped by the user" from "played to the end".
+constexpr int InterruptedStatus = 128 + SIGINT;
+
+struct PlayRequest {
+    std::string song;
+    bool loop = false;
+};
+
+PlayRequest parseRequest(std::span<const std::string_view> args) {
+    PlayRequest request;
+    std::vector<std::string_view> positional;
+    for (const std::string_view arg : args) {
+        if (arg == "--loop") {
+            request.loop = true;
+        } else if (arg.size() > 1 && arg.starts_with("-")) {
+            throw CommandError("unknown option '" + std::string(arg) + "'; usage: ymtool " +
+                               std::string(Usage));
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    expectArguments(positional, 1, Usage);
+    request.song = positional[0];
+    return request;
+}
+
+// The engine reports a device failure as "[step]", CR LF, the device's text (several such
+// parts joined by CR LF when a release failed too); on the command line that is one line.
+[[noreturn]] void raiseDeviceFailure(const std::runtime_error& error) {
+    std::string text = error.what();
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n")) {
+        text.replace(at, 2, " ");
+    }
+    throw CommandError(text);
+}
+
+} // namespace
+
+int runPlay(std::span<const std::string_view> args) {
+    const PlayRequest request = parseRequest(args);
+    audio::SdlWaveOut soundCard; // before the engine, which plays through it until it goes
+    // The same load as render's, so that play refuses exactly the files render refuses.
+    const auto loaded = loadSong(
+        request.song, [&](CYmEngine& e) { setOutputFormat(e, OutputFormat{.loop = request.loop}); },
+        &soundCard);
+    CYmEngine& engine = *loaded;
+    std::string name = printableSongText(engine.Song->SongName);
+    if (name.empty()) {
+        name = request.song;
+    }
+    const std::string author = printableSongText(engine.Song->Author);
+    const std::chrono::milliseconds duration{engine.DurationMs};
+
+    // Before Play, so that a Ctrl+C during the start still ends in a clean stop.
+    const StopSignals stopSignals;
+    PlayStatus status(stdout, isatty(fileno(stdout)) != 0, duration, request.loop);
+    try {
+        engine.Play();
+    } catch (const std::runtime_error& error) {
+        raiseDeviceFailure(error);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+    };
+    status.started(name, author);
+
+    // Playing is the one engine field this thread reads while the device's thread refills.
+    while (engine.Playing != 0 && stopSignals.caught() == 0) {
+        status.playing(elapsed());
+        std::this_thread::sleep_for(PollInterval);
+    }
+    const int signal = stopSignals.caught();
+    const bool ended = engine.Playing == 0 && signal == 0;
+    // Also after the song's own end: waits until the device is closed and reports a failure
+    // of that stop.
+    try {
+        engine.Stop();
+    } catch (const std::runtime_error& error) {
+        raiseDeviceFailure(error);
+    }
+    status.finished(ended, elapsed());
+    return signal == SIGINT ? InterruptedStatus : 0;
+}
+
+} // namespace kvadron::ymtool

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace kvadron::ymtool {
+
+// "mm:ss" of a time, the seconds cut down (minutes go past 99 if they must).
+std::string minutesSeconds(std::chrono::milliseconds time);
+
+// What `ymtool play` tells while it plays. On a terminal: the song line, then an elapsed-time
+// counter redrawn in place; on anything else (a log, a pipe) plain lines only, so that the
+// output reads the same in a file.
+class PlayStatus {
+public:
+    PlayStatus(std::FILE* out, bool terminal, std::chrono::milliseconds duration, bool loop);
+    // Ends a counter line that finish did not, so that an error lands on a fresh line.
+    ~PlayStatus();
+    PlayStatus(const PlayStatus&) = delete;
+    PlayStatus& operator=(const PlayStatus&) = delete;
+
+    void started(const std::string& name, const std::string& author);
+    // Redraws the counter when the shown second changes; nothing off a terminal.
+    void playing(std::chrono::milliseconds elapsed);
+    // The song ran to its end (`ended`) or was stopped after `elapsed`.
+    void finished(bool ended, std::chrono::milliseconds elapsed);
+
+private:
+    // A looping song plays on past its length; one that does not cannot be heard past it.
+    std::chrono::milliseconds shown(std::chrono::milliseconds elapsed) const;
+    void drawCounter(std::chrono::milliseconds elapsed);
+    void line(const std::string& text);
+
+    std::FILE* out_;
+    bool terminal_;
+    std::chrono::milliseconds duration_;
+    bool loop_;
+    std::string counter_;      // what the counter line shows now
+    bool counterOpen_ = false; // the counter line has no newline yet
+};
+
+} // namespace kvadron::ymtool

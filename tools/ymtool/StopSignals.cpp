@@ -1,0 +1,37 @@
+#include "tools/ymtool/StopSignals.h"
+
+#include <atomic>
+
+namespace kvadron::ymtool {
+
+namespace {
+
+// Lock-free, so that the handler may store to it on whatever thread the signal lands.
+std::atomic<int> caughtSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void recordStopSignal(int signal) {
+    caughtSignal.store(signal);
+}
+
+} // namespace
+
+StopSignals::StopSignals() {
+    caughtSignal.store(0);
+    struct sigaction action {};
+    action.sa_handler = recordStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousInterrupt_);
+    sigaction(SIGTERM, &action, &previousTerminate_);
+}
+
+StopSignals::~StopSignals() {
+    sigaction(SIGTERM, &previousTerminate_, nullptr);
+    sigaction(SIGINT, &previousInterrupt_, nullptr);
+}
+
+int StopSignals::caught() const {
+    return caughtSignal.load();
+}
+
+} // namespace kvadron::ymtool
