@@ -1,6 +1,7 @@
 // Квадрон: the main window and the records window on the Qt event loop.
-#include "game/MusicPlayer.h"
+#include "game/EngineMusicPlayer.h"
 #include "game/Unit1.h"
+#include "platform/audio/SdlWaveOut.h"
 #include "platform/qt/ClockRandomSource.h"
 #include "platform/qt/QtDialogs.h"
 #include "scores/Unit2.h"
@@ -15,8 +16,12 @@ int main(int argc, char* argv[]) {
 
     kvadron::ui::QtDialogs dialogs;
     kvadron::ui::ClockRandomSource random;
-    kvadron::TForm1 form1(dialogs, random,
-                          [] { return std::make_unique<kvadron::SilentMusicPlayer>(); });
+    // The sound card; declared before the windows, so the music player that the main window
+    // owns has stopped streaming and gone before the device layer goes.
+    kvadron::audio::SdlWaveOut soundCard;
+    kvadron::TForm1 form1(dialogs, random, [&soundCard] {
+        return std::make_unique<kvadron::EngineMusicPlayer>(soundCard);
+    });
     kvadron::TForm2 form2(dialogs, form1);
     form1.setRecordsWindow(form2);
     form1.Show();

@@ -15,13 +15,4 @@ public:
     virtual void Stop() = 0;
 };
 
-// The player until the music engine is in: loads nothing and plays nothing.
-class SilentMusicPlayer final : public MusicPlayer {
-public:
-    void SetLoop(bool /*loop*/) override {}
-    bool LoadSong(const std::string& /*fileName*/) override { return false; }
-    void Play() override {}
-    void Stop() override {}
-};
-
 } // namespace kvadron

@@ -55,9 +55,12 @@ protected:
         QApplication::processEvents();
     }
 
-    void create() {
-        Form1 = std::make_unique<TForm1>(
-            Dialogs, Random, [this] { return std::make_unique<RecordingMusic>(Music, OnMusic); });
+    // With the recording music player, or the one that `makeMusicPlayer` makes.
+    void create(MusicPlayerFactory makeMusicPlayer = {}) {
+        if (!makeMusicPlayer) {
+            makeMusicPlayer = [this] { return std::make_unique<RecordingMusic>(Music, OnMusic); };
+        }
+        Form1 = std::make_unique<TForm1>(Dialogs, Random, std::move(makeMusicPlayer));
         Form2 = std::make_unique<TForm2>(Dialogs, *Form1);
         Form1->setRecordsWindow(*Form2);
         Form1->show();

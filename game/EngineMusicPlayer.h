@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "game/MusicPlayer.h"
+#include "platform/audio/WaveOut.h"
+#include "player/CYmEngine.h"
+
+namespace kvadron {
+
+// The game's music player: the engine, streaming through a wave-out device that outlives it.
+class EngineMusicPlayer final : public MusicPlayer {
+public:
+    explicit EngineMusicPlayer(audio::WaveOut& waveOut) : Engine(waveOut) {}
+    void SetLoop(bool loop) override { Engine.SetLoop(loop); }
+    bool LoadSong(const std::string& fileName) override { return Engine.LoadSong(fileName); }
+    void Play() override { Engine.Play(); }
+    void Stop() override { Engine.Stop(); }
+
+private:
+    CYmEngine Engine;
+};
+
+} // namespace kvadron
