@@ -43,35 +43,10 @@ private:
     std::thread thread_;                       // last: starts after everything it uses
 };
 
-class InstantWaveOut final : public WaveOut {
+class InstantWaveOut final : public SinkWaveOut<InstantSink> {
 public:
-    InstantWaveOut() = default;
-
-    MMRESULT Open(HWAVEOUT* device, std::uint32_t deviceId, const PCMWAVEFORMAT& format,
-                  WaveOutProc callback, std::uintptr_t instance, std::uint32_t flags) override {
-        return core_.Open(device, deviceId, format, callback, instance, flags);
-    }
-    MMRESULT PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override {
-        return core_.PrepareHeader(device, header, size);
-    }
-    MMRESULT UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override {
-        return core_.UnprepareHeader(device, header, size);
-    }
-    MMRESULT Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override {
-        return core_.Write(device, header, size);
-    }
-    MMRESULT Reset(HWAVEOUT device) override { return core_.Reset(device); }
-    MMRESULT Close(HWAVEOUT device) override { return core_.Close(device); }
-    MMRESULT GetErrorText(MMRESULT result, char* text, std::uint32_t size) override {
-        return core_.GetErrorText(result, text, size);
-    }
-
     // Bytes the device has taken from buffers so far, over every Open.
-    std::uint64_t BytesTaken() const { return sink_.BytesTaken(); }
-
-private:
-    InstantSink sink_; // before core_, which uses it until its own destructor ends
-    StreamingWaveOut core_{sink_};
+    std::uint64_t BytesTaken() const { return sink().BytesTaken(); }
 };
 
 } // namespace kvadron::audio

@@ -94,14 +94,8 @@ MMRESULT ScriptedWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
 
 MMRESULT ScriptedWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
     const std::lock_guard lock(Mutex);
-    if (const MMRESULT scripted = Begin(Call::PrepareHeader, header, 0); scripted != 0) {
-        return scripted;
-    }
-    if (const MMRESULT r = CheckDevice(device); r != 0) {
+    if (const MMRESULT r = BeginHeaderCall(Call::PrepareHeader, device, header, size, 0); r != 0) {
         return r;
-    }
-    if (header == nullptr || size != sizeof(WAVEHDR)) {
-        return MMSYSERR_INVALPARAM;
     }
     header->dwFlags |= WHDR_PREPARED;
     return MMSYSERR_NOERROR;
@@ -109,14 +103,9 @@ MMRESULT ScriptedWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::u
 
 MMRESULT ScriptedWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
     const std::lock_guard lock(Mutex);
-    if (const MMRESULT scripted = Begin(Call::UnprepareHeader, header, 0); scripted != 0) {
-        return scripted;
-    }
-    if (const MMRESULT r = CheckDevice(device); r != 0) {
+    if (const MMRESULT r = BeginHeaderCall(Call::UnprepareHeader, device, header, size, 0);
+        r != 0) {
         return r;
-    }
-    if (header == nullptr || size != sizeof(WAVEHDR)) {
-        return MMSYSERR_INVALPARAM;
     }
     if ((header->dwFlags & WHDR_INQUEUE) != 0) {
         return WAVERR_STILLPLAYING;
@@ -139,14 +128,8 @@ MMRESULT ScriptedWaveOut::Queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t 
     const std::lock_guard lock(Mutex);
     hook = WriteHook ? &WriteHook : nullptr;
     const std::uint32_t length = header != nullptr ? header->dwBufferLength : 0;
-    if (const MMRESULT scripted = Begin(Call::Write, header, length); scripted != 0) {
-        return scripted;
-    }
-    if (const MMRESULT r = CheckDevice(device); r != 0) {
+    if (const MMRESULT r = BeginHeaderCall(Call::Write, device, header, size, length); r != 0) {
         return r;
-    }
-    if (header == nullptr || size != sizeof(WAVEHDR)) {
-        return MMSYSERR_INVALPARAM;
     }
     if ((header->dwFlags & WHDR_PREPARED) == 0) {
         return WAVERR_UNPREPARED;
@@ -214,6 +197,17 @@ MMRESULT ScriptedWaveOut::Begin(Call call, const WAVEHDR* header, std::uint32_t 
         Log.push_back({call, header, length, result});
     }
     return result;
+}
+
+MMRESULT ScriptedWaveOut::BeginHeaderCall(Call call, HWAVEOUT device, const WAVEHDR* header,
+                                          std::uint32_t size, std::uint32_t length) {
+    if (const MMRESULT scripted = Begin(call, header, length); scripted != 0) {
+        return scripted;
+    }
+    if (const MMRESULT r = CheckDevice(device); r != 0) {
+        return r;
+    }
+    return header == nullptr || size != sizeof(WAVEHDR) ? MMSYSERR_INVALPARAM : MMSYSERR_NOERROR;
 }
 
 MMRESULT ScriptedWaveOut::CheckDevice(HWAVEOUT device) const {

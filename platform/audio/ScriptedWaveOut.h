@@ -58,6 +58,9 @@ private:
 
     // The scripted result of this call, or MMSYSERR_NOERROR; logs the call. Under Mutex.
     MMRESULT Begin(Call call, const WAVEHDR* header, std::uint32_t length);
+    // Begin, then the checks that every call with a header makes. Under Mutex.
+    MMRESULT BeginHeaderCall(Call call, HWAVEOUT device, const WAVEHDR* header, std::uint32_t size,
+                             std::uint32_t length);
     MMRESULT CheckDevice(HWAVEOUT device) const;
     // Write's own work, under Mutex; hands out the hook to run after it.
     MMRESULT Queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t size,

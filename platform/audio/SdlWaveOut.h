@@ -34,33 +34,7 @@ private:
     bool subsystemHeld_ = false;
 };
 
-class SdlWaveOut final : public WaveOut {
-public:
-    // Touches nothing of SDL: the audio subsystem is started by the first Open.
-    SdlWaveOut() = default;
-
-    MMRESULT Open(HWAVEOUT* device, std::uint32_t deviceId, const PCMWAVEFORMAT& format,
-                  WaveOutProc callback, std::uintptr_t instance, std::uint32_t flags) override {
-        return core_.Open(device, deviceId, format, callback, instance, flags);
-    }
-    MMRESULT PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override {
-        return core_.PrepareHeader(device, header, size);
-    }
-    MMRESULT UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override {
-        return core_.UnprepareHeader(device, header, size);
-    }
-    MMRESULT Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override {
-        return core_.Write(device, header, size);
-    }
-    MMRESULT Reset(HWAVEOUT device) override { return core_.Reset(device); }
-    MMRESULT Close(HWAVEOUT device) override { return core_.Close(device); }
-    MMRESULT GetErrorText(MMRESULT result, char* text, std::uint32_t size) override {
-        return core_.GetErrorText(result, text, size);
-    }
-
-private:
-    SdlSink sink_; // before core_, which uses it until its own destructor ends
-    StreamingWaveOut core_{sink_};
-};
+// Touches nothing of SDL until the first Open starts the audio subsystem.
+class SdlWaveOut final : public SinkWaveOut<SdlSink> {};
 
 } // namespace kvadron::audio

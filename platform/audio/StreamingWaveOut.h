@@ -46,7 +46,7 @@ public:
     virtual void Queued() {}
 };
 
-class StreamingWaveOut final : public WaveOut, private SampleSource {
+class StreamingWaveOut : public WaveOut, private SampleSource {
 public:
     // `sink` must outlive the core: owners declare their sink before their core.
     explicit StreamingWaveOut(AudioSink& sink);
@@ -110,6 +110,21 @@ private:
 
     // Last, so that it starts after everything it uses.
     std::thread completionThread_;
+};
+
+// Holds a device's sink, so that it is made before the core that pulls from it and goes after.
+template <typename Sink> class SinkHolder {
+protected:
+    Sink heldSink_;
+};
+
+// A wave-out device: the core over a sink of the given kind.
+template <typename Sink> class SinkWaveOut : private SinkHolder<Sink>, public StreamingWaveOut {
+public:
+    SinkWaveOut() : StreamingWaveOut(this->heldSink_) {}
+
+protected:
+    const Sink& sink() const { return this->heldSink_; }
 };
 
 } // namespace kvadron::audio
