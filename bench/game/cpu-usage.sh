@@ -17,23 +17,7 @@ export LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb KVADRON_SCREENSH
 # shellcheck source-path=SCRIPTDIR/../.. source=tools/screenshot/game-on-xvfb.sh
 source "$root/tools/screenshot/game-on-xvfb.sh"
 
-main=$(xdotool search --onlyvisible --name "Ольвардекс" | head -1)
-if [[ -z "$main" ]]; then
-    echo "the game window did not show" >&2
-    exit 1
-fi
 ticks_per_second=$(getconf CLK_TCK)
-
-# Clicks a point of a window given in its client coordinates.
-click_in() {
-    local X Y
-    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^[XY]=')"
-    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-    sleep 0.3
-}
-start() { click_in "$main" 244 163; }
-restart() { click_in "$main" 244 204; }
-music() { click_in "$main" 244 283; }
 
 # CPU ticks the game has used so far, all its threads together.
 cpu_ticks() {

@@ -112,13 +112,6 @@ check_tune() {
         "the capture, after $silence bytes of silence); the card got $gap bytes of silence there$note"
 }
 
-# Clicks a point of a window given in its client coordinates.
-click_in() {
-    local X Y
-    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^[XY]=')"
-    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-    sleep 0.3
-}
 
 # Asks a window to close the way a window manager does: a WM_DELETE_WINDOW client message.
 # Xvfb runs no window manager, this xdotool has no windowclose, and windowkill cuts the
@@ -195,7 +188,7 @@ check_tune "game tune" "$work/game-tune.raw" korobka.ym
 
 # A game to its end: hold the down arrow per piece (every spawn puts the slow interval back)
 # until the name box shows; the game-over tune then replaces the game tune.
-click_in "$main" 244 163
+start
 xdotool windowfocus "$main"
 namebox=
 deadline=$((SECONDS + 80))

@@ -1,9 +1,11 @@
 # Sourced by the screenshot scripts and the end-to-end tests, with root and build set: starts
 # the game on a private Xvfb display (exported as DISPLAY) from a scratch data folder (data),
-# and ends both on exit. The game's PID is in game; it inherits the caller's environment
-# (SDL_AUDIODRIVER is dummy when unset). Optional: KVADRON_GAME_LOG names a file for the
+# and ends both on exit. The game's PID is in game and its main window in main; click_in and
+# the button functions (start, restart, music, save, load) click on it. The game inherits the
+# caller's environment (SDL_AUDIODRIVER is dummy when unset). Optional: KVADRON_GAME_LOG names a file for the
 # game's output (default none), KVADRON_SCREENSHOT_WAIT the seconds to wait after the window
 # shows (default 2).
+build="$(cd "$build" && pwd)" # the game starts in the data folder
 data="$(mktemp -d)"
 "$root/scripts/make-data" "$build" "$data"
 # Xvfb picks a free display itself and names it once it accepts clients, so neither a
@@ -43,3 +45,22 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 sleep "${KVADRON_SCREENSHOT_WAIT:-2}"
+main=$(LC_ALL=C.UTF-8 xdotool search --onlyvisible --name "Ольвардекс" | head -1) || true
+if [[ -z "$main" ]]; then
+    echo "the game's window did not show (KVADRON_GAME_LOG=FILE keeps its output)" >&2
+    exit 1
+fi
+
+# Clicks a point of a window given in its client coordinates.
+click_in() {
+    local X Y
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^[XY]=')"
+    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+    sleep 0.3
+}
+# The main window's buttons.
+start() { click_in "$main" 244 163; }
+restart() { click_in "$main" 244 204; }
+music() { click_in "$main" 244 283; }
+save() { click_in "$main" 244 323; }
+load() { click_in "$main" 244 355; }

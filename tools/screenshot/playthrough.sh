@@ -12,18 +12,7 @@ mkdir -p "$out"
 # shellcheck source=game-on-xvfb.sh
 source "$root/tools/screenshot/game-on-xvfb.sh"
 
-main=$(xdotool search --onlyvisible --name "Ольвардекс" | head -1)
 shot() { import -window root "$out/$1.png"; }
-# Clicks a point of a window given in its client coordinates.
-click_in() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-    sleep 0.3
-}
-start() { click_in "$main" 244 163; }
-restart() { click_in "$main" 244 204; }
-save() { click_in "$main" 244 323; }
-load() { click_in "$main" 244 355; }
 
 start
 xdotool windowfocus "$main"
