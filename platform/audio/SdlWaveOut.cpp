@@ -38,6 +38,9 @@ MMRESULT SdlSink::Start(const PCMWAVEFORMAT& format, SampleSource& source, Failu
     // Our own reference to the subsystem (SDL counts them), kept while devices come and go so
     // that an Open does not re-detect every driver.
     if (!subsystemHeld_) {
+        // The audio subsystem brings SDL's events, whose SIGINT and SIGTERM handlers would only
+        // queue a quit event that nobody reads: the program could no longer be interrupted.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             keepCause(cause);
             return MMSYSERR_NODRIVER;

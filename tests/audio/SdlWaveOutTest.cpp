@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,23 @@ TEST(SdlWaveOut, AfterADeviceFailsToOpenTheNextOpenLooksForDriversAgain) {
               MMSYSERR_NOERROR);
     EXPECT_EQ(layer.Close(device), MMSYSERR_NOERROR);
     ::unsetenv("SDL_DISKAUDIOFILE");
+}
+
+TEST(SdlWaveOut, OpeningLeavesTheProgramsSignalsAlone) {
+    testing::UseSdlDriver("dummy");
+    Recorder recorder;
+    SdlWaveOut layer;
+    HWAVEOUT device = nullptr;
+    ASSERT_EQ(layer.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
+                         recorder.Instance(), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    // Ctrl+C and a plain kill still end a program that plays music.
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;
+    }
+    EXPECT_EQ(layer.Close(device), MMSYSERR_NOERROR);
 }
 
 } // namespace
