@@ -1,13 +1,16 @@
 #pragma once
 
+#include "player/CYmDecruncherFormat.h"
+
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
 
 namespace kvadron {
+
+class ArchiveSource;
 
 // Unpacks the first member of an LHA archive packed with "-lh5-" (static Huffman blocks over an
 // 8 KB LZ77 window) into one memory block that it owns. The engine keeps one for its whole life;
@@ -25,7 +28,7 @@ public:
         CrcMismatch, // decoded, but the data do not match the member's CRC
     };
 
-    static constexpr std::size_t HeaderSize = 22;
+    static constexpr std::size_t HeaderSize = lhaformat::BaseHeaderSize;
     static constexpr std::size_t WindowSize = 8192;
 
     CYmDecruncher();
@@ -37,6 +40,10 @@ public:
     // or a damaged member (see refusal()); throws InOutError when the file cannot be opened or
     // read or is shorter than the 22-byte header. The file is closed on every path.
     bool Unpack(const std::string& fileName);
+    // The same for an archive already in memory, which needs to live only for the call. Never
+    // throws for the archive's contents: one shorter than the header is refused (BadHeader)
+    // and, like a missing file, changes nothing.
+    bool Unpack(std::span<const std::uint8_t> archive);
 
     // The unpacked member, or nullptr. Valid until the next Unpack that gets as far as
     // allocating, a failed decode, or destruction.
@@ -53,11 +60,6 @@ public:
     Refusal refusal() const { return LastRefusal; }
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
     static constexpr int CharSymbols = 510;
     static constexpr int PositionSymbols = 14;
     static constexpr int PreSymbols = 19;
@@ -65,8 +67,12 @@ private:
     static constexpr int CharTableBits = 12;
     static constexpr int AuxTableBits = 8;
 
-    // Header and packed-data start.
-    bool LocatePackedData(const std::string& fileName, std::uint16_t& storedCrc);
+    // What both entries share once the archive is open: a fresh start, then the member.
+    void StartUnpack();
+    bool ReadMemberHeader(ArchiveSource& source);
+    bool UnpackMember(ArchiveSource& source);
+    // Header and packed-data start, by header level.
+    bool LocatePackedData(ArchiveSource& source, std::uint16_t& storedCrc);
 
     // Input and bit reader; the per-symbol steps are inline below.
     std::uint8_t ReadPackedByte();
@@ -89,7 +95,9 @@ private:
     void BuildTable(int symbols, const std::uint8_t* lengths, int tableBits, std::uint16_t* table);
     int WalkTree(int node, int bit, int symbols) const;
 
-    FileHandle File;
+    // The archive being unpacked, only while Unpack runs, and where its next block is read.
+    ArchiveSource* Source = nullptr;
+    std::uint64_t NextBlockAt = 0;
     std::array<std::uint8_t, HeaderSize> MemberHeader{};
     std::int32_t OutLength = 0;
     std::uint16_t Bits = 0;

@@ -1,9 +1,8 @@
 // The unpacker's input, bit reader and LZ77 decoder. Every chunk of up to 8192 bytes is
 // decoded into the window from position 0 and then appended to Unpacked, so the window is also
 // the chunk buffer and a match may reach back into the previous chunk's bytes.
+#include "player/ArchiveSource.h"
 #include "player/CYmDecruncher.h"
-
-#include "platform/text/FileErrors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,12 +14,10 @@ constexpr int WindowMask = 0x1FFF;
 }
 
 void CYmDecruncher::FillInBuf() {
-    const std::size_t got = std::fread(InBuf.data(), 1, InBuf.size(), File.get());
+    const std::size_t got = Source->readAt(NextBlockAt, InBuf);
+    NextBlockAt += got;
     if (got < InBuf.size()) {
-        if (std::ferror(File.get())) {
-            throw InOutError("Cannot read the packed data");
-        }
-        // A file that ends before its packed size reads as zero bytes from there on.
+        // An archive that ends before its packed size reads as zero bytes from there on.
         std::fill(InBuf.begin() + static_cast<std::ptrdiff_t>(got), InBuf.end(), 0);
     }
 }

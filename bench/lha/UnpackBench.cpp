@@ -1,5 +1,6 @@
 // Unpack of the 4 MiB benchmark member, packed by our packer and written to a temporary file
-// once; each iteration unpacks the whole file into memory, CRC check included.
+// once; each iteration unpacks the whole file into memory, CRC check included. The same archive
+// unpacked from memory shows what reading the file costs.
 #include "bench/lha/BenchSample.h"
 #include "player/CYmDecruncher.h"
 #include "tools/lhapack/LhaPack.h"
@@ -20,11 +21,10 @@ public:
     PackedSample() : path_("/tmp/kvadron-lha-bench-" + std::to_string(getpid()) + ".lzh") {
         const std::vector<std::uint8_t> member = kvadron::lhabench::fourMegabyteMember();
         size_ = member.size();
-        const std::vector<std::uint8_t> archive =
-            kvadron::lhapack::packLh5Archive(member, "sample.bin");
+        archive_ = kvadron::lhapack::packLh5Archive(member, "sample.bin");
         std::FILE* file = std::fopen(path_.c_str(), "wb");
         if (file != nullptr) {
-            std::fwrite(archive.data(), 1, archive.size(), file);
+            std::fwrite(archive_.data(), 1, archive_.size(), file);
             std::fclose(file);
         }
     }
@@ -34,25 +34,41 @@ public:
 
     const std::string& path() const { return path_; }
     std::size_t size() const { return size_; }
+    const std::vector<std::uint8_t>& archive() const { return archive_; }
 
 private:
     std::string path_;
     std::size_t size_ = 0;
+    std::vector<std::uint8_t> archive_;
 };
 
-void UnpackFourMegabytes(benchmark::State& state) {
+const PackedSample& packedSample() {
     static const PackedSample sample;
+    return sample;
+}
+
+// Unpacks the archive, by its file name or from memory, once per iteration.
+template <typename Archive> void unpackRepeatedly(benchmark::State& state, const Archive& archive) {
     const auto decruncher = std::make_unique<kvadron::CYmDecruncher>();
     for (auto _ : state) {
-        if (!decruncher->Unpack(sample.path())) {
+        if (!decruncher->Unpack(archive)) {
             state.SkipWithError("unpack failed");
             break;
         }
         benchmark::DoNotOptimize(decruncher->unpacked());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(sample.size()));
+                            static_cast<std::int64_t>(packedSample().size()));
+}
+
+void UnpackFourMegabytes(benchmark::State& state) {
+    unpackRepeatedly(state, packedSample().path());
 }
 BENCHMARK(UnpackFourMegabytes)->Unit(benchmark::kMillisecond);
+
+void UnpackFourMegabytesFromMemory(benchmark::State& state) {
+    unpackRepeatedly(state, packedSample().archive());
+}
+BENCHMARK(UnpackFourMegabytesFromMemory)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,7 @@
-// Debian's lhasa, an independent unpacker, accepts our archives and unpacks the same bytes.
-// Skipped where lhasa is not installed.
+// Debian's lhasa, an independent unpacker, accepts our archives and unpacks the same bytes, and
+// reads the hand-made level-3 and OS-9/68k fixtures as we do. Skipped where lhasa is not
+// installed.
+#include "player/CYmDecruncher.h"
 #include "tests/lha/LhaTestSupport.h"
 #include "tests/lha/SampleData.h"
 #include "tools/lhapack/LhaPack.h"
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +70,28 @@ TEST(Lhasa, TestsAndExtractsOurArchives) {
         std::filesystem::create_directory(out);
         ASSERT_EQ(lhasa({std::string("xqw=").append(out), archive}), 0) << name;
         EXPECT_EQ(readFile((std::filesystem::path(out) / name).string()), inputs[i]) << name;
+    }
+}
+
+// jlha writes neither header, so these archives are made by hand (fixtures/make-fixtures.sh):
+// lhasa must read them to the member that we read from them.
+TEST(Lhasa, ReadsOurHandMadeHeadersAsWeDo) {
+    if (!haveLhasa()) {
+        GTEST_SKIP() << "lhasa is not installed";
+    }
+    const std::string fixtures = KVADRON_LHA_FIXTURES;
+    TempDir dir;
+    for (const std::string name : {"level3", "level2_os9"}) {
+        const std::string archive = fixtures + "/" + name + ".lzh";
+        const std::string out = dir.path(name);
+        std::filesystem::create_directory(out);
+        ASSERT_EQ(lhasa({std::string("xqw=").append(out), archive}), 0) << name;
+        const auto decruncher = std::make_unique<CYmDecruncher>();
+        ASSERT_TRUE(decruncher->Unpack(archive)) << name;
+        const auto ours = decruncher->unpackedBytes();
+        EXPECT_EQ(readFile((std::filesystem::path(out) / "member.txt").string()),
+                  std::vector<std::uint8_t>(ours.begin(), ours.end()))
+            << name;
     }
 }
 

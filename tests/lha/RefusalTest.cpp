@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvadron::lhatest {
@@ -18,10 +19,36 @@ namespace {
 
 using Refusal = CYmDecruncher::Refusal;
 
-void putLe32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
+namespace lf = lhaformat;
+
+void putLe(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) {
         bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
     }
+}
+
+void putLe32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+    putLe(bytes, at, value, 4);
+}
+
+std::vector<std::uint8_t> fixture(const std::string& name) {
+    return readFile(std::string(KVADRON_LHA_FIXTURES) + "/" + name);
+}
+
+// The level-3 fixture with one little-endian field set to a value.
+std::function<std::vector<std::uint8_t>()> level3With(std::size_t at, std::uint32_t value,
+                                                      int width = 4) {
+    return [at, value, width] {
+        auto bytes = fixture("level3.lzh");
+        putLe(bytes, at, value, width);
+        return bytes;
+    };
+}
+
+// Where the level-3 fixture's first extended header (the name) ends with the next one's size.
+std::size_t level3SecondExtendedSizeAt() {
+    const auto bytes = fixture("level3.lzh");
+    return lf::Level3MinSize + bytes[lf::Level3FirstExtendedSizeAt] - lf::Level3ExtendedSizeWidth;
 }
 
 class UnpackRefusals : public ::testing::Test {
@@ -81,6 +108,7 @@ std::vector<HeaderCase> headerCases() {
          Refusal::OtherMethod},
         {"HeaderLevelThree",
          [archive] {
+             // A level-0 header marked level 3: its first two bytes are no word size of 4.
              auto bytes = archive();
              bytes[20] = 3;
              return bytes;
@@ -135,6 +163,37 @@ std::vector<HeaderCase> headerCases() {
              return bytes;
          },
          Refusal::TooLarge},
+        {"UnknownHeaderLevel",
+         [archive] {
+             auto bytes = archive();
+             bytes[lf::LevelAt] = 4;
+             return bytes;
+         },
+         Refusal::BadHeader},
+        {"Level3WordSizeNotFour", level3With(lf::WordSizeAt, 2, 2), Refusal::BadHeader},
+        {"Level3HeaderLengthZero", level3With(lf::Level3LengthAt, 0), Refusal::BadHeader},
+        {"Level3HeaderLengthBelowItsBase", level3With(lf::Level3LengthAt, lf::Level3MinSize - 1),
+         Refusal::BadHeader},
+        {"Level3HeaderLengthPastTheEnd", level3With(lf::Level3LengthAt, 4096), Refusal::BadHeader},
+        {"Level3HeaderLengthHuge", level3With(lf::Level3LengthAt, 0xFFFFFFFFu), Refusal::BadHeader},
+        {"Level3ExtendedHeaderSmallerThanItsFields",
+         level3With(lf::Level3FirstExtendedSizeAt, lf::Level3ExtendedMinSize - 1),
+         Refusal::BadHeader},
+        {"Level3ExtendedHeaderPastTheHeaderLength", level3With(lf::Level3FirstExtendedSizeAt, 4096),
+         Refusal::BadHeader},
+        {"Level3ExtendedHeaderHuge", level3With(lf::Level3FirstExtendedSizeAt, 0xFFFFFFFFu),
+         Refusal::BadHeader},
+        {"Level3SecondExtendedHeaderHuge", level3With(level3SecondExtendedSizeAt(), 0xFFFFFFF0u),
+         Refusal::BadHeader},
+        {"Level3CutInsideTheExtendedHeaders",
+         [] {
+             auto bytes = fixture("level3.lzh");
+             bytes.resize(lf::Level3MinSize + 8);
+             return bytes;
+         },
+         Refusal::BadHeader},
+        {"Level3SizeNoSmallArchiveCanHold", level3With(lf::OriginalSizeAt, 0x7FFFFFF0u),
+         Refusal::TooLarge},
     };
 }
 
@@ -147,6 +206,13 @@ TEST_P(HeaderRefusals, RefuseBeforeAllocatingAndKeepTheEarlierSong) {
     expectEarlierKept();
 }
 
+TEST_P(HeaderRefusals, RefuseTheSameFromMemory) {
+    EXPECT_FALSE(decruncher->Unpack(GetParam().file()));
+    EXPECT_EQ(decruncher->refusal(), GetParam().refusal);
+    EXPECT_FALSE(decruncher->failed());
+    expectEarlierKept();
+}
+
 INSTANTIATE_TEST_SUITE_P(Headers, HeaderRefusals, ::testing::ValuesIn(headerCases()),
                          [](const auto& param) { return param.param.name; });
 
@@ -154,6 +220,24 @@ TEST_F(UnpackRefusals, FileShorterThanTheHeaderThrows) {
     const std::vector<std::uint8_t> tenBytes(10, 0x20);
     EXPECT_THROW(decruncher->Unpack(dir.write("short.lzh", tenBytes)), InOutError);
     expectEarlierKept();
+}
+
+TEST_F(UnpackRefusals, ArchiveInMemoryShorterThanTheHeaderIsRefused) {
+    const std::vector<std::uint8_t> tenBytes(10, 0x20);
+    EXPECT_FALSE(decruncher->Unpack(tenBytes));
+    EXPECT_EQ(decruncher->refusal(), Refusal::BadHeader);
+    expectEarlierKept();
+}
+
+// The OS-9/68k length goes with the system id 'K' alone: a header whose length does not match
+// its id puts the data two bytes off, and the member fails as it does in lhasa.
+TEST_F(UnpackRefusals, Os9LengthFollowsTheSystemId) {
+    for (const auto& [name, systemId] : {std::pair{"level2.lzh", 'K'}, {"level2_os9.lzh", 'U'}}) {
+        auto bytes = fixture(name);
+        bytes[lf::OsIdAt] = static_cast<std::uint8_t>(systemId);
+        EXPECT_FALSE(decruncher->Unpack(bytes)) << name;
+        EXPECT_EQ(decruncher->unpacked(), nullptr) << name;
+    }
 }
 
 TEST_F(UnpackRefusals, FolderInsteadOfFileThrows) {

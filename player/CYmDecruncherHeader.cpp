@@ -1,0 +1,184 @@
+// The member header: where the CRC and the packed data are for each header level, and the
+// size checks made before anything is allocated.
+#include "player/ArchiveSource.h"
+#include "player/CYmDecruncher.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kvadron {
+
+namespace lf = lhaformat;
+
+namespace {
+
+// No stream from a real archiver expands more than 2048 times: every code that has two or more
+// symbols spends at least one bit per symbol, and a symbol yields at most 256 bytes. The slack
+// covers small members and blocks whose tables have a single symbol.
+constexpr std::int64_t MaxExpansion = 2048;
+constexpr std::int64_t ExpansionSlack = std::int64_t{1} << 20;
+// Songs are a few megabytes at most; anything far beyond is a damaged or hostile header.
+constexpr std::int64_t MaxUnpackedSize = std::int64_t{256} << 20;
+// Level-3 extended headers hold a name, a comment, a few time stamps; a longer header is
+// damaged, and walking it would only cost time.
+constexpr std::uint64_t MaxLevel3HeaderSize = std::uint64_t{1} << 20;
+
+std::uint16_t readLe16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t readLe32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Reads exactly out.size() bytes at an offset; false when the archive is shorter.
+bool readExactly(ArchiveSource& source, std::uint64_t offset, std::span<std::uint8_t> out) {
+    return source.readAt(offset, out) == out.size();
+}
+
+// Where a member's packed data start, its stored CRC, and how many bytes of the packed size
+// are extended headers rather than data (level 1 only).
+struct PackedDataPlace {
+    std::uint16_t crc = 0;
+    std::uint64_t dataStart = 0;
+    std::int64_t extendedBytes = 0;
+};
+
+using Header = std::array<std::uint8_t, lf::BaseHeaderSize>;
+
+bool locateLevel01(ArchiveSource& source, const Header& header, std::int32_t packedSize,
+                   PackedDataPlace& place) {
+    const std::uint8_t level = header[lf::LevelAt];
+    const std::uint64_t headerEnd = header[lf::Level01LengthAt] + lf::Level01LengthExcluded;
+    const std::uint64_t crcAt = lf::BaseHeaderSize + header[lf::NameLengthAt];
+    // The CRC, and for level 1 the first extended header's size.
+    const std::uint64_t tail = lf::CrcWidth + (level == 1 ? lf::Level1ExtendedSizeWidth : 0);
+    std::array<std::uint8_t, 2> two{}; // a 16-bit field
+    if (crcAt + tail > headerEnd || !readExactly(source, crcAt, two)) {
+        return false;
+    }
+    place.crc = readLe16(two.data());
+    place.dataStart = headerEnd;
+    if (level == 0) {
+        return true;
+    }
+    // Extended headers follow the base header and are counted in the packed size.
+    if (!readExactly(source, headerEnd - lf::Level1ExtendedSizeWidth, two)) {
+        return false;
+    }
+    std::uint16_t nextSize = readLe16(two.data());
+    while (nextSize != 0) {
+        place.extendedBytes += nextSize;
+        if (nextSize < lf::Level1ExtendedMinSize || place.extendedBytes > packedSize ||
+            !readExactly(source, place.dataStart + nextSize - lf::Level1ExtendedSizeWidth, two)) {
+            return false;
+        }
+        place.dataStart += nextSize;
+        nextSize = readLe16(two.data());
+    }
+    return true;
+}
+
+bool locateLevel2(ArchiveSource& source, const Header& header, PackedDataPlace& place) {
+    std::uint64_t headerSize = readLe16(header.data() + lf::Level2LengthAt);
+    // The CRC and the system id run past the bytes kept in MemberHeader.
+    std::array<std::uint8_t, lf::OsIdAt + 1 - lf::CrcAt> crcAndOs{};
+    if (headerSize < lf::Level2MinSize || !readExactly(source, lf::CrcAt, crcAndOs)) {
+        return false;
+    }
+    place.crc = readLe16(crcAndOs.data());
+    if (crcAndOs[lf::OsIdAt - lf::CrcAt] == lf::Os9Id) {
+        headerSize += lf::Os9LengthShortBy;
+    }
+    place.dataStart = headerSize;
+    return true;
+}
+
+bool locateLevel3(ArchiveSource& source, const Header& header, PackedDataPlace& place) {
+    if (readLe16(header.data() + lf::WordSizeAt) != lf::Level3WordSize) {
+        return false;
+    }
+    std::array<std::uint8_t, lf::Level3MinSize - lf::CrcAt> rest{};
+    if (!readExactly(source, lf::CrcAt, rest)) {
+        return false;
+    }
+    const auto at = [&rest](std::size_t offset) { return rest.data() + (offset - lf::CrcAt); };
+    const std::uint64_t headerSize = readLe32(at(lf::Level3LengthAt));
+    if (headerSize < lf::Level3MinSize || headerSize > MaxLevel3HeaderSize) {
+        return false;
+    }
+    // The whole header must be there, so that a length past the end is no place to start.
+    std::array<std::uint8_t, 1> lastByte{};
+    if (!readExactly(source, headerSize - 1, lastByte)) {
+        return false;
+    }
+    place.crc = readLe16(at(lf::CrcAt));
+    // The extended headers must lie inside the header length; the chain ends with a size of 0.
+    std::uint64_t extendedAt = lf::Level3MinSize;
+    std::uint64_t nextSize = readLe32(at(lf::Level3FirstExtendedSizeAt));
+    std::array<std::uint8_t, lf::Level3ExtendedSizeWidth> four{};
+    while (nextSize != 0) {
+        if (nextSize < lf::Level3ExtendedMinSize || nextSize > headerSize - extendedAt ||
+            !readExactly(source, extendedAt + nextSize - lf::Level3ExtendedSizeWidth, four)) {
+            return false;
+        }
+        extendedAt += nextSize;
+        nextSize = readLe32(four.data());
+    }
+    place.dataStart = headerSize;
+    return true;
+}
+
+} // namespace
+
+std::int32_t CYmDecruncher::unpackedSize() const {
+    return static_cast<std::int32_t>(readLe32(MemberHeader.data() + lf::OriginalSizeAt));
+}
+
+// Finds the stored CRC and the packed data by the header level, and sets NextBlockAt,
+// PackedLeft and UnpackedSize. Refuses headers that do not fit and sizes that no packed stream
+// of this length can produce, before anything is allocated.
+bool CYmDecruncher::LocatePackedData(ArchiveSource& source, std::uint16_t& storedCrc) {
+    const std::uint8_t level = MemberHeader[lf::LevelAt];
+    const auto packedSize =
+        static_cast<std::int32_t>(readLe32(MemberHeader.data() + lf::PackedSizeAt));
+    const std::int32_t unpackedSize = this->unpackedSize();
+
+    LastRefusal = Refusal::BadHeader;
+    if (packedSize < 0) {
+        return false;
+    }
+    PackedDataPlace place;
+    const bool located = level <= 1   ? locateLevel01(source, MemberHeader, packedSize, place)
+                         : level == 2 ? locateLevel2(source, MemberHeader, place)
+                         : level == 3 ? locateLevel3(source, MemberHeader, place)
+                                      : false;
+    if (!located) {
+        return false;
+    }
+
+    // The bound uses the bytes really there, so a tiny archive cannot ask for a huge block.
+    const std::int64_t packedData = packedSize - place.extendedBytes;
+    std::int64_t available = packedData;
+    if (const auto archiveSize = source.size()) {
+        const std::int64_t inArchive =
+            *archiveSize > place.dataStart
+                ? static_cast<std::int64_t>(*archiveSize - place.dataStart)
+                : 0;
+        available = std::min(available, inArchive);
+    }
+    LastRefusal = Refusal::TooLarge;
+    if (unpackedSize < 0 || unpackedSize > MaxUnpackedSize ||
+        unpackedSize > available * MaxExpansion + ExpansionSlack) {
+        return false;
+    }
+    LastRefusal = Refusal::None;
+    storedCrc = place.crc;
+    NextBlockAt = place.dataStart;
+    PackedLeft = static_cast<std::int32_t>(packedData);
+    UnpackedSize = unpackedSize;
+    return true;
+}
+
+} // namespace kvadron
