@@ -1,21 +1,36 @@
 #include "platform/qt/Bitmap.h"
 
-#include "platform/text/FileErrors.h"
+#include "platform/text/Descriptor.h"
+#include "platform/text/TextFileErrors.h"
 
 #include <QImage>
 #include <QString>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace kvadron::ui {
 
 std::unique_ptr<Bitmap> Bitmap::LoadFromFile(const std::filesystem::path& path) {
-    const std::string name = path.string();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        throw InOutError("Cannot open file \"" + name + "\". No such file.");
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        throw openError(path, errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throw openError(path, EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw openError(path, NotARegularFile);
+    }
+    // Opened here first, so that a file the player may not read is told apart from one that
+    // holds no image.
+    if (const Descriptor readable(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        !readable.isOpen()) {
+        throw openError(path, errno);
     }
     QImage image;
-    if (!image.load(QString::fromStdString(name))) {
-        throw InOutError("Cannot read the image in file \"" + name + "\".");
+    if (!image.load(QString::fromStdString(path.string()))) {
+        throw readError(path, "в файле нет рисунка, который можно прочитать");
     }
     return std::make_unique<Bitmap>(Canvas(image));
 }

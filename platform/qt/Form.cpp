@@ -53,7 +53,9 @@ void Form::Show() {
 
 void Form::ShowModal() {
     if (ModalLoop_ != nullptr || isVisible()) {
-        throw std::runtime_error("Cannot make a visible window modal");
+        // Already open, perhaps modally further up the stack, where its loop must end first.
+        throw std::runtime_error("Не удалось показать окно «" + windowTitle().toStdString() +
+                                 "»: оно уже открыто");
     }
     QEventLoop loop;
     ModalLoop_ = &loop;

@@ -1,39 +1,20 @@
 #include "platform/text/TextFile.h"
 
-#include "platform/text/FileErrors.h"
-#include "platform/text/SystemErrorText.h"
+#include "platform/text/Descriptor.h"
+#include "platform/text/TemporarySibling.h"
+#include "platform/text/TextFileErrors.h"
+#include "platform/text/WriteTarget.h"
 
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace kvadron {
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
-
-// Owns an open file descriptor.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    // Closes now and reports the result, since a failed close can mean lost data.
-    int close() { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-};
 
 std::size_t countLineEnds(std::string_view text) {
     std::size_t count = 0;
@@ -43,26 +24,21 @@ std::size_t countLineEnds(std::string_view text) {
     return count;
 }
 
-[[noreturn]] void throwReadError(const std::filesystem::path& file, int errorNumber) {
-    throw InOutError(fileErrorMessage("Не удалось прочитать файл", file, errorNumber));
-}
-
 std::string readFileBytes(const std::filesystem::path& file, std::size_t maxLines) {
     // Non-blocking so that opening a pipe cannot hang; regular files are unaffected.
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
-        throw InOutError(fileErrorMessage("Не удалось открыть файл", file, errno));
+        throw openError(file, errno);
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
-        throwReadError(file, errno);
+        throw readError(file, errno);
     }
     if (S_ISDIR(info.st_mode)) {
-        throw InOutError(fileErrorMessage("Не удалось открыть файл", file, EISDIR));
+        throw openError(file, EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
-        throw InOutError("Не удалось открыть файл " + quotedFileName(file) +
-                         ": это не обычный файл");
+        throw openError(file, NotARegularFile);
     }
     std::string bytes;
     std::size_t lineEnds = 0;
@@ -73,7 +49,7 @@ std::string readFileBytes(const std::filesystem::path& file, std::size_t maxLine
             if (errno == EINTR) {
                 continue;
             }
-            throwReadError(file, errno);
+            throw readError(file, errno);
         }
         if (got == 0) {
             break;
@@ -84,59 +60,6 @@ std::string readFileBytes(const std::filesystem::path& file, std::size_t maxLine
     }
     return bytes;
 }
-
-// A temporary file next to the target; removed again unless it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::filesystem::path& target) {
-        const auto folder =
-            target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-        // Hidden, and named after the target, so a leftover from a power cut is recognisable.
-        std::string stem(".");
-        stem.append(target.filename().string()).append(".tmp-").append(std::to_string(::getpid()));
-        const auto clock = std::chrono::steady_clock::now().time_since_epoch().count();
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            auto candidate = folder / (stem + "-" + std::to_string((clock + attempt) & 0xFFFFFF));
-            // 0666 so that the umask decides, as for any newly created file.
-            const int fd =
-                ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-            if (fd >= 0) {
-                fd_ = fd;
-                path_ = std::move(candidate);
-                return;
-            }
-            if (errno != EEXIST) {
-                error_ = errno;
-                return;
-            }
-        }
-        error_ = EEXIST;
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
-        }
-    }
-
-    bool isOpen() const { return fd_ >= 0; }
-    int creationError() const { return error_; }
-    int fd() const { return fd_; }
-    const std::filesystem::path& path() const { return path_; }
-
-    int close() { return ::close(std::exchange(fd_, -1)); }
-    // After a successful rename there is nothing left to remove.
-    void release() { path_.clear(); }
-
-private:
-    int fd_ = -1;
-    int error_ = 0;
-    std::filesystem::path path_;
-};
 
 int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -150,18 +73,6 @@ int writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
-}
-
-// The file that actually gets replaced: the target of a symbolic link, so the link survives.
-std::filesystem::path resolvedTarget(const std::filesystem::path& file) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
-        auto real = std::filesystem::canonical(file, error);
-        if (!error) {
-            return real;
-        }
-    }
-    return file;
 }
 
 void syncFolder(const std::filesystem::path& target) {
@@ -196,10 +107,8 @@ std::vector<std::string> readTextLines(const std::filesystem::path& file, std::s
 }
 
 void replaceTextFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-    const auto target = resolvedTarget(file);
-    const auto fail = [&file](int errorNumber) {
-        throw InOutError(fileErrorMessage("Не удалось записать файл", file, errorNumber));
-    };
+    const WriteTarget target = findWriteTarget(file);
+    const auto fail = [&file](int errorNumber) { throw writeError(file, errorNumber); };
 
     std::string content;
     for (const auto& line : lines) {
@@ -207,15 +116,15 @@ void replaceTextFile(const std::filesystem::path& file, const std::vector<std::s
         content += LineEnd;
     }
 
-    TemporaryFile temporary(target);
+    removeStaleTemporaries(target.path);
+    TemporarySibling temporary(target.path);
     if (!temporary.isOpen()) {
         fail(temporary.creationError());
     }
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
+    if (target.exists) {
         // Ownership can only be kept by a privileged user; permissions always.
-        [[maybe_unused]] const int owned = ::fchown(temporary.fd(), old.st_uid, old.st_gid);
-        if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0) {
+        [[maybe_unused]] const int owned = ::fchown(temporary.fd(), target.owner, target.group);
+        if (::fchmod(temporary.fd(), target.permissions) != 0) {
             fail(errno);
         }
     }
@@ -225,14 +134,14 @@ void replaceTextFile(const std::filesystem::path& file, const std::vector<std::s
     if (::fsync(temporary.fd()) != 0) {
         fail(errno);
     }
-    if (temporary.close() != 0) {
+    if (temporary.closeWriter() != 0) {
         fail(errno);
     }
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+    if (::rename(temporary.path().c_str(), target.path.c_str()) != 0) {
         fail(errno);
     }
     temporary.release();
-    syncFolder(target);
+    syncFolder(target.path);
 }
 
 } // namespace kvadron

@@ -25,9 +25,12 @@ std::vector<std::string> readTextLines(const std::filesystem::path& file,
 
 // Replaces the file with the lines, each followed by CR LF. The text goes into a temporary file
 // in the same folder, which is flushed to disk and then renamed over the target, so that a
-// crash, a kill or a full disk leaves either the old file or the new one, never a torn one. The
-// target keeps its permissions; a symbolic link is followed and the file it points to replaced.
-// On failure the temporary file is removed and InOutError, naming the file, is thrown.
+// crash, a kill or a full disk leaves either the old file or the new one, never a torn one.
+// A symbolic link stays: the file at the end of its chain is replaced, in its own folder. A file
+// that its owner may not write, or that is not a regular file, is refused and left as it is, and
+// so is a link that leads nowhere. The target keeps its permissions. Temporaries of the same
+// target left by a writer that was killed are removed. On failure the temporary file is removed
+// and InOutError, naming the file, is thrown.
 void replaceTextFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 } // namespace kvadron

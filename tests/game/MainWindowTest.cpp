@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, AMissingTileSheetIsReportedAndTheWindowStillOpens) {
     std::filesystem::remove("img.bmp");
     create();
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_NE(Dialogs.Errors[0].find("img.bmp"), std::string::npos);
+    EXPECT_EQ(Dialogs.Errors[0], "Не удалось открыть файл «img.bmp»: файл или папка не найдены");
     EXPECT_EQ(Form1->Color(), ui::ButtonFace);
     EXPECT_FALSE(Form1->Image1.hasPicture());
     EXPECT_EQ(Music.size(), 3u);
@@ -268,7 +268,7 @@ TEST_F(MainWindowTest, AGameOverUnderAnOpenRecordsWindowStoresTheEntryAndReports
     });
     Form1->SpeedButton3.click();
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_EQ(Dialogs.Errors[0], "Cannot make a visible window modal");
+    EXPECT_EQ(Dialogs.Errors[0], "Не удалось показать окно «Таблица рекордов»: оно уже открыто");
     EXPECT_EQ(readBytes("res.res").substr(0, 22), toCp1251("Анонимус") + "...........0\r\n");
     EXPECT_FALSE(Form1->Timer1.Enabled());
     EXPECT_FALSE(Form2->Modal());

@@ -123,7 +123,7 @@ TEST(Form, ShowingAModalWindowAgainIsRefused) {
         form.Close();
     });
     form.ShowModal();
-    EXPECT_EQ(refusal, "Cannot make a visible window modal");
+    EXPECT_EQ(refusal, "Не удалось показать окно «modal»: оно уже открыто");
     EXPECT_FALSE(form.Modal());
     EXPECT_FALSE(form.isVisible());
 }
@@ -135,7 +135,16 @@ TEST(Bitmap, AMissingFileRaisesTheInputOutputErrorNamingIt) {
         Bitmap::LoadFromFile("img.bmp");
         FAIL();
     } catch (const InOutError& error) {
-        EXPECT_NE(std::string(error.what()).find("img.bmp"), std::string::npos);
+        EXPECT_STREQ(error.what(), "Не удалось открыть файл «img.bmp»: файл или папка не найдены");
+    }
+    testing::writeBytes("img.bmp", "BM, but no picture");
+    try {
+        Bitmap::LoadFromFile("img.bmp");
+        FAIL();
+    } catch (const InOutError& error) {
+        EXPECT_STREQ(error.what(),
+                     "Не удалось прочитать файл «img.bmp»: в файле нет рисунка, который можно "
+                     "прочитать");
     }
     testing::writeTileSheet("img.bmp");
     const auto sheet = Bitmap::LoadFromFile("img.bmp");
