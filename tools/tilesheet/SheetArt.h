@@ -27,4 +27,11 @@ struct Palette {
 // Draws the whole sheet: filled, empty and background tiles side by side.
 Picture drawTileSheet(const Palette& palette = {});
 
+// One bevelled block filling `place`. `unit` is the width in pixels of one line of the
+// outline and the bevel: 1 on the sheet, more for bigger pictures such as the icons.
+void drawBlock(Picture& picture, const Rect& place, const Palette& palette, int unit = 1);
+
+// One empty cell sunk into the window, filling `place`; `unit` as for drawBlock.
+void drawEmptyCell(Picture& picture, const Rect& place, const Palette& palette, int unit = 1);
+
 } // namespace kvadron::tilesheet

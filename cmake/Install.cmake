@@ -1,0 +1,5 @@
+# Where `cmake --install` puts things: the usual layout of bin/, share/ and so on
+# (GNUInstallDirs), with the game's data files in share/kvadron, where the installed game
+# looks for them beside its own folder (../share/kvadron).
+include(GNUInstallDirs)
+set(KVADRON_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kvadron)

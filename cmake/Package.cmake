@@ -1,0 +1,31 @@
+# The install's other pieces (packaging/) and the Debian package made by `cpack -G DEB`.
+include(${PROJECT_SOURCE_DIR}/packaging/Release.cmake)
+add_subdirectory(packaging)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kvadron)
+set(CPACK_PACKAGE_VERSION ${KVADRON_VERSION})
+set(CPACK_PACKAGE_CONTACT ${KVADRON_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${KVADRON_SUMMARY})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KVADRON_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KVADRON_HOMEPAGE})
+# The libraries' packages (Qt 6, SDL2, the C++ run-time) come from dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The synopsis is the summary above; this is the long description under it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Квадрон: pieces of four cells fall into a well ten cells wide and twenty deep;
+shift and turn them to fill whole rows, which vanish and score. The twenty best
+results are kept as records in the player's own data folder, and a game can be
+paused, saved and loaded again.
+.
+The music is played by the game's own emulation of a three-voice sound chip
+from YM song files packed with LHA. The package also holds ymtool, which
+unpacks, packs, inspects, renders and plays such songs.")
+
+include(CPack)

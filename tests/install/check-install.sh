@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# check-install.sh BUILD_DIR SOURCE_DIR: installs a built tree into a temporary staging folder
+# (DESTDIR, prefix /usr) and checks every file a desktop install needs, then runs the desktop's
+# own validators on what was installed.
+set -euo pipefail
+build="$1" source="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+stage="$work/stage"
+usr="$stage/usr"
+
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$work/install.log"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+for program in bin/kvadron bin/ymtool; do
+    [[ -f "$usr/$program" && -x "$usr/$program" ]] || fail "$program is missing or not executable"
+done
+
+# The data files are the build's own, and the records file is the empty one.
+for file in img.bmp korobka.ym over.ym; do
+    cmp -s "$build/data/$file" "$usr/share/kvadron/$file" || fail "share/kvadron/$file differs from the build's"
+done
+cmp -s "$source/assets/res.res" "$usr/share/kvadron/res.res" || fail "share/kvadron/res.res is not the empty records file"
+
+for size in 48 128 256; do
+    icon="$usr/share/icons/hicolor/${size}x${size}/apps/kvadron.png"
+    if [[ ! -f "$icon" ]]; then
+        fail "the ${size}x${size} icon is missing"
+        continue
+    fi
+    file -b "$icon" | grep -q "^PNG image data, $size x $size," || fail "$icon: $(file -b "$icon")"
+    # A full decode: ImageMagick reads every pixel and turns any warning into a failure.
+    shown="$(identify -regard-warnings -format '%m %w %h' "$icon" 2>&1)" || fail "$icon: $shown"
+    [[ "$shown" == "PNG $size $size" ]] || fail "$icon: identify says '$shown'"
+    convert -regard-warnings "$icon" ppm:- >/dev/null 2>"$work/convert.err" || fail "$icon: $(cat "$work/convert.err")"
+done
+
+# The manual pages, compressed as Debian wants them, render without a warning.
+for page in man/man6/kvadron.6.gz man/man1/ymtool.1.gz; do
+    path="$usr/share/$page"
+    if [[ ! -f "$path" ]]; then
+        fail "share/$page is missing"
+        continue
+    fi
+    gzip -t "$path" || fail "share/$page is not a good gzip file"
+    LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$path" \
+        >/dev/null 2>"$work/man.err" || fail "share/$page does not render"
+    [[ ! -s "$work/man.err" ]] || fail "share/$page: $(cat "$work/man.err")"
+done
+
+for doc in copyright changelog.gz; do
+    [[ -s "$usr/share/doc/kvadron/$doc" ]] || fail "share/doc/kvadron/$doc is missing"
+done
+
+desktop="$usr/share/applications/kvadron.desktop"
+if [[ -f "$desktop" ]]; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate refuses kvadron.desktop"
+    grep -qx 'Name=Квадрон' "$desktop" || fail "the desktop entry's name is not Квадрон"
+    grep -q '^Categories=.*\bGame;' "$desktop" || fail "the desktop entry is not in the Game category"
+else
+    fail "share/applications/kvadron.desktop is missing"
+fi
+
+metainfo=("$usr"/share/metainfo/*.metainfo.xml)
+if [[ -f "${metainfo[0]}" ]]; then
+    appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli refuses the metadata"
+    # The metadata names the desktop entry and the icon that were installed.
+    grep -q '<launchable type="desktop-id">kvadron.desktop</launchable>' "${metainfo[@]}" ||
+        fail "the metadata does not launch kvadron.desktop"
+else
+    fail "share/metainfo/ holds no metadata"
+fi
+
+# Nothing else is installed: a stray file would land in the package unnoticed.
+expected="$(dirname "$0")/installed-files.txt"
+diff <(sed 's|^|usr/|' "$expected" | sort) <(cd "$stage" && find . -type f -printf '%P\n' | sort) ||
+    fail "the installed files differ from installed-files.txt (< missing, > unexpected)"
+
+if ((failures)); then
+    echo "$failures problem(s) with the install" >&2
+    exit 1
+fi
+echo "install: all $(wc -l <"$expected") files in place, desktop entry and metadata valid"
