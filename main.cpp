@@ -1,6 +1,10 @@
 // Квадрон: the main window and the records window on the Qt event loop.
 #include "game/EngineMusicPlayer.h"
 #include "game/Unit1.h"
+#include "game/datafolder/DataFolder.h"
+#include "game/datafolder/DataFolderMessages.h"
+#include "game/datafolder/ProgramEnvironment.h"
+#include "game/datafolder/Usage.h"
 #include "platform/audio/SdlWaveOut.h"
 #include "platform/qt/ClockRandomSource.h"
 #include "platform/qt/QtDialogs.h"
@@ -8,13 +12,59 @@
 
 #include <QApplication>
 #include <QString>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The offscreen and minimal platforms show nothing to anyone: a box there would wait forever
+// for a click.
+bool hasScreen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// The game cannot play without its files: the reason goes to the terminal and into one error
+// box, and the program ends.
+int failStartUp(kvadron::ui::Dialogs& dialogs, const std::string& message) {
+    std::fprintf(stderr, "kvadron: %s\n", message.c_str());
+    if (hasScreen()) {
+        dialogs.showError(message);
+    }
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    const kvadron::ProgramEnvironment environment = kvadron::currentEnvironment();
+    // Before the application object, which needs a display.
+    if (const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+        kvadron::asksForHelp(arguments)) {
+        std::fputs(kvadron::usageText(environment).c_str(), stdout);
+        return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Квадрон"));
+    // The application object has taken out the toolkit's own options; the game has none.
+    if (argc > 1) {
+        std::fputs(kvadron::unknownArgumentMessage(argv[1]).c_str(), stderr);
+        return 2;
+    }
 
     kvadron::ui::QtDialogs dialogs;
+    std::optional<kvadron::DataFolder> dataFolder;
+    try {
+        dataFolder = kvadron::enterDataFolder(environment);
+    } catch (const kvadron::DataFolderError& error) {
+        return failStartUp(dialogs, error.what());
+    }
+
     kvadron::ui::ClockRandomSource random;
     // The sound card; declared before the windows, so the music player that the main window
     // owns has stopped streaming and gone before the device layer goes.
@@ -22,6 +72,7 @@ int main(int argc, char* argv[]) {
     kvadron::TForm1 form1(dialogs, random, [&soundCard] {
         return std::make_unique<kvadron::EngineMusicPlayer>(soundCard);
     });
+    form1.setSavedGamesFolder(dataFolder->SavedGames.string());
     kvadron::TForm2 form2(dialogs, form1);
     form1.setRecordsWindow(form2);
     form1.Show();

@@ -59,6 +59,11 @@ TForm1::TForm1(ui::Dialogs& dialogs, ui::RandomSource& random, MusicPlayerFactor
 
 TForm1::~TForm1() = default;
 
+void TForm1::setSavedGamesFolder(const std::string& folder) {
+    O1.setInitialDir(folder);
+    S1.setInitialDir(folder);
+}
+
 void TForm1::FormCreate() {
     Game.MusicOn = true;
     Game.GameInProgress = false;

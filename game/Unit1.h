@@ -32,6 +32,8 @@ public:
 
     // The records window, created after this one.
     void setRecordsWindow(TForm2& form2) { Form2 = &form2; }
+    // Where the save and load dialogs open; empty keeps the working directory.
+    void setSavedGamesFolder(const std::string& folder);
 
     GameState& state() { return Game; }
     MusicPlayer* musicPlayer() { return Music.get(); }

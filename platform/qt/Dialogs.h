@@ -14,8 +14,9 @@ enum DialogOption : unsigned {
 };
 
 struct FileDialogSettings {
-    std::string Filter;   // "description|pattern"
-    unsigned Options = 0; // DialogOption bits
+    std::string Filter;     // "description|pattern"
+    unsigned Options = 0;   // DialogOption bits
+    std::string InitialDir; // the folder the dialog opens in; empty: the working directory
 };
 
 // The modal boxes and file dialogs the game opens. Texts are UTF-8. Each runs a nested event

@@ -3,7 +3,7 @@
 namespace kvadron::ui {
 
 FileDialog::FileDialog(Dialogs& dialogs, std::string filter, unsigned options)
-    : Dialogs_(dialogs), Settings_{std::move(filter), options} {}
+    : Dialogs_(dialogs), Settings_{std::move(filter), options, {}} {}
 
 bool FileDialog::Execute() {
     std::optional<std::string> chosen = run(Dialogs_);

@@ -3,11 +3,12 @@
 #include "platform/qt/Dialogs.h"
 
 #include <string>
+#include <utility>
 
 namespace kvadron::ui {
 
-// The open and save dialog components of a window: a filter, options and, after Execute, the
-// chosen file name with its full path.
+// The open and save dialog components of a window: a filter, options, the folder they open in
+// and, after Execute, the chosen file name with its full path.
 class FileDialog {
 public:
     FileDialog(Dialogs& dialogs, std::string filter, unsigned options);
@@ -17,6 +18,8 @@ public:
     bool Execute();
     const std::string& FileName() const { return FileName_; }
     const FileDialogSettings& settings() const { return Settings_; }
+    // Every later Execute opens in this folder; empty gives the working directory.
+    void setInitialDir(std::string folder) { Settings_.InitialDir = std::move(folder); }
 
 protected:
     virtual std::optional<std::string> run(Dialogs& dialogs) const = 0;

@@ -33,6 +33,9 @@ std::optional<std::string> runFileDialog(QFileDialog::AcceptMode mode,
                                                            : QFileDialog::AnyFile);
         dialog.setNameFilters(toQtNameFilters(settings.Filter).split(QStringLiteral(";;")));
         dialog.setSizeGripEnabled((settings.Options & ofEnableSizing) != 0);
+        if (!settings.InitialDir.empty()) {
+            dialog.setDirectory(QString::fromStdString(settings.InitialDir));
+        }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }

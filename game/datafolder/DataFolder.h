@@ -1,0 +1,54 @@
+#pragma once
+
+#include "game/datafolder/ProgramEnvironment.h"
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+namespace kvadron {
+
+// The game's files, read by bare names from its data folder. The tile sheet also marks a
+// folder the game can play in.
+inline constexpr std::string_view TileSheetFile = "img.bmp";
+inline constexpr std::string_view GameTuneFile = "korobka.ym";
+inline constexpr std::string_view GameOverTuneFile = "over.ym";
+inline constexpr std::string_view RecordsFile = "res.res";
+// What an install holds, and of that what a newer install replaces in the per-user folder
+// (the records are the player's own once copied).
+inline constexpr std::array<std::string_view, 4> InstalledFiles{TileSheetFile, GameTuneFile,
+                                                                GameOverTuneFile, RecordsFile};
+inline constexpr std::array<std::string_view, 3> RefreshedFiles{TileSheetFile, GameTuneFile,
+                                                                GameOverTuneFile};
+
+enum class DataFolderKind {
+    Working, // the working folder held the game's files, or the game is not installed: it
+             // plays there, as it always did
+    PerUser, // an installed game: it plays in the player's own folder under the data home
+};
+
+struct DataFolder {
+    DataFolderKind Kind = DataFolderKind::Working;
+    std::filesystem::path Path;
+    // Where the saved-game dialogs open; empty for the working folder, the dialogs' default.
+    std::filesystem::path SavedGames;
+};
+
+// The installed files: share/kvadron beside the folder of the program, so that a relocated or
+// staged install finds its own.
+std::filesystem::path installedFolder(const ProgramEnvironment& environment);
+
+// $XDG_DATA_HOME/kvadron, with ~/.local/share when the variable is unset or not an absolute
+// path; empty when no home folder is known either.
+std::filesystem::path perUserFolder(const ProgramEnvironment& environment);
+
+// Chooses where the game plays and makes that folder ready: the working folder when it holds
+// the tile sheet or the game is not installed; else the per-user folder, created on the first start,
+// with the tile sheet and the tunes refreshed from the install and the records copied only
+// when missing. Throws DataFolderError when there is no such folder or it cannot be filled.
+DataFolder prepareDataFolder(const ProgramEnvironment& environment);
+
+// prepareDataFolder, then makes the folder the working folder, where the game reads its files.
+DataFolder enterDataFolder(const ProgramEnvironment& environment);
+
+} // namespace kvadron

@@ -1,0 +1,37 @@
+#include "game/datafolder/DataFolderMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace kvadron::testing {
+namespace {
+
+TEST(DataFolderMessagesTest, EachFailureSaysWhatWhereAndWhyInTheGamesLanguage) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {missingGameFilesMessage("/home/p", "/usr/share/kvadron", {"korobka.ym", "res.res"}),
+         "Не найдены файлы игры.\nВ рабочей папке «/home/p» нет img.bmp, а в папке установки "
+         "«/usr/share/kvadron» нет: korobka.ym, res.res."},
+        {cannotCreateFolderMessage("/f/data/kvadron", ENOTDIR),
+         "Не удалось создать папку игры «/f/data/kvadron»: часть пути не является папкой.\n"
+         "В ней хранятся рекорды; где ей быть, задаёт переменная XDG_DATA_HOME "
+         "(по умолчанию ~/.local/share)."},
+        // A file in the folder's place is reported as not being a folder.
+        {cannotCreateFolderMessage("/d/kvadron", EEXIST),
+         cannotCreateFolderMessage("/d/kvadron", ENOTDIR)},
+        {cannotReadMessage("/usr/share/kvadron/img.bmp", EACCES),
+         "Не удалось прочитать файл «/usr/share/kvadron/img.bmp»: нет доступа"},
+        {cannotWriteMessage("/d/kvadron/over.ym", ENOSPC),
+         "Не удалось записать файл «/d/kvadron/over.ym»: на диске нет места"},
+        {cannotEnterFolderMessage("/d/kvadron", EACCES),
+         "Не удалось перейти в папку игры «/d/kvadron»: нет доступа"},
+        {noHomeFolderMessage(), "Некуда записывать рекорды: не задана ни переменная "
+                                "XDG_DATA_HOME, ни домашняя папка (HOME)."},
+    };
+    for (const auto& [message, expected] : cases) {
+        EXPECT_EQ(message, expected);
+    }
+}
+
+} // namespace
+} // namespace kvadron::testing
