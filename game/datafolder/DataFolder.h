@@ -43,8 +43,8 @@ std::filesystem::path installedFolder(const ProgramEnvironment& environment);
 std::filesystem::path perUserFolder(const ProgramEnvironment& environment);
 
 // Chooses where the game plays and makes that folder ready: the working folder when it holds
-// the tile sheet or the game is not installed; else the per-user folder, created on the first start,
-// with the tile sheet and the tunes refreshed from the install and the records copied only
+// the tile sheet or the game is not installed; else the per-user folder, created on the first
+// start, with the tile sheet and the tunes refreshed from the install and the records copied only
 // when missing. Throws DataFolderError when there is no such folder or it cannot be filled.
 DataFolder prepareDataFolder(const ProgramEnvironment& environment);
 

@@ -117,7 +117,8 @@ TEST(DataFolderTest, EnteringMakesTheDataFolderTheWorkingFolder) {
 }
 
 TEST(DataFolderTest, AGameThatIsNotInstalledPlaysInTheWorkingFolderAsBefore) {
-    const std::vector<std::pair<const char*, std::function<void(InstallTree&, ProgramEnvironment&)>>>
+    const std::vector<
+        std::pair<const char*, std::function<void(InstallTree&, ProgramEnvironment&)>>>
         cases = {
             {"no installed folder",
              [](InstallTree& tree, ProgramEnvironment&) {
