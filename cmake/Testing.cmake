@@ -24,9 +24,10 @@ function(kvadron_add_test)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;KVADRON_SOURCE_DIR=${PROJECT_SOURCE_DIR};KVADRON_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-# kvadron_add_fuzzer(NAME name SOURCES ... LIBS ... [CORPUS dir])
+# kvadron_add_fuzzer(NAME name SOURCES ... LIBS ... [CORPUS dir...]): the seed folders are read,
+# never written; scripts/fuzz finds the fuzzers and their seeds through these ctest entries.
 function(kvadron_add_fuzzer)
-    cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS;CORPUS" ${ARGN})
     if(NOT KVADRON_FUZZ)
         return()
     endif()

@@ -28,6 +28,8 @@ TEST(ParseError, NamesTheLineOfTheFault) {
         {head + "pattern p\n @lead C-4\norder\n p | p | nope\n", 7, "unknown pattern 'nope'"},
         {head + "title Ωmega\n", 4, "Windows-1251"},
         {"tempo 6\n" + head, 1, "unknown keyword 'tempo'"},
+        // 32768 rows of 4 frames: few rows, but far more frames than a song may have.
+        {head + "pattern p\n @lead C-4:1024\norder\n p*32 | p*32 | p*32\n", 7, "past 90000 frames"},
     };
     for (const auto& c : cases) {
         try {

@@ -16,6 +16,9 @@ namespace {
 
 // Far beyond any tune, but keeps a mistyped repeat count from eating the memory.
 constexpr long kMaxSongRows = 100000;
+// Half an hour at 50 frames a second. The row limit alone still lets slow rows (speed up to 255)
+// ask for 25 million frames, gigabytes of chip frames for a few lines of source.
+constexpr long kMaxSongFrames = 30 * 60 * 50;
 
 const std::set<std::string>& keywords() {
     static const std::set<std::string> words{"title",   "author", "comment", "format",
@@ -289,6 +292,17 @@ private:
         throw TuneError(line, "unknown instrument '" + name + "'");
     }
 
+    // Frames that the first `rows` rows last, the groove cycled row by row.
+    long framesOfRows(long rows) const {
+        const auto grooveRows = static_cast<long>(tune_.speed.size());
+        long frames = 0;
+        for (long r = 0; r < grooveRows; ++r) {
+            const long times = rows / grooveRows + (r < rows % grooveRows ? 1 : 0);
+            frames += times * tune_.speed[static_cast<std::size_t>(r)];
+        }
+        return frames;
+    }
+
     void resolveOrder() {
         if (pendingOrder_.empty()) {
             throw TuneError(orderSeen_ ? orderLine_ : 1, "the tune has no order rows");
@@ -322,6 +336,11 @@ private:
             if (totalRows > kMaxSongRows) {
                 throw TuneError(pending.line, "the song grows past " +
                                                   std::to_string(kMaxSongRows) + " rows here");
+            }
+            if (framesOfRows(totalRows) > kMaxSongFrames) {
+                throw TuneError(pending.line, "the song grows past " +
+                                                  std::to_string(kMaxSongFrames) +
+                                                  " frames (30 minutes) here");
             }
             tune_.order.push_back(std::move(row));
         }
