@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <queue>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -117,6 +121,63 @@ TEST(Packer, LimitsCodesTo16BitsAndFillsTheCodeSpace) {
         space += std::uint64_t{1} << (16 - len);
     }
     EXPECT_EQ(space, std::uint64_t{1} << 16);
+}
+
+struct UnlimitedCode {
+    std::uint64_t cost = 0; // the weights of all merged nodes
+    int depth = 0;          // of this one optimal tree
+};
+
+// An optimal code without a length limit, by a priority queue.
+UnlimitedCode optimalCode(const std::vector<std::uint32_t>& frequencies) {
+    using Node = std::pair<std::uint64_t, int>; // weight, depth below
+    std::priority_queue<Node, std::vector<Node>, std::greater<>> queue;
+    for (const std::uint32_t f : frequencies) {
+        if (f != 0) {
+            queue.push({f, 0});
+        }
+    }
+    UnlimitedCode code;
+    while (queue.size() > 1) {
+        const Node a = queue.top();
+        queue.pop();
+        const Node b = queue.top();
+        queue.pop();
+        code.cost += a.first + b.first;
+        queue.push({a.first + b.first, std::max(a.second, b.second) + 1});
+    }
+    code.depth = queue.top().second;
+    return code;
+}
+
+// Where an optimal code fits in 16 bits the packer's code is as cheap; where none does, it can
+// only cost more.
+TEST(Packer, CodesAreOptimalWhereAnOptimalCodeKeepsToTheLimit) {
+    std::mt19937 random(7);
+    for (const std::uint32_t spread : {2u, 50u, 5000u, 100000u}) {
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<std::uint32_t> frequencies(510);
+            for (std::uint32_t& f : frequencies) {
+                f = random() % 3 == 0 ? 0 : 1 + random() % spread;
+            }
+            const std::vector<std::uint8_t> lengths = lhapack::limitedCodeLengths(frequencies, 16);
+            std::uint64_t cost = 0;
+            std::uint64_t space = 0;
+            for (std::size_t s = 0; s < lengths.size(); ++s) {
+                cost += std::uint64_t{frequencies[s]} * lengths[s];
+                if (lengths[s] != 0) {
+                    space += std::uint64_t{1} << (16 - lengths[s]);
+                }
+            }
+            const UnlimitedCode optimal = optimalCode(frequencies);
+            if (optimal.depth <= 16) {
+                ASSERT_EQ(cost, optimal.cost) << spread << " " << trial;
+            } else {
+                ASSERT_GE(cost, optimal.cost) << spread << " " << trial;
+            }
+            ASSERT_EQ(space, std::uint64_t{1} << 16) << spread << " " << trial;
+        }
+    }
 }
 
 TEST(Packer, RefusesANameThatDoesNotFitTheHeader) {

@@ -13,6 +13,46 @@ struct Item {
     int symbol; // -1 for a package of two items of the level below
 };
 
+// Huffman's lengths (no limit) for leaves sorted by weight, by the two-queue method: the
+// lightest two of the leaves left and the nodes made so far join, and nodes are made in order
+// of weight, so neither queue needs sorting. Returns the longest length.
+int huffmanLengths(const std::vector<Item>& leaves, std::vector<std::uint8_t>& lengths) {
+    const std::size_t n = leaves.size();
+    std::vector<std::uint64_t> weight(2 * n - 1);
+    std::vector<std::size_t> parent(2 * n - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        weight[i] = leaves[i].weight;
+    }
+    std::size_t nextLeaf = 0;
+    std::size_t nextNode = n;
+    const auto lightest = [&](std::size_t made) {
+        if (nextLeaf < n && (nextNode == made || weight[nextLeaf] <= weight[nextNode])) {
+            return nextLeaf++;
+        }
+        return nextNode++;
+    };
+    for (std::size_t made = n; made < 2 * n - 1; ++made) {
+        const std::size_t a = lightest(made);
+        const std::size_t b = lightest(made);
+        weight[made] = weight[a] + weight[b];
+        parent[a] = made;
+        parent[b] = made;
+    }
+    // Depths from the root down: every node is made after its children.
+    std::vector<std::uint8_t> depth(2 * n - 1, 0);
+    int longest = 0;
+    for (std::size_t i = 2 * n - 1; i-- > 0;) {
+        if (i != 2 * n - 2) {
+            depth[i] = static_cast<std::uint8_t>(std::min(depth[parent[i]] + 1, 255));
+        }
+        if (i < n) {
+            lengths[static_cast<std::size_t>(leaves[i].symbol)] = depth[i];
+            longest = std::max<int>(longest, depth[i]);
+        }
+    }
+    return longest;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> frequencies,
@@ -32,6 +72,11 @@ std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> freq
     }
     std::stable_sort(leaves.begin(), leaves.end(),
                      [](const Item& a, const Item& b) { return a.weight < b.weight; });
+    // Huffman's code is optimal; when it keeps to the limit there is nothing to trade.
+    if (huffmanLengths(leaves, lengths) <= maxLength) {
+        return lengths;
+    }
+    std::fill(lengths.begin(), lengths.end(), 0);
 
     // levels[k] holds the leaves merged with the packages of levels[k - 1], by weight.
     const auto lighter = [](const Item& a, const Item& b) { return a.weight < b.weight; };

@@ -21,7 +21,8 @@ struct HuffmanCode {
     std::uint64_t cost(std::span<const std::uint32_t> frequencies) const;
 };
 
-// Optimal code lengths of at most maxLength bits (package-merge).
+// Optimal code lengths of at most maxLength bits: Huffman's when they keep to the limit,
+// package-merge's when they do not.
 std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> frequencies,
                                              int maxLength);
 
