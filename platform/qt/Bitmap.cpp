@@ -16,12 +16,7 @@ std::unique_ptr<Bitmap> Bitmap::LoadFromFile(const std::filesystem::path& path) 
     if (::stat(path.c_str(), &info) != 0) {
         throw openError(path, errno);
     }
-    if (S_ISDIR(info.st_mode)) {
-        throw openError(path, EISDIR);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        throw openError(path, NotARegularFile);
-    }
+    requireRegularFile(path, info.st_mode);
     // Opened here first, so that a file the player may not read is told apart from one that
     // holds no image.
     if (const Descriptor readable(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));

@@ -34,12 +34,7 @@ std::string readFileBytes(const std::filesystem::path& file, std::size_t maxLine
     if (::fstat(fd.get(), &info) != 0) {
         throw readError(file, errno);
     }
-    if (S_ISDIR(info.st_mode)) {
-        throw openError(file, EISDIR);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        throw openError(file, NotARegularFile);
-    }
+    requireRegularFile(file, info.st_mode);
     std::string bytes;
     std::size_t lineEnds = 0;
     std::string chunk(64 * 1024, '\0');

@@ -2,7 +2,9 @@
 
 #include "platform/text/SystemErrorText.h"
 
+#include <cerrno>
 #include <string>
+#include <sys/stat.h>
 
 namespace kvadron {
 namespace {
@@ -42,6 +44,15 @@ InOutError writeError(const std::filesystem::path& file, int errorNumber) {
 
 InOutError writeError(const std::filesystem::path& file, std::string_view reason) {
     return refusal(WriteFailed, file, reason);
+}
+
+void requireRegularFile(const std::filesystem::path& file, mode_t mode) {
+    if (S_ISDIR(mode)) {
+        throw openError(file, EISDIR);
+    }
+    if (!S_ISREG(mode)) {
+        throw openError(file, NotARegularFile);
+    }
 }
 
 } // namespace kvadron

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <sys/types.h>
 
 namespace kvadron {
 
@@ -19,5 +20,9 @@ InOutError readError(const std::filesystem::path& file, int errorNumber);
 InOutError readError(const std::filesystem::path& file, std::string_view reason);
 InOutError writeError(const std::filesystem::path& file, int errorNumber);
 InOutError writeError(const std::filesystem::path& file, std::string_view reason);
+
+// Throws the open error of `file` when its mode (from stat) is a folder or anything else that
+// is not a regular file.
+void requireRegularFile(const std::filesystem::path& file, mode_t mode);
 
 } // namespace kvadron
