@@ -51,6 +51,8 @@ int main(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Квадрон"));
+    // Lets desktops match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kvadron"));
     // The application object has taken out the toolkit's own options; the game has none.
     if (argc > 1) {
         std::fputs(kvadron::unknownArgumentMessage(argv[1]).c_str(), stderr);
