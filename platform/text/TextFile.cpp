@@ -1,6 +1,7 @@
 #include "platform/text/TextFile.h"
 
 #include "platform/text/Descriptor.h"
+#include "platform/text/DurableWrite.h"
 #include "platform/text/TemporarySibling.h"
 #include "platform/text/TextFileErrors.h"
 #include "platform/text/WriteTarget.h"
@@ -56,31 +57,6 @@ std::string readFileBytes(const std::filesystem::path& file, std::size_t maxLine
     return bytes;
 }
 
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
-void syncFolder(const std::filesystem::path& target) {
-    const auto folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) {
-        // Makes the rename itself durable; the data is already safe, so a failure here is
-        // not worth refusing the save for.
-        ::fsync(fd.get());
-    }
-}
-
 } // namespace
 
 std::vector<std::string> splitTextLines(std::string_view text, std::size_t maxLines) {
@@ -123,20 +99,14 @@ void replaceTextFile(const std::filesystem::path& file, const std::vector<std::s
             fail(errno);
         }
     }
-    if (const int error = writeAll(temporary.fd(), content); error != 0) {
+    if (const int error = writeDurably(temporary, content); error != 0) {
         fail(error);
-    }
-    if (::fsync(temporary.fd()) != 0) {
-        fail(errno);
-    }
-    if (temporary.closeWriter() != 0) {
-        fail(errno);
     }
     if (::rename(temporary.path().c_str(), target.path.c_str()) != 0) {
         fail(errno);
     }
     temporary.release();
-    syncFolder(target.path);
+    syncFolderOf(target.path);
 }
 
 } // namespace kvadron
