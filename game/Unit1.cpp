@@ -1,5 +1,6 @@
 #include "game/Unit1.h"
 
+#include "game/DataFiles.h"
 #include "game/Rules.h"
 #include "game/SavedGameTransfer.h"
 #include "game/ShapeTable.h"
@@ -22,9 +23,6 @@ ui::Font captionFont() {
     return ui::Font{"Lucida Console", 15, true, CaptionColour};
 }
 
-constexpr const char* GameTune = "korobka.ym";
-constexpr const char* GameOverTune = "over.ym";
-constexpr const char* TileSheetFile = "img.bmp";
 constexpr const char* SavedGameFilter = "Файлы квадрона|*.kvd";
 
 } // namespace
@@ -90,7 +88,7 @@ void TForm1::FormClose() {
 void TForm1::startUpCue() {
     Music = MakeMusicPlayer();
     Music->SetLoop(true);
-    Music->LoadSong(GameTune);
+    Music->LoadSong(std::string(GameTuneFile));
     if (Game.MusicOn) {
         Music->Play();
     }
@@ -99,7 +97,7 @@ void TForm1::startUpCue() {
 void TForm1::newGameCue() {
     if (!Game.GameTuneLoaded) {
         if (Music) {
-            Music->LoadSong(GameTune);
+            Music->LoadSong(std::string(GameTuneFile));
             if (Game.MusicOn) {
                 Music->Play();
             }
@@ -180,7 +178,7 @@ void TForm1::Timer1Timer() {
 void TForm1::gameOver() {
     Label2.setVisible(true);
     if (Music) {
-        Music->LoadSong(GameOverTune);
+        Music->LoadSong(std::string(GameOverTuneFile));
         if (Game.MusicOn) {
             Music->Play();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/DataFiles.h"
 #include "game/datafolder/ProgramEnvironment.h"
 
 #include <array>
@@ -8,12 +9,6 @@
 
 namespace kvadron {
 
-// The game's files, read by bare names from its data folder. The tile sheet also marks a
-// folder the game can play in.
-inline constexpr std::string_view TileSheetFile = "img.bmp";
-inline constexpr std::string_view GameTuneFile = "korobka.ym";
-inline constexpr std::string_view GameOverTuneFile = "over.ym";
-inline constexpr std::string_view RecordsFile = "res.res";
 // What an install holds, and of that what a newer install replaces in the per-user folder
 // (the records are the player's own once copied).
 inline constexpr std::array<std::string_view, 4> InstalledFiles{TileSheetFile, GameTuneFile,
