@@ -192,13 +192,18 @@ MMRESULT StreamingWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT StreamingWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
-    const std::lock_guard lock(mutex_);
+MMRESULT StreamingWaveOut::checkHeaderCall(HWAVEOUT device, const WAVEHDR* header,
+                                           std::uint32_t size) {
     if (!isOpen(device)) {
         return MMSYSERR_INVALHANDLE;
     }
-    if (badHeader(header, size)) {
-        return MMSYSERR_INVALPARAM;
+    return badHeader(header, size) ? MMSYSERR_INVALPARAM : MMSYSERR_NOERROR;
+}
+
+MMRESULT StreamingWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
+    const std::lock_guard lock(mutex_);
+    if (const MMRESULT r = checkHeaderCall(device, header, size); r != MMSYSERR_NOERROR) {
+        return r;
     }
     changeFlags(*header, 0, WHDR_PREPARED);
     return MMSYSERR_NOERROR;
@@ -206,11 +211,8 @@ MMRESULT StreamingWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::
 
 MMRESULT StreamingWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
     const std::lock_guard lock(mutex_);
-    if (!isOpen(device)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (badHeader(header, size)) {
-        return MMSYSERR_INVALPARAM;
+    if (const MMRESULT r = checkHeaderCall(device, header, size); r != MMSYSERR_NOERROR) {
+        return r;
     }
     if ((header->dwFlags.load() & WHDR_INQUEUE) != 0) {
         return WAVERR_STILLPLAYING;
@@ -222,10 +224,10 @@ MMRESULT StreamingWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std
 MMRESULT StreamingWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
     {
         const std::lock_guard lock(mutex_);
-        if (!isOpen(device)) {
-            return MMSYSERR_INVALHANDLE;
+        if (const MMRESULT r = checkHeaderCall(device, header, size); r != MMSYSERR_NOERROR) {
+            return r;
         }
-        if (badHeader(header, size) || (header->lpData == nullptr && header->dwBufferLength > 0)) {
+        if (header->lpData == nullptr && header->dwBufferLength > 0) {
             return MMSYSERR_INVALPARAM;
         }
         const std::uint32_t flags = header->dwFlags.load();

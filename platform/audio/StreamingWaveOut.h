@@ -82,6 +82,8 @@ private:
     HWAVEOUT handle();
     // Call with mutex_ held.
     bool isOpen(HWAVEOUT device);
+    // The checks of every call that passes a header. Call with mutex_ held.
+    MMRESULT checkHeaderCall(HWAVEOUT device, const WAVEHDR* header, std::uint32_t size);
     void forgetFailure();
     void deliverCompletions();
     bool onCompletionThread() const;
