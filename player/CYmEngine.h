@@ -183,6 +183,8 @@ private:
     void RefillAndQueue(audio::WAVEHDR& header);
     void MarkIdle(audio::WAVEHDR& header);
     void StopStreaming();
+    // Closes the device; WaveDevice is forgotten once it is closed.
+    audio::MMRESULT CloseDevice();
     void StopAtSongEnd();
     void WaitWhileStopping(std::unique_lock<std::mutex>& lock);
     void RaisePendingError();

@@ -22,6 +22,22 @@ constexpr std::uint32_t HeaderSize = sizeof(WAVEHDR);
 // them back by then never will, and Stop must not hang on it.
 constexpr std::chrono::seconds BufferReturnTimeout{2};
 
+// A header of Play's, about to be prepared and queued with `bytes` of its buffer.
+void SetUpHeader(WAVEHDR& header, std::uint8_t* buffer, std::uint32_t bytes) {
+    header.lpData = buffer;
+    header.dwBufferLength = bytes;
+    header.dwFlags = 0;
+    header.dwUser = 0;
+    header.dwLoops = 0;
+}
+
+// A buffer that Play does not queue: the end-of-song test counts it as played, and Stop does
+// not wait for it.
+void CountAsPlayedAndIdle(WAVEHDR& header) {
+    header.dwFlags = WHDR_DONE;
+    header.dwUser = 1;
+}
+
 bool IsDone(const WAVEHDR& header) {
     return (header.dwFlags & WHDR_DONE) != 0;
 }
@@ -105,33 +121,22 @@ void CYmEngine::Play() {
     if (Chip.OutCount == 0) {
         // The song has no sound at all.
         Playing = 0;
-        if (const MMRESULT r = Wave.Close(WaveDevice); r != MMSYSERR_NOERROR) {
+        if (const MMRESULT r = CloseDevice(); r != MMSYSERR_NOERROR) {
             RaiseWaveError(r, "WaveOutClose(Init)");
         }
-        WaveDevice = nullptr;
         return;
     }
-    Header1.lpData = Buffer1.get();
-    Header1.dwBufferLength = Chip.OutCount * BytesPerValue();
-    Header1.dwFlags = 0;
-    Header1.dwUser = 0;
-    Header1.dwLoops = 0;
+    SetUpHeader(Header1, Buffer1.get(), Chip.OutCount * BytesPerValue());
     if (const MMRESULT r = Wave.PrepareHeader(WaveDevice, &Header1, HeaderSize);
         r != MMSYSERR_NOERROR) {
         Playing = 0;
-        const MMRESULT closed = Wave.Close(WaveDevice);
-        if (closed == MMSYSERR_NOERROR) {
-            WaveDevice = nullptr;
-        }
+        const MMRESULT closed = CloseDevice();
         RaiseStartFailure(r, "WaveOutPrepareHeaderN1", {{closed, "WaveOutClose(Init1)"}});
     }
     if (const MMRESULT r = Wave.Write(WaveDevice, &Header1, HeaderSize); r != MMSYSERR_NOERROR) {
         Playing = 0;
         const MMRESULT unprepared = Wave.UnprepareHeader(WaveDevice, &Header1, HeaderSize);
-        const MMRESULT closed = Wave.Close(WaveDevice);
-        if (closed == MMSYSERR_NOERROR) {
-            WaveDevice = nullptr;
-        }
+        const MMRESULT closed = CloseDevice();
         RaiseStartFailure(
             r, "WaveOutWriteN1",
             {{unprepared, "WaveOutUnprepareHeader1(Init)"}, {closed, "WaveOutClose(Init2)"}});
@@ -139,31 +144,23 @@ void CYmEngine::Play() {
 
     if (SongEnded == 1) {
         // The whole song fitted into Buffer1: Buffer2 counts as played and idle.
-        Header2.dwFlags = WHDR_DONE;
-        Header2.dwUser = 1;
+        CountAsPlayedAndIdle(Header2);
         return;
     }
     FillInto(Buffer2.get());
-    Header2.lpData = Buffer2.get();
-    Header2.dwBufferLength = Chip.OutCount * BytesPerValue();
-    Header2.dwFlags = 0;
-    Header2.dwUser = 0;
-    Header2.dwLoops = 0;
+    SetUpHeader(Header2, Buffer2.get(), Chip.OutCount * BytesPerValue());
     if (Chip.OutCount == 0) {
-        Header2.dwFlags = WHDR_DONE;
-        Header2.dwUser = 1;
+        CountAsPlayedAndIdle(Header2);
         return;
     }
     // Should Buffer2 fail to go out, Buffer1 circulates alone until Stop.
     if (const MMRESULT r = Wave.PrepareHeader(WaveDevice, &Header2, HeaderSize);
         r != MMSYSERR_NOERROR) {
-        Header2.dwFlags = WHDR_DONE;
-        Header2.dwUser = 1;
+        CountAsPlayedAndIdle(Header2);
         RaiseWaveError(r, "WaveOutPrepareHeaderN2");
     }
     if (const MMRESULT r = Wave.Write(WaveDevice, &Header2, HeaderSize); r != MMSYSERR_NOERROR) {
-        Header2.dwFlags = WHDR_DONE;
-        Header2.dwUser = 1;
+        CountAsPlayedAndIdle(Header2);
         RaiseWaveError(r, "WaveOutWriteN2");
     }
 }
@@ -205,10 +202,17 @@ void CYmEngine::StopStreaming() {
         r != MMSYSERR_NOERROR) {
         RaiseWaveError(r, "WaveOutUnprepareHeader2(Stop)");
     }
-    if (const MMRESULT r = Wave.Close(WaveDevice); r != MMSYSERR_NOERROR) {
+    if (const MMRESULT r = CloseDevice(); r != MMSYSERR_NOERROR) {
         RaiseWaveError(r, "WaveOutClose(Stop)");
     }
-    WaveDevice = nullptr;
+}
+
+MMRESULT CYmEngine::CloseDevice() {
+    const MMRESULT result = Wave.Close(WaveDevice);
+    if (result == MMSYSERR_NOERROR) {
+        WaveDevice = nullptr;
+    }
+    return result;
 }
 
 void CYmEngine::WaitWhileStopping(std::unique_lock<std::mutex>& lock) {
