@@ -1,7 +1,7 @@
 // The unpacker's entry points: the file and the in-memory archive share one way through the
 // member, from the method check to the integrity check of the result.
 #include "player/CYmDecruncher.h"
-#include "player/ArchiveCrc.h"
+#include "formats/ArchiveCrc.h"
 #include "player/ArchiveSource.h"
 
 #include "platform/text/FileErrors.h"

@@ -1,7 +1,7 @@
 // Hand-built "-lh5-" streams: the block count and single-symbol codes the packer rarely makes,
 // and streams that break the table limits, which must end in a failed decode (false, no
 // block) without writing outside a table.
-#include "player/ArchiveCrc.h"
+#include "formats/ArchiveCrc.h"
 #include "player/CYmDecruncher.h"
 #include "tests/lha/LhaTestSupport.h"
 #include "tests/lha/SampleData.h"

@@ -1,6 +1,6 @@
 #include "tools/lhapack/LhaPack.h"
 
-#include "player/ArchiveCrc.h"
+#include "formats/ArchiveCrc.h"
 #include "tools/lhapack/BitWriter.h"
 #include "tools/lhapack/BlockWriter.h"
 #include "tools/lhapack/HeaderWriter.h"

@@ -1,4 +1,4 @@
-#include "player/ArchiveCrc.h"
+#include "formats/ArchiveCrc.h"
 
 #include <array>
 #include <cstddef>

@@ -1,0 +1,61 @@
+#pragma once
+
+// Numbers stored as bytes, in the two orders our files use: LHA headers, WAV and BMP are
+// little-endian; YM song headers and PNG are big-endian. Reads take a pointer the caller has
+// already checked for room; appends grow any byte container (std::vector<std::uint8_t>,
+// std::string).
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kvadron::formats {
+
+namespace detail {
+
+template <typename Byte> constexpr std::uint32_t byteAt(const Byte* bytes, std::size_t i) {
+    return static_cast<std::uint8_t>(bytes[i]);
+}
+
+template <typename Bytes> void appendByte(Bytes& out, std::uint32_t value) {
+    out.push_back(static_cast<typename Bytes::value_type>(static_cast<std::uint8_t>(value)));
+}
+
+} // namespace detail
+
+template <typename Byte> constexpr std::uint16_t loadLe16(const Byte* bytes) {
+    return static_cast<std::uint16_t>(detail::byteAt(bytes, 0) | detail::byteAt(bytes, 1) << 8);
+}
+
+template <typename Byte> constexpr std::uint32_t loadLe32(const Byte* bytes) {
+    return std::uint32_t{loadLe16(bytes)} | std::uint32_t{loadLe16(bytes + 2)} << 16;
+}
+
+template <typename Byte> constexpr std::uint16_t loadBe16(const Byte* bytes) {
+    return static_cast<std::uint16_t>(detail::byteAt(bytes, 0) << 8 | detail::byteAt(bytes, 1));
+}
+
+template <typename Byte> constexpr std::uint32_t loadBe32(const Byte* bytes) {
+    return std::uint32_t{loadBe16(bytes)} << 16 | std::uint32_t{loadBe16(bytes + 2)};
+}
+
+template <typename Bytes> void appendLe16(Bytes& out, std::uint32_t value) {
+    detail::appendByte(out, value);
+    detail::appendByte(out, value >> 8);
+}
+
+template <typename Bytes> void appendLe32(Bytes& out, std::uint32_t value) {
+    appendLe16(out, value);
+    appendLe16(out, value >> 16);
+}
+
+template <typename Bytes> void appendBe16(Bytes& out, std::uint32_t value) {
+    detail::appendByte(out, value >> 8);
+    detail::appendByte(out, value);
+}
+
+template <typename Bytes> void appendBe32(Bytes& out, std::uint32_t value) {
+    appendBe16(out, value >> 16);
+    appendBe16(out, value);
+}
+
+} // namespace kvadron::formats
