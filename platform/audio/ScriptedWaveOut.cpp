@@ -148,10 +148,7 @@ MMRESULT ScriptedWaveOut::Queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t 
 MMRESULT ScriptedWaveOut::Reset(HWAVEOUT device) {
     {
         const std::lock_guard lock(Mutex);
-        if (const MMRESULT scripted = Begin(Call::Reset, nullptr, 0); scripted != 0) {
-            return scripted;
-        }
-        if (const MMRESULT r = CheckDevice(device); r != 0) {
+        if (const MMRESULT r = BeginDeviceCall(Call::Reset, device, nullptr, 0); r != 0) {
             return r;
         }
         if (Hold) {
@@ -167,10 +164,7 @@ MMRESULT ScriptedWaveOut::Reset(HWAVEOUT device) {
 MMRESULT ScriptedWaveOut::Close(HWAVEOUT device) {
     {
         const std::lock_guard lock(Mutex);
-        if (const MMRESULT scripted = Begin(Call::Close, nullptr, 0); scripted != 0) {
-            return scripted;
-        }
-        if (const MMRESULT r = CheckDevice(device); r != 0) {
+        if (const MMRESULT r = BeginDeviceCall(Call::Close, device, nullptr, 0); r != 0) {
             return r;
         }
         if (Queued != 0) {
@@ -199,12 +193,17 @@ MMRESULT ScriptedWaveOut::Begin(Call call, const WAVEHDR* header, std::uint32_t 
     return result;
 }
 
-MMRESULT ScriptedWaveOut::BeginHeaderCall(Call call, HWAVEOUT device, const WAVEHDR* header,
-                                          std::uint32_t size, std::uint32_t length) {
+MMRESULT ScriptedWaveOut::BeginDeviceCall(Call call, HWAVEOUT device, const WAVEHDR* header,
+                                          std::uint32_t length) {
     if (const MMRESULT scripted = Begin(call, header, length); scripted != 0) {
         return scripted;
     }
-    if (const MMRESULT r = CheckDevice(device); r != 0) {
+    return CheckDevice(device);
+}
+
+MMRESULT ScriptedWaveOut::BeginHeaderCall(Call call, HWAVEOUT device, const WAVEHDR* header,
+                                          std::uint32_t size, std::uint32_t length) {
+    if (const MMRESULT r = BeginDeviceCall(call, device, header, length); r != 0) {
         return r;
     }
     return header == nullptr || size != sizeof(WAVEHDR) ? MMSYSERR_INVALPARAM : MMSYSERR_NOERROR;

@@ -58,7 +58,10 @@ private:
 
     // The scripted result of this call, or MMSYSERR_NOERROR; logs the call. Under Mutex.
     MMRESULT Begin(Call call, const WAVEHDR* header, std::uint32_t length);
-    // Begin, then the checks that every call with a header makes. Under Mutex.
+    // Begin, then the check of the device handle. Under Mutex.
+    MMRESULT BeginDeviceCall(Call call, HWAVEOUT device, const WAVEHDR* header,
+                             std::uint32_t length);
+    // BeginDeviceCall, then the checks that every call with a header makes. Under Mutex.
     MMRESULT BeginHeaderCall(Call call, HWAVEOUT device, const WAVEHDR* header, std::uint32_t size,
                              std::uint32_t length);
     MMRESULT CheckDevice(HWAVEOUT device) const;

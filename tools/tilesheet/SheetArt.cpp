@@ -24,6 +24,22 @@ void fill(Picture& sheet, const Rect& tile, const Rgb& colour) {
     }
 }
 
+// Paints every pixel of `place` with colourAt(distance from the top-left edges, distance from the
+// bottom-right edges, x, y), the distances counted in lines of `unit` pixels: both tiles are
+// drawn as rings around their edges.
+template <typename ColourAt>
+void paintByEdges(Picture& picture, const Rect& place, int unit, ColourAt colourAt) {
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int fromStart = std::min(x, y) / unit;
+            const int toEnd = std::min(width - 1 - x, height - 1 - y) / unit;
+            picture.at(place.left + x, place.top + y) = colourAt(fromStart, toEnd, x, y);
+        }
+    }
+}
+
 } // namespace
 
 // A bevelled block: a dark outline on the right and bottom (so two neighbouring blocks are
@@ -34,27 +50,21 @@ void drawBlock(Picture& picture, const Rect& place, const Palette& palette, int 
     unit = std::max(unit, 1);
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            Rgb colour;
-            const int toLight = std::min(x, y) / unit;
-            const int toEdge = std::min(width - 1 - x, height - 1 - y) / unit;
-            const int toDark = toEdge - 1;
-            if (toEdge == 0) {
-                colour = palette.blockOutline;
-            } else if (toDark < 2 && toDark < toLight) {
-                colour = toDark == 0 ? palette.blockDark : palette.blockDarkInner;
-            } else if (toLight < 2) {
-                colour = toLight == 0 ? palette.blockLight : palette.blockLightInner;
-            } else {
-                const double along = static_cast<double>(x + y - 4 * unit) /
-                                     static_cast<double>(width + height - 10 * unit);
-                colour =
-                    mix(palette.blockFaceTop, palette.blockFaceBottom, std::clamp(along, 0.0, 1.0));
-            }
-            picture.at(place.left + x, place.top + y) = colour;
+    paintByEdges(picture, place, unit, [&](int toLight, int toEdge, int x, int y) {
+        const int toDark = toEdge - 1;
+        if (toEdge == 0) {
+            return palette.blockOutline;
         }
-    }
+        if (toDark < 2 && toDark < toLight) {
+            return toDark == 0 ? palette.blockDark : palette.blockDarkInner;
+        }
+        if (toLight < 2) {
+            return toLight == 0 ? palette.blockLight : palette.blockLightInner;
+        }
+        const double along =
+            static_cast<double>(x + y - 4 * unit) / static_cast<double>(width + height - 10 * unit);
+        return mix(palette.blockFaceTop, palette.blockFaceBottom, std::clamp(along, 0.0, 1.0));
+    });
     // The glint: a short bright corner just inside the bevel (left out of a tiny block).
     const auto line = [&](int column, int row, const Rgb& colour) {
         for (int y = row * unit; y < std::min((row + 1) * unit, height); ++y) {
@@ -73,24 +83,15 @@ void drawBlock(Picture& picture, const Rect& place, const Palette& palette, int 
 // An empty cell sunk into the window: a faint grid line on the top and left, a soft shadow
 // under it, the window colour along the right and bottom (where the window colour is taken).
 void drawEmptyCell(Picture& picture, const Rect& place, const Palette& palette, int unit) {
-    unit = std::max(unit, 1);
-    const int width = place.right - place.left;
-    const int height = place.bottom - place.top;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int fromStart = std::min(x, y) / unit;
-            const int toEnd = std::min(width - 1 - x, height - 1 - y) / unit;
-            Rgb colour = palette.emptyCell;
-            if (toEnd < 2) {
-                colour = palette.window;
-            } else if (fromStart == 0) {
-                colour = palette.gridLine;
-            } else if (fromStart == 1) {
-                colour = palette.emptyShadow;
-            }
-            picture.at(place.left + x, place.top + y) = colour;
+    paintByEdges(picture, place, std::max(unit, 1), [&](int fromStart, int toEnd, int, int) {
+        if (toEnd < 2) {
+            return palette.window;
         }
-    }
+        if (fromStart == 0) {
+            return palette.gridLine;
+        }
+        return fromStart == 1 ? palette.emptyShadow : palette.emptyCell;
+    });
 }
 
 Picture drawTileSheet(const Palette& palette) {

@@ -191,40 +191,39 @@ private:
         return name;
     }
 
+    // Samples, instruments and patterns are each found by name, so a name serves once a kind.
+    template <typename Definition>
+    static void requireNewName(const std::vector<Definition>& defined, const std::string& name,
+                               const char* kind, const SourceLine& line) {
+        for (const Definition& other : defined) {
+            if (other.name == name) {
+                throw TuneError(line.number,
+                                std::string(kind) + " '" + name + "' is defined twice");
+            }
+        }
+    }
+
     void beginBlock(const SourceLine& line) {
         const std::string& key = line.words.front();
         if (key == "sample") {
             SampleDef sample;
             sample.name = blockName(line, 1);
             sample.line = line.number;
-            for (const SampleDef& other : tune_.samples) {
-                if (other.name == sample.name) {
-                    throw TuneError(line.number, "sample '" + sample.name + "' is defined twice");
-                }
-            }
+            requireNewName(tune_.samples, sample.name, "sample", line);
             tune_.samples.push_back(sample);
             block_ = Block::Sample;
         } else if (key == "instrument") {
             InstrumentDef instrument;
             instrument.name = blockName(line, 1);
             instrument.line = line.number;
-            for (const InstrumentDef& other : tune_.instruments) {
-                if (other.name == instrument.name) {
-                    throw TuneError(line.number,
-                                    "instrument '" + instrument.name + "' is defined twice");
-                }
-            }
+            requireNewName(tune_.instruments, instrument.name, "instrument", line);
             tune_.instruments.push_back(instrument);
             block_ = Block::Instrument;
         } else if (key == "pattern") {
             PatternDef pattern;
             pattern.name = blockName(line, 2);
             pattern.line = line.number;
-            for (const PatternDef& other : tune_.patterns) {
-                if (other.name == pattern.name) {
-                    throw TuneError(line.number, "pattern '" + pattern.name + "' is defined twice");
-                }
-            }
+            requireNewName(tune_.patterns, pattern.name, "pattern", line);
             const int defaultRows =
                 line.words.size() > 2 ? parseInt(line.words[2], line.number, 1, 1024, "length") : 1;
             tune_.patterns.push_back(pattern);
