@@ -38,6 +38,10 @@ template <typename Byte> constexpr std::uint32_t loadBe32(const Byte* bytes) {
     return std::uint32_t{loadBe16(bytes)} << 16 | std::uint32_t{loadBe16(bytes + 2)};
 }
 
+template <typename Byte> constexpr std::uint64_t loadBe64(const Byte* bytes) {
+    return std::uint64_t{loadBe32(bytes)} << 32 | std::uint64_t{loadBe32(bytes + 4)};
+}
+
 template <typename Bytes> void appendLe16(Bytes& out, std::uint32_t value) {
     detail::appendByte(out, value);
     detail::appendByte(out, value >> 8);

@@ -16,7 +16,36 @@ std::string systemReason() {
     return std::strerror(errno);
 }
 
+// The first block for data of unknown length.
+constexpr std::size_t FirstGuess = std::size_t{64} << 10;
+
 } // namespace
+
+ArchiveBytes ArchiveSource::bytesAt(std::uint64_t offset, std::size_t most) {
+    const auto length = size();
+    if (length) {
+        const std::size_t there =
+            *length > offset
+                ? static_cast<std::size_t>(std::min<std::uint64_t>(most, *length - offset))
+                : 0;
+        auto block = std::make_unique_for_overwrite<std::uint8_t[]>(there);
+        const std::size_t got = readAt(offset, {block.get(), there});
+        return ArchiveBytes(std::move(block), got);
+    }
+    // Where the length is not known, the block grows by doubling until the data end.
+    std::size_t capacity = std::min(most, FirstGuess);
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    std::size_t got = readAt(offset, {block.get(), capacity});
+    while (got == capacity && capacity < most) {
+        const std::size_t grown = std::min(most, capacity * 2);
+        auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
+        std::memcpy(larger.get(), block.get(), got);
+        block = std::move(larger);
+        capacity = grown;
+        got += readAt(offset + got, {block.get() + got, capacity - got});
+    }
+    return ArchiveBytes(std::move(block), got);
+}
 
 FileArchiveSource::FileArchiveSource(const std::string& fileName)
     : FileName(fileName), File(std::fopen(fileName.c_str(), "rb")) {
@@ -50,6 +79,15 @@ std::optional<std::uint64_t> FileArchiveSource::size() const {
         return std::nullopt;
     }
     return bytes;
+}
+
+ArchiveBytes MemoryArchiveSource::bytesAt(std::uint64_t offset, std::size_t most) {
+    if (offset >= Bytes.size()) {
+        return ArchiveBytes(std::span<const std::uint8_t>());
+    }
+    return ArchiveBytes(
+        Bytes.subspan(static_cast<std::size_t>(offset))
+            .first(std::min(most, Bytes.size() - static_cast<std::size_t>(offset))));
 }
 
 std::size_t MemoryArchiveSource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {

@@ -3,6 +3,7 @@
 #include "player/CYmDecruncher.h"
 #include "formats/ArchiveCrc.h"
 #include "player/ArchiveSource.h"
+#include "player/CYmDecruncherDecoder.h"
 
 #include "platform/text/FileErrors.h"
 
@@ -10,7 +11,7 @@
 
 namespace kvadron {
 
-CYmDecruncher::CYmDecruncher() = default;
+CYmDecruncher::CYmDecruncher() : Decoder(std::make_unique<Lh5Decoder>()) {}
 CYmDecruncher::~CYmDecruncher() = default;
 
 bool CYmDecruncher::Unpack(const std::string& fileName) {
@@ -63,30 +64,7 @@ bool CYmDecruncher::UnpackMember(ArchiveSource& source) {
         return false;
     }
 
-    Unpacked.reset();
-    BlockSize = 0;
-    if (UnpackedSize > 0) {
-        Unpacked =
-            std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(UnpackedSize));
-        BlockSize = static_cast<std::size_t>(UnpackedSize);
-    }
-
-    // The decoder reads its blocks through Source, which lives only for this call.
-    struct ForgetSourceOnExit {
-        ArchiveSource*& source;
-        ~ForgetSourceOnExit() { source = nullptr; }
-    } forgetSource{Source};
-    Source = &source;
-    try {
-        DecodeMember();
-    } catch (...) {
-        // A read error mid-stream leaves no half-filled block behind.
-        Unpacked.reset();
-        BlockSize = 0;
-        throw;
-    }
-
-    if (!Failed && archiveCrc16(unpackedBytes()) != storedCrc) {
+    if (DecodeMember(source) && archiveCrc16(unpackedBytes()) != storedCrc) {
         Failed = 1;
         LastRefusal = Refusal::CrcMismatch;
     }
@@ -99,6 +77,20 @@ bool CYmDecruncher::UnpackMember(ArchiveSource& source) {
         return false;
     }
     return true;
+}
+
+bool CYmDecruncher::DecodeMember(ArchiveSource& source) {
+    // The earlier block goes first, so that a read error leaves none behind either.
+    Unpacked.reset();
+    BlockSize = 0;
+    const ArchiveBytes packed = source.bytesAt(PackedDataAt, static_cast<std::size_t>(PackedLeft));
+    if (UnpackedSize > 0) {
+        Unpacked =
+            std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(UnpackedSize));
+        BlockSize = static_cast<std::size_t>(UnpackedSize);
+    }
+    Failed = Decoder->DecodeMember(packed.bytes(), unpackedBytes()) ? 0 : 1;
+    return Failed == 0;
 }
 
 } // namespace kvadron

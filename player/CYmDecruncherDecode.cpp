@@ -1,184 +1,111 @@
-// The unpacker's input, bit reader and LZ77 decoder. Every chunk of up to 8192 bytes is
-// decoded into the window from position 0 and then appended to Unpacked, so the window is also
-// the chunk buffer and a match may reach back into the previous chunk's bytes.
-#include "player/ArchiveSource.h"
-#include "player/CYmDecruncher.h"
+// The LZ77 side of the unpacker: literals and matches, written straight into the member's
+// block. While the output has room to spare, matches are copied in 8-byte steps that may run
+// past their end; the last bytes of the member are written exactly.
+#include "player/CYmDecruncherDecoder.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace kvadron {
 
+namespace lf = lhaformat;
+
 namespace {
-constexpr int WindowMask = 0x1FFF;
-}
 
-void CYmDecruncher::FillInBuf() {
-    const std::size_t got = Source->readAt(NextBlockAt, InBuf);
-    NextBlockAt += got;
-    if (got < InBuf.size()) {
-        // An archive that ends before its packed size reads as zero bytes from there on.
-        std::fill(InBuf.begin() + static_cast<std::ptrdiff_t>(got), InBuf.end(), 0);
+constexpr std::ptrdiff_t Step = 8;
+
+// Repeats the `distance` bytes before `to` for `length` bytes, writing up to Step - 1 bytes
+// more. Each step reads only bytes written before it: a match closer than a step lays down
+// whole periods of its pattern byte by byte until they span a step.
+void copyMatchInSteps(std::uint8_t* to, std::ptrdiff_t distance, int length) {
+    std::ptrdiff_t done = 0;
+    if (distance < Step) {
+        const std::ptrdiff_t period = distance * ((Step + distance - 1) / distance);
+        for (; done < period; ++done) {
+            to[done] = to[done - distance];
+        }
+        distance = period;
+    }
+    for (; done < length; done += Step) {
+        std::memcpy(to + done, to + done - distance, Step);
     }
 }
 
-void CYmDecruncher::StartBitReader() {
-    Bits = 0;
-    PendingByte = 0;
-    PendingBits = 0;
-    SkipBits(16);
+// The same, writing no byte past the end of the match.
+void copyMatchExactly(std::uint8_t* to, std::ptrdiff_t distance, std::ptrdiff_t length) {
+    for (std::ptrdiff_t i = 0; i < length; ++i) {
+        to[i] = to[i - distance];
+    }
 }
 
-void CYmDecruncher::Fail() {
-    Failed = 1;
+} // namespace
+
+inline std::ptrdiff_t Lh5Decoder::DecodeDistance(PackedBitReader& bits) const {
+    // Position p > 1 stands for the p-bit number 1xx..x, its low p - 1 bits sent after it.
+    const int position = AuxTable.DecodeSymbol(bits);
+    if (position <= 1) {
+        return position + 1;
+    }
+    const int extraBits = position - 1;
+    return ((std::ptrdiff_t{1} << extraBits) | bits.ReadBits(extraBits)) + 1;
 }
 
-void CYmDecruncher::DecodeMember() {
-    Failed = 0;
-    InPos = 0;
-    OutLength = 0;
-    // Never cleared: a match that reaches before the first byte written is refused, so its
-    // old contents are never read.
-    auto window = std::make_unique_for_overwrite<std::uint8_t[]>(WindowSize);
-    StartBitReader();
+bool Lh5Decoder::DecodeMember(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
+    Bits.Start(packed);
     BlockCodes = 0;
-    MatchLeft = 0;
-    std::int32_t remaining = UnpackedSize;
-    while (remaining > 0) {
-        const int n = static_cast<int>(std::min<std::int32_t>(remaining, WindowSize));
-        DecodeChunk(n, window.get());
-        if (Failed) {
-            break;
+    OutBegin = out.data();
+    OutEnd = out.data() + out.size();
+    std::uint8_t* at = out.data();
+    while (at != OutEnd) {
+        if (BlockCodes == 0 && !StartBlock()) {
+            return false;
         }
-        std::memcpy(Unpacked.get() + OutLength, window.get(), static_cast<std::size_t>(n));
-        OutLength += n;
-        remaining -= n;
+        const bool decoded = OutEnd - at > FastRoom ? DecodeSymbols<true>(at, OutEnd - FastRoom)
+                                                    : DecodeSymbols<false>(at, OutEnd);
+        if (!decoded) {
+            return false;
+        }
     }
+    return true;
 }
 
-// Copies match bytes from CopyPos to r until the match ends or the chunk is full; a match cut
-// off by the chunk's end carries on in the next chunk.
-void CYmDecruncher::CopyMatch(int& r, int count, std::uint8_t* window) {
-    int n = std::min(MatchLeft, count - r);
-    MatchLeft -= n;
-    while (n > 0) {
-        // Split where the source wraps round the window; each piece is a plain forward copy.
-        const int piece = std::min(n, static_cast<int>(WindowSize) - CopyPos);
-        std::uint8_t* to = window + r;
-        const std::uint8_t* from = window + CopyPos;
-        const std::ptrdiff_t gap = to - from;
-        if (gap <= 0 || gap >= piece) {
-            // Source ahead of the target (from the previous chunk), clear of it, or, at the
-            // distance of a whole window, the very bytes already in place.
-            std::memmove(to, from, static_cast<std::size_t>(piece));
-        } else if (gap == 1) {
-            std::memset(to, *from, static_cast<std::size_t>(piece)); // a run of one byte
-        } else {
-            // The source is just behind the target, so the copy repeats the last `gap` bytes:
-            // whole steps of `gap` bytes at most, each clear of the bytes it writes.
-            int done = 0;
-            const int step = static_cast<int>(gap);
-            for (; piece - done >= step; done += step) {
-                std::memcpy(to + done, from + done, static_cast<std::size_t>(step));
-            }
-            for (; done < piece; ++done) {
-                to[done] = from[done];
-            }
-        }
-        r += piece;
-        n -= piece;
-        CopyPos = static_cast<std::uint16_t>((CopyPos + piece) & WindowMask);
-    }
-}
-
-void CYmDecruncher::DecodeChunk(int count, std::uint8_t* window) {
-    int r = 0;
-    if (MatchLeft > 0) {
-        CopyMatch(r, count, window);
-        if (r == count) {
-            return;
-        }
-    }
-    for (;;) {
-        const int c = DecodeChar();
-        if (Failed) {
-            return;
-        }
-        if (c <= 255) {
-            window[r++] = static_cast<std::uint8_t>(c);
-            if (r == count) {
-                return;
-            }
+template <bool RoomToSpare> bool Lh5Decoder::DecodeSymbols(std::uint8_t*& at, std::uint8_t* stop) {
+    // Copies, so that the compiler may keep them in registers: the bytes written could
+    // otherwise be the decoder's own fields.
+    PackedBitReader bits = Bits;
+    std::uint32_t left = BlockCodes;
+    const std::uint8_t* const begin = OutBegin;
+    std::uint8_t* const end = OutEnd;
+    std::uint8_t* to = at;
+    bool decoded = true;
+    while (left != 0 && to < stop) {
+        --left;
+        bits.Refill(); // enough for the longest symbol, a match with its distance
+        const int symbol = CharTable.DecodeSymbol(bits);
+        if (symbol < lf::LiteralSymbols) {
+            *to++ = static_cast<std::uint8_t>(symbol);
             continue;
         }
-        MatchLeft = c - 253;
-        const int distance = DecodePosition() + 1;
-        if (Failed || distance > OutLength + r) {
-            Fail(); // the match would read bytes that were never written
-            return;
+        const std::ptrdiff_t distance = DecodeDistance(bits);
+        if (distance > to - begin) {
+            decoded = false; // the match would read bytes that were never written
+            break;
         }
-        CopyPos = static_cast<std::uint16_t>((r - distance) & WindowMask);
-        CopyMatch(r, count, window);
-        if (r == count) {
-            return;
-        }
-    }
-}
-
-int CYmDecruncher::WalkTree(int node, int bit, int symbols) const {
-    // Codes longer than the lookup width continue in the tree, one bit of Bits per level.
-    unsigned mask = 1u << bit;
-    do {
-        node = (Bits & mask) ? TreeRight[static_cast<std::size_t>(node)]
-                             : TreeLeft[static_cast<std::size_t>(node)];
-        mask >>= 1;
-    } while (node >= symbols && mask != 0);
-    return node;
-}
-
-int CYmDecruncher::DecodeChar() {
-    if (BlockCodes == 0) {
-        BlockCodes = ReadBits(16);
-        ReadAuxLengths(PreSymbols, 5, 3);
-        if (Failed) {
-            return 0;
-        }
-        ReadCharLengths();
-        if (Failed) {
-            return 0;
-        }
-        ReadAuxLengths(PositionSymbols, 4, -1);
-        if (Failed) {
-            return 0;
+        if constexpr (RoomToSpare) {
+            copyMatchInSteps(to, distance, lf::matchLength(symbol));
+            to += lf::matchLength(symbol);
+        } else {
+            // A match may run past the member's end; the rest of it is not wanted.
+            const std::ptrdiff_t length =
+                std::min<std::ptrdiff_t>(lf::matchLength(symbol), end - to);
+            copyMatchExactly(to, distance, length);
+            to += length;
         }
     }
-    --BlockCodes; // a count field of 0 therefore runs for 65536 symbols
-    int j = CharTable[static_cast<std::size_t>(Bits >> 4)];
-    if (j >= CharSymbols) {
-        j = WalkTree(j, 3, CharSymbols);
-        if (j >= CharSymbols) {
-            Fail(); // a tree deeper than the longest code: only a broken table builds one
-            return 0;
-        }
-    }
-    SkipBits(CharLengths[static_cast<std::size_t>(j)]);
-    return j;
-}
-
-int CYmDecruncher::DecodePosition() {
-    int j = AuxTable[static_cast<std::size_t>(Bits >> 8)];
-    if (j >= PositionSymbols) {
-        j = WalkTree(j, 7, PositionSymbols);
-        if (j >= PositionSymbols) {
-            Fail();
-            return 0;
-        }
-    }
-    SkipBits(AuxLengths[static_cast<std::size_t>(j)]);
-    if (j == 0) {
-        return 0;
-    }
-    return (1 << (j - 1)) + ReadBits(j - 1);
+    Bits = bits;
+    BlockCodes = left;
+    at = to;
+    return decoded;
 }
 
 } // namespace kvadron

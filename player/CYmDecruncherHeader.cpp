@@ -1,5 +1,6 @@
 // The member header: where the CRC and the packed data are for each header level, and the
 // size checks made before anything is allocated.
+#include "formats/Bytes.h"
 #include "player/ArchiveSource.h"
 #include "player/CYmDecruncher.h"
 
@@ -23,14 +24,8 @@ constexpr std::int64_t MaxUnpackedSize = std::int64_t{256} << 20;
 // damaged, and walking it would only cost time.
 constexpr std::uint64_t MaxLevel3HeaderSize = std::uint64_t{1} << 20;
 
-std::uint16_t readLe16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t readLe32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+using formats::loadLe16;
+using formats::loadLe32;
 
 // Reads exactly out.size() bytes at an offset; false when the archive is shorter.
 bool readExactly(ArchiveSource& source, std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -58,7 +53,7 @@ bool locateLevel01(ArchiveSource& source, const Header& header, std::int32_t pac
     if (crcAt + tail > headerEnd || !readExactly(source, crcAt, two)) {
         return false;
     }
-    place.crc = readLe16(two.data());
+    place.crc = loadLe16(two.data());
     place.dataStart = headerEnd;
     if (level == 0) {
         return true;
@@ -67,7 +62,7 @@ bool locateLevel01(ArchiveSource& source, const Header& header, std::int32_t pac
     if (!readExactly(source, headerEnd - lf::Level1ExtendedSizeWidth, two)) {
         return false;
     }
-    std::uint16_t nextSize = readLe16(two.data());
+    std::uint16_t nextSize = loadLe16(two.data());
     while (nextSize != 0) {
         place.extendedBytes += nextSize;
         if (nextSize < lf::Level1ExtendedMinSize || place.extendedBytes > packedSize ||
@@ -75,19 +70,19 @@ bool locateLevel01(ArchiveSource& source, const Header& header, std::int32_t pac
             return false;
         }
         place.dataStart += nextSize;
-        nextSize = readLe16(two.data());
+        nextSize = loadLe16(two.data());
     }
     return true;
 }
 
 bool locateLevel2(ArchiveSource& source, const Header& header, PackedDataPlace& place) {
-    std::uint64_t headerSize = readLe16(header.data() + lf::Level2LengthAt);
+    std::uint64_t headerSize = loadLe16(header.data() + lf::Level2LengthAt);
     // The CRC and the system id run past the bytes kept in MemberHeader.
     std::array<std::uint8_t, lf::OsIdAt + 1 - lf::CrcAt> crcAndOs{};
     if (headerSize < lf::Level2MinSize || !readExactly(source, lf::CrcAt, crcAndOs)) {
         return false;
     }
-    place.crc = readLe16(crcAndOs.data());
+    place.crc = loadLe16(crcAndOs.data());
     if (crcAndOs[lf::OsIdAt - lf::CrcAt] == lf::Os9Id) {
         headerSize += lf::Os9LengthShortBy;
     }
@@ -96,7 +91,7 @@ bool locateLevel2(ArchiveSource& source, const Header& header, PackedDataPlace& 
 }
 
 bool locateLevel3(ArchiveSource& source, const Header& header, PackedDataPlace& place) {
-    if (readLe16(header.data() + lf::WordSizeAt) != lf::Level3WordSize) {
+    if (loadLe16(header.data() + lf::WordSizeAt) != lf::Level3WordSize) {
         return false;
     }
     std::array<std::uint8_t, lf::Level3MinSize - lf::CrcAt> rest{};
@@ -104,7 +99,7 @@ bool locateLevel3(ArchiveSource& source, const Header& header, PackedDataPlace& 
         return false;
     }
     const auto at = [&rest](std::size_t offset) { return rest.data() + (offset - lf::CrcAt); };
-    const std::uint64_t headerSize = readLe32(at(lf::Level3LengthAt));
+    const std::uint64_t headerSize = loadLe32(at(lf::Level3LengthAt));
     if (headerSize < lf::Level3MinSize || headerSize > MaxLevel3HeaderSize) {
         return false;
     }
@@ -113,10 +108,10 @@ bool locateLevel3(ArchiveSource& source, const Header& header, PackedDataPlace& 
     if (!readExactly(source, headerSize - 1, lastByte)) {
         return false;
     }
-    place.crc = readLe16(at(lf::CrcAt));
+    place.crc = loadLe16(at(lf::CrcAt));
     // The extended headers must lie inside the header length; the chain ends with a size of 0.
     std::uint64_t extendedAt = lf::Level3MinSize;
-    std::uint64_t nextSize = readLe32(at(lf::Level3FirstExtendedSizeAt));
+    std::uint64_t nextSize = loadLe32(at(lf::Level3FirstExtendedSizeAt));
     std::array<std::uint8_t, lf::Level3ExtendedSizeWidth> four{};
     while (nextSize != 0) {
         if (nextSize < lf::Level3ExtendedMinSize || nextSize > headerSize - extendedAt ||
@@ -124,7 +119,7 @@ bool locateLevel3(ArchiveSource& source, const Header& header, PackedDataPlace& 
             return false;
         }
         extendedAt += nextSize;
-        nextSize = readLe32(four.data());
+        nextSize = loadLe32(four.data());
     }
     place.dataStart = headerSize;
     return true;
@@ -133,16 +128,16 @@ bool locateLevel3(ArchiveSource& source, const Header& header, PackedDataPlace& 
 } // namespace
 
 std::int32_t CYmDecruncher::unpackedSize() const {
-    return static_cast<std::int32_t>(readLe32(MemberHeader.data() + lf::OriginalSizeAt));
+    return static_cast<std::int32_t>(loadLe32(MemberHeader.data() + lf::OriginalSizeAt));
 }
 
-// Finds the stored CRC and the packed data by the header level, and sets NextBlockAt,
+// Finds the stored CRC and the packed data by the header level, and sets PackedDataAt,
 // PackedLeft and UnpackedSize. Refuses headers that do not fit and sizes that no packed stream
 // of this length can produce, before anything is allocated.
 bool CYmDecruncher::LocatePackedData(ArchiveSource& source, std::uint16_t& storedCrc) {
     const std::uint8_t level = MemberHeader[lf::LevelAt];
     const auto packedSize =
-        static_cast<std::int32_t>(readLe32(MemberHeader.data() + lf::PackedSizeAt));
+        static_cast<std::int32_t>(loadLe32(MemberHeader.data() + lf::PackedSizeAt));
     const std::int32_t unpackedSize = this->unpackedSize();
 
     LastRefusal = Refusal::BadHeader;
@@ -175,7 +170,7 @@ bool CYmDecruncher::LocatePackedData(ArchiveSource& source, std::uint16_t& store
     }
     LastRefusal = Refusal::None;
     storedCrc = place.crc;
-    NextBlockAt = place.dataStart;
+    PackedDataAt = place.dataStart;
     PackedLeft = static_cast<std::int32_t>(packedData);
     UnpackedSize = unpackedSize;
     return true;

@@ -1,7 +1,9 @@
 // Unpack of the 4 MiB benchmark member, packed by our packer and written to a temporary file
 // once; each iteration unpacks the whole file into memory, CRC check included. The same archive
-// unpacked from memory shows what reading the file costs.
+// unpacked from memory shows what reading the file costs, and the CRC of the member alone what
+// the check costs.
 #include "bench/lha/BenchSample.h"
+#include "formats/ArchiveCrc.h"
 #include "player/CYmDecruncher.h"
 #include "tools/lhapack/LhaPack.h"
 
@@ -70,5 +72,15 @@ void UnpackFourMegabytesFromMemory(benchmark::State& state) {
     unpackRepeatedly(state, packedSample().archive());
 }
 BENCHMARK(UnpackFourMegabytesFromMemory)->Unit(benchmark::kMillisecond);
+
+void ArchiveCrcOfFourMegabytes(benchmark::State& state) {
+    const std::vector<std::uint8_t> member = kvadron::lhabench::fourMegabyteMember();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kvadron::archiveCrc16(member));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(member.size()));
+}
+BENCHMARK(ArchiveCrcOfFourMegabytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

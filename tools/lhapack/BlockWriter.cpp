@@ -1,5 +1,6 @@
 #include "tools/lhapack/BlockWriter.h"
 
+#include "tools/lhapack/BitCounter.h"
 #include "tools/lhapack/HuffmanCode.h"
 
 #include <algorithm>
@@ -9,10 +10,10 @@ namespace kvadron::lhapack {
 
 namespace {
 
-constexpr int PreCodeSpecial = 3; // after the third pre-code length comes a 2-bit zero run
+namespace lf = lhaformat;
 
 int charSymbol(const Token& token) {
-    return token.length == 0 ? token.distance : 253 + token.length;
+    return token.length == 0 ? token.distance : lf::matchSymbol(token.length);
 }
 
 int positionSymbol(const Token& token) {
@@ -26,43 +27,6 @@ struct PreSymbol {
     std::uint8_t extraBits;
 };
 
-// The character/length code lengths as pre-code symbols: 0 is one zero, 1 + 4 bits 3..18
-// zeros, 2 + 9 bits 20..531 zeros, and s >= 3 the length s - 2.
-std::vector<PreSymbol> charLengthsAsPreSymbols(std::span<const std::uint8_t> lengths) {
-    int n = static_cast<int>(lengths.size());
-    while (n > 0 && lengths[static_cast<std::size_t>(n - 1)] == 0) {
-        --n;
-    }
-    std::vector<PreSymbol> out;
-    for (int i = 0; i < n;) {
-        if (lengths[static_cast<std::size_t>(i)] != 0) {
-            out.push_back(
-                {static_cast<std::uint8_t>(lengths[static_cast<std::size_t>(i)] + 2), 0, 0});
-            ++i;
-            continue;
-        }
-        int run = 1;
-        while (i + run < n && lengths[static_cast<std::size_t>(i + run)] == 0) {
-            ++run;
-        }
-        i += run;
-        if (run == 19) {
-            out.push_back({0, 0, 0});
-            run = 18;
-        }
-        if (run <= 2) {
-            for (; run > 0; --run) {
-                out.push_back({0, 0, 0});
-            }
-        } else if (run <= 18) {
-            out.push_back({1, static_cast<std::uint16_t>(run - 3), 4});
-        } else {
-            out.push_back({2, static_cast<std::uint16_t>(run - 20), 9});
-        }
-    }
-    return out;
-}
-
 int usedLength(std::span<const std::uint8_t> lengths) {
     int n = static_cast<int>(lengths.size());
     while (n > 0 && lengths[static_cast<std::size_t>(n - 1)] == 0) {
@@ -71,58 +35,89 @@ int usedLength(std::span<const std::uint8_t> lengths) {
     return n;
 }
 
-// A length of the pre-code or position code: 3 bits up to 6, else 7 as 111 continued in unary.
-void writeSmallLength(BitWriter& out, int len) {
-    if (len <= 6) {
-        out.write(static_cast<std::uint32_t>(len), 3);
-    } else {
-        out.write((1u << (len - 3)) - 2, len - 3);
+// The character/length code lengths as pre-code symbols: a length s as s + 2, and runs of
+// zero lengths as the shortest string of run symbols.
+std::vector<PreSymbol> charLengthsAsPreSymbols(std::span<const std::uint8_t> lengths) {
+    constexpr int ShortRun = 1;
+    constexpr int LongRun = 2;
+    const auto emitRun = [](std::vector<PreSymbol>& out, int kind, int zeros) {
+        const lf::ZeroRun& run = lf::ZeroRuns[static_cast<std::size_t>(kind)];
+        out.push_back({static_cast<std::uint8_t>(kind),
+                       static_cast<std::uint16_t>(zeros - run.shortest),
+                       static_cast<std::uint8_t>(run.extraBits)});
+    };
+    const int n = usedLength(lengths);
+    std::vector<PreSymbol> out;
+    for (int i = 0; i < n;) {
+        const int length = lengths[static_cast<std::size_t>(i)];
+        if (length != 0) {
+            out.push_back({static_cast<std::uint8_t>(length + lf::PreLengthOffset), 0, 0});
+            ++i;
+            continue;
+        }
+        int run = 1;
+        while (i + run < n && lengths[static_cast<std::size_t>(i + run)] == 0) {
+            ++run;
+        }
+        i += run;
+        // One past the short run's longest and one short of the long run's shortest: a
+        // single zero first, and the rest as a short run.
+        if (run == lf::ZeroRuns[LongRun].shortest - 1) {
+            emitRun(out, 0, 1);
+            --run;
+        }
+        if (run < lf::ZeroRuns[ShortRun].shortest) {
+            for (; run > 0; --run) {
+                emitRun(out, 0, 1);
+            }
+        } else {
+            emitRun(out, run < lf::ZeroRuns[LongRun].shortest ? ShortRun : LongRun, run);
+        }
     }
+    return out;
+}
+
+// A length of the pre-code or position code: 3 bits up to 6, else 111 continued in unary.
+template <typename Sink> void writeSmallLength(Sink& out, int length) {
+    if (length < lf::SmallLengthEscape) {
+        out.write(static_cast<std::uint32_t>(length), lf::SmallLengthBits);
+        return;
+    }
+    // All ones but the closing 0 bit.
+    const int bits = lf::SmallLengthBits + (length - lf::SmallLengthEscape) + 1;
+    out.write((1u << bits) - 2, bits);
 }
 
 // The pre-code or the position code, as the decoder's ReadAuxLengths takes it.
-void writeAuxCode(BitWriter& out, const HuffmanCode& code, int countBits, int special) {
+template <typename Sink>
+void writeAuxCode(Sink& out, const HuffmanCode& code, int countBits, int zerosAfter) {
     if (code.isSingle()) {
         out.write(0, countBits);
         out.write(static_cast<std::uint32_t>(code.singleSymbol), countBits);
         return;
     }
+    constexpr int MostZeros = (1 << lf::PreCodeZerosBits) - 1;
     const int n = usedLength(code.lengths);
     out.write(static_cast<std::uint32_t>(n), countBits);
     for (int i = 0; i < n;) {
         writeSmallLength(out, code.lengths[static_cast<std::size_t>(i++)]);
-        if (i == special) {
+        if (i == zerosAfter) {
             int zeros = 0;
-            while (zeros < 3 && i + zeros < n &&
+            while (zeros < MostZeros && i + zeros < n &&
                    code.lengths[static_cast<std::size_t>(i + zeros)] == 0) {
                 ++zeros;
             }
-            out.write(static_cast<std::uint32_t>(zeros), 2);
+            out.write(static_cast<std::uint32_t>(zeros), lf::PreCodeZerosBits);
             i += zeros;
         }
     }
 }
 
-std::uint64_t auxCodeBits(const HuffmanCode& code, int countBits, int special) {
-    if (code.isSingle()) {
-        return 2u * static_cast<unsigned>(countBits);
+template <typename Sink> void writeCode(Sink& out, const HuffmanCode& code, int symbol) {
+    if (!code.isSingle()) {
+        out.write(code.codes[static_cast<std::size_t>(symbol)],
+                  code.lengths[static_cast<std::size_t>(symbol)]);
     }
-    const int n = usedLength(code.lengths);
-    std::uint64_t bits = static_cast<unsigned>(countBits);
-    for (int i = 0; i < n;) {
-        const int len = code.lengths[static_cast<std::size_t>(i++)];
-        bits += len <= 6 ? 3u : static_cast<unsigned>(len - 3);
-        if (i == special) {
-            int zeros = 0;
-            while (zeros < 3 && i + zeros < n &&
-                   code.lengths[static_cast<std::size_t>(i + zeros)] == 0) {
-                ++zeros;
-            }
-            bits += 2;
-            i += zeros;
-        }
-    }
-    return bits;
 }
 
 // The three codes of a block and the pre-code symbols that describe the main code.
@@ -148,24 +143,26 @@ BlockCodes buildCodes(const SymbolCounts& counts) {
     return codes;
 }
 
-std::uint64_t tableBits(const BlockCodes& codes) {
-    std::uint64_t bits = auxCodeBits(codes.pre, 5, PreCodeSpecial);
+// The pre-code, the character/length code through it, and the position code.
+template <typename Sink> void writeTables(Sink& out, const BlockCodes& codes) {
+    writeAuxCode(out, codes.pre, lf::PreCountBits, lf::PreCodeZerosAfter);
     if (codes.chars.isSingle()) {
-        bits += 18;
+        out.write(0, lf::CharCountBits);
+        out.write(static_cast<std::uint32_t>(codes.chars.singleSymbol), lf::CharCountBits);
     } else {
-        bits += 9;
+        out.write(static_cast<std::uint32_t>(usedLength(codes.chars.lengths)), lf::CharCountBits);
         for (const PreSymbol& s : codes.charLengths) {
-            bits += (codes.pre.isSingle() ? 0u : codes.pre.lengths[s.symbol]) + s.extraBits;
+            writeCode(out, codes.pre, s.symbol);
+            out.write(s.extra, s.extraBits);
         }
     }
-    return bits + auxCodeBits(codes.positions, 4, -1);
+    writeAuxCode(out, codes.positions, lf::PositionCountBits, lf::NoZerosField);
 }
 
-void writeCode(BitWriter& out, const HuffmanCode& code, int symbol) {
-    if (!code.isSingle()) {
-        out.write(code.codes[static_cast<std::size_t>(symbol)],
-                  code.lengths[static_cast<std::size_t>(symbol)]);
-    }
+std::uint64_t tableBits(const BlockCodes& codes) {
+    BitCounter counter;
+    writeTables(counter, codes);
+    return counter.bits();
 }
 
 } // namespace
@@ -193,7 +190,7 @@ void SymbolCounts::add(const SymbolCounts& other) {
 
 std::uint64_t blockBits(const SymbolCounts& counts) {
     const BlockCodes codes = buildCodes(counts);
-    return 16 + tableBits(codes) + codes.chars.cost(counts.chars) +
+    return lf::BlockCountBits + tableBits(codes) + codes.chars.cost(counts.chars) +
            codes.positions.cost(counts.positions) + counts.extraBits;
 }
 
@@ -248,19 +245,8 @@ void writeBlock(BitWriter& out, std::span<const Token> tokens) {
     }
     const BlockCodes codes = buildCodes(counts);
 
-    out.write(counts.symbols & 0xFFFF, 16); // 65536 symbols are sent as 0
-    writeAuxCode(out, codes.pre, 5, PreCodeSpecial);
-    if (codes.chars.isSingle()) {
-        out.write(0, 9);
-        out.write(static_cast<std::uint32_t>(codes.chars.singleSymbol), 9);
-    } else {
-        out.write(static_cast<std::uint32_t>(usedLength(codes.chars.lengths)), 9);
-        for (const PreSymbol& s : codes.charLengths) {
-            writeCode(out, codes.pre, s.symbol);
-            out.write(s.extra, s.extraBits);
-        }
-    }
-    writeAuxCode(out, codes.positions, 4, -1);
+    out.write(counts.symbols & (MaxBlockSymbols - 1), lf::BlockCountBits); // 65536 is sent as 0
+    writeTables(out, codes);
 
     for (const Token& token : tokens) {
         writeCode(out, codes.chars, charSymbol(token));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/Lh5Format.h"
 #include "tools/lhapack/BitWriter.h"
 #include "tools/lhapack/MatchFinder.h"
 
@@ -10,10 +11,10 @@
 
 namespace kvadron::lhapack {
 
-constexpr int CharSymbols = 510;    // bytes 0..255, then match lengths 3..256
-constexpr int PositionSymbols = 14; // bit length of distance - 1
-constexpr int PreSymbols = 19;      // zero runs 0..2, then code lengths 1..16
-constexpr std::uint32_t MaxBlockSymbols = 65536;
+using lhaformat::CharSymbols;
+using lhaformat::MaxBlockSymbols;
+using lhaformat::PositionSymbols;
+using lhaformat::PreSymbols;
 
 // How often each character/length and position symbol occurs in a run of tokens.
 struct SymbolCounts {

@@ -1,5 +1,7 @@
 #include "tools/lhapack/HuffmanCode.h"
 
+#include "formats/CanonicalCode.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -127,22 +129,12 @@ HuffmanCode buildHuffmanCode(std::span<const std::uint32_t> frequencies) {
         return code;
     }
     code.lengths = limitedCodeLengths(frequencies, LongestCode);
-
-    std::uint32_t count[LongestCode + 1] = {};
-    for (const std::uint8_t len : code.lengths) {
-        ++count[len];
-    }
-    std::uint32_t start[LongestCode + 2] = {};
-    for (int len = 1; len <= LongestCode; ++len) {
-        start[len + 1] = start[len] + (count[len] << (LongestCode - len));
-    }
-    for (std::size_t s = 0; s < code.lengths.size(); ++s) {
-        const int len = code.lengths[s];
-        if (len != 0) {
-            code.codes[s] = static_cast<std::uint16_t>(start[len] >> (LongestCode - len));
-            start[len] += 1u << (LongestCode - len);
-        }
-    }
+    lhaformat::forEachCode(code.lengths, lhaformat::canonicalCode(code.lengths),
+                           [&code](int symbol, int length, std::uint32_t leftAligned) {
+                               code.codes[static_cast<std::size_t>(symbol)] =
+                                   static_cast<std::uint16_t>(leftAligned >>
+                                                              (LongestCode - length));
+                           });
     return code;
 }
 

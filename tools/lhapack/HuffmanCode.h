@@ -1,12 +1,14 @@
 #pragma once
 
+#include "formats/Lh5Format.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace kvadron::lhapack {
 
-constexpr int LongestCode = 16;
+using lhaformat::LongestCode;
 
 // A canonical prefix code as the "-lh5-" tables describe it: shorter codes first, symbols in
 // order within a length. A code with fewer than two symbols in use has no lengths at all and is

@@ -1,6 +1,7 @@
 #include "tools/lhapack/LhaPack.h"
 
 #include "formats/ArchiveCrc.h"
+#include "formats/LhaHeader.h"
 #include "tools/lhapack/BitWriter.h"
 #include "tools/lhapack/BlockWriter.h"
 #include "tools/lhapack/HeaderWriter.h"
@@ -34,7 +35,7 @@ std::vector<std::uint8_t> packLh5Archive(std::span<const std::uint8_t> data,
         {memberName, static_cast<std::uint32_t>(stream.size()),
          static_cast<std::uint32_t>(data.size()), archiveCrc16(data), options.dosTime});
     archive.insert(archive.end(), stream.begin(), stream.end());
-    archive.push_back(0); // end of archive
+    archive.push_back(lhaformat::EndOfArchive);
     return archive;
 }
 

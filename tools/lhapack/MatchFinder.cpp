@@ -65,7 +65,7 @@ public:
 private:
     // Each position's link survives until the position one window later is inserted, which
     // is past the farthest distance a match may reach.
-    static constexpr std::size_t WindowSlots = 8192;
+    static constexpr std::size_t WindowSlots = lhaformat::WindowSize;
 
     std::uint32_t hashAt(int pos) const {
         const std::uint8_t* p = data_.data() + pos;

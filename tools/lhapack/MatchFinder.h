@@ -1,16 +1,18 @@
 #pragma once
 
+#include "formats/Lh5Format.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace kvadron::lhapack {
 
-constexpr int MinMatch = 3;
-constexpr int MaxMatch = 256;
-// The decoder's window is 8192 bytes; staying one short keeps clear of decoders that mishandle
-// a match reaching exactly one window back.
-constexpr int MaxDistance = 8191;
+using lhaformat::MaxMatch;
+using lhaformat::MinMatch;
+// Staying one byte short of the window keeps clear of decoders that mishandle a match reaching
+// exactly one window back.
+constexpr int MaxDistance = static_cast<int>(lhaformat::WindowSize) - 1;
 
 // One step of the LZ77 parse: a literal byte, or a match of `length` bytes `distance` back.
 struct Token {

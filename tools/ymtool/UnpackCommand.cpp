@@ -7,7 +7,6 @@
 #include "platform/text/FileErrors.h"
 #include "player/CYmDecruncher.h"
 
-#include <memory>
 #include <string>
 
 namespace kvadron::ymtool {
@@ -16,16 +15,15 @@ int runUnpack(std::span<const std::string_view> args) {
     expectArguments(args, 2, "unpack ARCHIVE OUTPUT");
     const std::string archive(args[0]);
     const std::string output(args[1]);
-    // The unpacker's tables are some 20 KB: keep them off the stack.
-    const auto decruncher = std::make_unique<CYmDecruncher>();
+    CYmDecruncher decruncher;
     try {
-        if (!decruncher->Unpack(archive)) {
-            throw CommandError(archive + ": " + refusalText(decruncher->refusal()));
+        if (!decruncher.Unpack(archive)) {
+            throw CommandError(archive + ": " + refusalText(decruncher.refusal()));
         }
     } catch (const InOutError& error) {
         throw CommandError(error.what());
     }
-    writeWholeFile(output, decruncher->unpackedBytes());
+    writeWholeFile(output, decruncher.unpackedBytes());
     return 0;
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "formats/CanonicalCode.h"
+#include "player/CYmDecruncherBits.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace kvadron {
+
+// The decoder of one canonical code of up to MaxSymbols symbols. The next TableBits bits of
+// the stream index an entry that gives the symbol and its code length at once; the rare codes
+// longer than that share entries that send the decoder on to a search by length.
+template <int MaxSymbols, int TableBits> class CodeTable {
+public:
+    // The code of these lengths (0 for a symbol not in use); false, with the table unusable,
+    // unless they fill the code space exactly.
+    bool BuildTable(std::span<const std::uint8_t> lengths);
+    // A code of one symbol, sent as a count of 0: every lookup yields it and takes no bits.
+    void SetSingle(int symbol);
+
+    // Takes one code from the stream, which must hold LongestCode bits, and returns its symbol.
+    int DecodeSymbol(PackedBitReader& bits) const {
+        Entry entry = Entries[bits.Peek(TableBits)];
+        if (entry.length == LongerCode) [[unlikely]] {
+            entry = LongerCodeEntry(bits.Peek(LongestCode));
+        }
+        bits.SkipBits(entry.length);
+        return entry.symbol;
+    }
+
+private:
+    static constexpr int LongestCode = lhaformat::LongestCode;
+    static constexpr std::uint8_t LongerCode = 0xFF; // the length of an entry that codes begin
+
+    struct Entry {
+        std::uint16_t symbol;
+        std::uint8_t length;
+    };
+
+    // The symbol and length of a code longer than TableBits that begins the given 16 bits.
+    Entry LongerCodeEntry(std::uint32_t next16) const;
+
+    std::array<Entry, std::size_t{1} << TableBits> Entries{};
+    // The codes longer than TableBits: the canonical layout, and their symbols by code.
+    lhaformat::CanonicalCode Layout;
+    std::array<std::uint16_t, LongestCode + 1> FirstLonger{}; // index of each length's first
+    std::array<std::uint16_t, MaxSymbols> LongerSymbols{};
+};
+
+// The character/length code is looked up by 12 bits; the pre-code and then the position code,
+// which share one table in turn, by 8.
+inline constexpr int CharTableBits = 12;
+inline constexpr int AuxTableBits = 8;
+using CharCodeTable = CodeTable<lhaformat::CharSymbols, CharTableBits>;
+using AuxCodeTable = CodeTable<lhaformat::PreSymbols, AuxTableBits>;
+
+} // namespace kvadron

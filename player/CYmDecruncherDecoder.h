@@ -1,0 +1,47 @@
+#pragma once
+
+#include "formats/Lh5Format.h"
+#include "player/CYmDecruncherBits.h"
+#include "player/CYmDecruncherCode.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace kvadron {
+
+// Decodes one "-lh5-" stream straight into the block that holds the whole member, so a match
+// copies from the bytes already there. Some 20 KB of tables: keep it off the stack.
+class Lh5Decoder {
+public:
+    // Fills `out` from `packed` (zero bytes past its end). False for a stream that breaks the
+    // format: a code table that does not fill its code space or exceeds its limits, or a match
+    // that reaches before the first byte.
+    bool DecodeMember(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+
+private:
+    // Output room for a match and the bytes its copy in 8-byte steps may write past its end.
+    static constexpr std::ptrdiff_t FastRoom = lhaformat::MaxMatch + 8;
+
+    // The LZ77 loop over the rest of the block, up to `stop`: RoomToSpare where the output has
+    // FastRoom bytes past `stop`, and without it at the end of the member.
+    template <bool RoomToSpare> bool DecodeSymbols(std::uint8_t*& at, std::uint8_t* stop);
+    std::ptrdiff_t DecodeDistance(PackedBitReader& bits) const;
+
+    // The three code tables that begin every block.
+    bool StartBlock();
+    bool ReadAuxLengths(int symbols, int countBits, int zerosAfter);
+    bool ReadCharLengths();
+
+    PackedBitReader Bits;
+    std::uint32_t BlockCodes = 0; // symbols left in the current block
+    const std::uint8_t* OutBegin = nullptr;
+    std::uint8_t* OutEnd = nullptr;
+    CharCodeTable CharTable;
+    AuxCodeTable AuxTable; // the pre-code while the block's tables are read, then positions
+    std::array<std::uint8_t, lhaformat::CharSymbols> CharLengths{};
+    std::array<std::uint8_t, lhaformat::PreSymbols> AuxLengths{};
+};
+
+} // namespace kvadron

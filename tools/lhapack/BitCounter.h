@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kvadron::lhapack {
+
+// Takes the fields a BitWriter would write and only counts their bits, so that one function
+// both writes a part of a block and tells what it costs.
+class BitCounter {
+public:
+    void write(std::uint32_t /*value*/, int count) { bits_ += static_cast<std::uint64_t>(count); }
+    std::uint64_t bits() const { return bits_; }
+
+private:
+    std::uint64_t bits_ = 0;
+};
+
+} // namespace kvadron::lhapack
