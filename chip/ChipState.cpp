@@ -5,61 +5,60 @@
 namespace kvadron {
 
 void ChipState::SetMixer(std::uint8_t value) {
-    ChipRegs[7] = value;
+    ChipRegs[MixerRegister] = value;
     for (int c = 0; c < ChipChannels; ++c) {
-        ToneOn[c] = (value >> c & 1) == 0 ? 1 : 0;
-        NoiseOn[c] = (value >> (c + 3) & 1) == 0 ? 1 : 0;
+        ToneOn[c] = (value & ToneOffBit(c)) == 0 ? 1 : 0;
+        NoiseOn[c] = (value & NoiseOffBit(c)) == 0 ? 1 : 0;
     }
 }
 
 void ChipState::SetVolume(int channel, std::uint8_t value) {
-    ChipRegs[8 + channel] = value;
-    FixedVol[channel] = (value & 0x10) == 0 ? 1 : 0;
+    ChipRegs[LevelRegister(channel)] = value;
+    FixedVol[channel] = (value & FollowEnvelopeBit) == 0 ? 1 : 0;
 }
 
 void ChipState::SetEnvShape(std::uint8_t shape) {
     // Only the whole part restarts; the fraction keeps the sub-tick phase.
-    EnvCount &= 0xFFFFFFFFu;
+    EnvCount = WithWhole32(EnvCount, 0);
     EnvPhase = 1;
-    EnvPos = (shape & 4) != 0 ? -1 : 32;
-    ChipRegs[13] = shape;
+    EnvPos = (shape & EnvelopeAttackBit) != 0 ? -1 : 32;
+    ChipRegs[EnvelopeShapeRegister] = shape;
     EnvStepper = StepperForShape(shape);
 }
 
 void ChipState::ChipAdvance() {
     for (int c = 0; c < ChipChannels; ++c) {
         ToneCount[c] += TickStep;
-        const std::uint32_t period = TonePeriod(c) != 0 ? TonePeriod(c) : 1u;
-        const std::uint32_t whole = ToneCount[c] >> 16;
+        const std::uint32_t period = ToneTicks(c);
+        const std::uint32_t whole = Whole16(ToneCount[c]);
         if (whole >= period) {
             ToneOut[c] ^= static_cast<std::uint8_t>((whole / period) & 1);
-            ToneCount[c] = (ToneCount[c] & 0xFFFFu) | (whole % period) << 16;
+            ToneCount[c] = WithWhole16(ToneCount[c], whole % period);
         }
     }
 
     NoiseCount += TickStep;
-    const std::uint32_t noisePeriod = ChipRegs[6] != 0 ? 2u * ChipRegs[6] : 2u;
-    const std::uint32_t noiseWhole = NoiseCount >> 16;
+    const std::uint32_t noisePeriod = NoiseTicks();
+    const std::uint32_t noiseWhole = Whole16(NoiseCount);
     if (noiseWhole >= noisePeriod) {
-        NoiseCount = (NoiseCount & 0xFFFFu) | (noiseWhole % noisePeriod) << 16;
+        NoiseCount = WithWhole16(NoiseCount, noiseWhole % noisePeriod);
         NoiseOut = Noise.NextBit(); // one draw, however many noise periods passed
     }
 
-    const std::uint32_t envPeriod = EnvPeriod() != 0 ? EnvPeriod() : 1u;
-    auto envWhole = static_cast<std::uint32_t>(EnvCount >> 32);
+    const std::uint32_t envPeriod = EnvTicks();
+    std::uint32_t envWhole = Whole32(EnvCount);
     if (envWhole == 0) {
         envWhole = envPeriod; // right after a shape write or reset: step at once
     }
-    while (envWhole >= envPeriod) {
-        envWhole -= envPeriod;
+    for (; envWhole >= envPeriod; envWhole -= envPeriod) {
         EnvStepper(*this);
     }
-    EnvCount = (EnvCount & 0xFFFFFFFFu) | static_cast<std::uint64_t>(envWhole) << 32;
-    EnvCount += static_cast<std::uint64_t>(TickStep) << 16;
+    EnvCount = WithWhole32(EnvCount, envWhole);
+    EnvCount += static_cast<std::uint64_t>(TickStep) << 16; // 16.16 ticks into 32.32
 }
 
 void ChipState::ResetChip() {
-    for (int r = 0; r <= 12; ++r) {
+    for (std::size_t r = 0; r < EnvelopeShapeRegister; ++r) {
         ChipRegs[r] = 0;
     }
     SetEnvShape(0);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "chip/ChipRegisters.h"
+#include "chip/FixedPoint.h"
 #include "chip/NoiseSource.h"
 
 namespace kvadron {
@@ -10,7 +12,8 @@ namespace kvadron {
 struct ChipState;
 
 // One envelope step; chosen once per shape write so that the tick loop never tests the shape.
-using EnvelopeStepper = void (*)(ChipState& chip);
+using EnvelopeStep = void(ChipState& chip);
+using EnvelopeStepper = EnvelopeStep*;
 // Fills the output buffer until the current frame or slice is done or the buffer is full.
 using SampleWriter = void (*)(ChipState& chip);
 
@@ -29,7 +32,7 @@ struct ChipState {
     ChipState() { ResetChip(); }
 
     // Register image R0..R13; period pairs read as little-endian words.
-    std::array<std::uint8_t, 14> ChipRegs{};
+    std::array<std::uint8_t, ChipRegisterCount> ChipRegs{};
 
     // Generators.
     std::array<std::uint32_t, ChipChannels> ToneCount{}; // 16.16 ticks into the half-period
@@ -76,20 +79,20 @@ struct ChipState {
     // Stepping: one tick, or one output sample's worth (TickStep) of ticks.
     void ChipTick() {
         for (int c = 0; c < ChipChannels; ++c) {
-            auto whole = static_cast<std::uint16_t>((ToneCount[c] >> 16) + 1);
+            auto whole = static_cast<std::uint16_t>(Whole16(ToneCount[c]) + 1);
             if (whole >= TonePeriod(c)) {
                 whole = 0;
                 ToneOut[c] ^= 1;
             }
-            ToneCount[c] = (ToneCount[c] & 0xFFFFu) | static_cast<std::uint32_t>(whole) << 16;
+            ToneCount[c] = WithWhole16(ToneCount[c], whole);
         }
-        auto noise = static_cast<std::uint16_t>((NoiseCount >> 16) + 1);
-        if ((noise & 1) == 0 && noise >= 2 * ChipRegs[6]) {
+        auto noise = static_cast<std::uint16_t>(Whole16(NoiseCount) + 1);
+        if ((noise & 1) == 0 && noise >= NoiseDrawCount()) {
             noise = 0;
             NoiseOut = Noise.NextBit();
         }
-        NoiseCount = (NoiseCount & 0xFFFFu) | static_cast<std::uint32_t>(noise) << 16;
-        auto env = static_cast<std::uint32_t>(EnvCount >> 32);
+        NoiseCount = WithWhole16(NoiseCount, noise);
+        std::uint32_t env = Whole32(EnvCount);
         if (env == 0) {
             EnvStepper(*this);
         }
@@ -97,9 +100,17 @@ struct ChipState {
         if (env >= EnvPeriod()) {
             env = 0;
         }
-        EnvCount = (EnvCount & 0xFFFFFFFFu) | static_cast<std::uint64_t>(env) << 32;
+        EnvCount = WithWhole32(EnvCount, env);
     }
     void ChipAdvance();
+    // One envelope step; false when it changed nothing, which for a one-shot shape in its
+    // hold state stays so until the next shape write (the steppers read nothing else).
+    bool StepEnvelope() {
+        const std::int16_t pos = EnvPos;
+        const std::uint8_t phase = EnvPhase;
+        EnvStepper(*this);
+        return EnvPos != pos || EnvPhase != phase;
+    }
 
     void ResetChip();
     void ResetGenerators();
@@ -108,11 +119,22 @@ struct ChipState {
 
     // Channel outputs as the mixers read them.
     std::uint16_t TonePeriod(int channel) const {
-        return static_cast<std::uint16_t>(ChipRegs[2 * channel] | ChipRegs[2 * channel + 1] << 8);
+        return static_cast<std::uint16_t>(ChipRegs[ToneFineRegister(channel)] |
+                                          ChipRegs[ToneCoarseRegister(channel)] << 8);
     }
     std::uint16_t EnvPeriod() const {
-        return static_cast<std::uint16_t>(ChipRegs[11] | ChipRegs[12] << 8);
+        return static_cast<std::uint16_t>(ChipRegs[EnvelopePeriodFineRegister] |
+                                          ChipRegs[EnvelopePeriodCoarseRegister] << 8);
     }
+    // The periods in ticks as they run: a period of 0 runs as 1, and the noise, which draws
+    // on every second count, as 2 x R6 with R6 = 0 running as 1.
+    std::uint32_t ToneTicks(int channel) const {
+        return TonePeriod(channel) != 0 ? TonePeriod(channel) : 1u;
+    }
+    std::uint32_t NoiseTicks() const { return NoiseDrawCount() != 0 ? NoiseDrawCount() : 2u; }
+    // The even noise count at or above which ChipTick draws a bit.
+    std::uint32_t NoiseDrawCount() const { return 2u * ChipRegs[NoisePeriodRegister]; }
+    std::uint32_t EnvTicks() const { return EnvPeriod() != 0 ? EnvPeriod() : 1u; }
     std::uint32_t Gate(int channel) const {
         const std::uint32_t tone = ToneOn[channel] ? ToneOut[channel] : 1u;
         const std::uint32_t noise = NoiseOn[channel] ? NoiseOut : 1u;
@@ -121,7 +143,8 @@ struct ChipState {
     // Only the low four bits of a fixed level count, so a stray envelope-mode bit (or any
     // larger value stored straight into R8..R10) never indexes past step 31.
     int LevelIndex(int channel) const {
-        return FixedVol[channel] ? 2 * (ChipRegs[8 + channel] & 0x0F) + 1 : EnvPos & 31;
+        return FixedVol[channel] ? 2 * (ChipRegs[LevelRegister(channel)] & FixedLevelBits) + 1
+                                 : EnvPos & 31;
     }
 
     // Mixers: add the current output of the three channels into the sums.

@@ -7,16 +7,26 @@
 namespace kvadron {
 
 // One envelope step each; EnvPos after the step is always 0..31.
-void EnvDecayThenZero(ChipState& chip);
-void EnvAttackThenZero(ChipState& chip);
-void EnvSawDown(ChipState& chip);
-void EnvTriangleDown(ChipState& chip);
-void EnvDecayThenMax(ChipState& chip);
-void EnvSawUp(ChipState& chip);
-void EnvAttackThenMax(ChipState& chip);
-void EnvTriangleUp(ChipState& chip);
+// The one-shot shapes: one ramp, then they hold.
+EnvelopeStep EnvDecayThenZero;
+EnvelopeStep EnvAttackThenZero;
+EnvelopeStep EnvDecayThenMax;
+EnvelopeStep EnvAttackThenMax;
+// The repeating ones.
+EnvelopeStep EnvSawDown;
+EnvelopeStep EnvSawUp;
+EnvelopeStep EnvTriangleDown;
+EnvelopeStep EnvTriangleUp;
 
 // The stepper of an envelope shape 0..15 (only the low four bits are read).
 EnvelopeStepper StepperForShape(std::uint8_t shape);
+
+// True when a step would change nothing, now or ever: a one-shot shape in its hold state.
+// Every other step moves the position or turns the phase.
+inline bool EnvelopeHolds(const ChipState& chip) {
+    const EnvelopeStepper stepper = chip.EnvStepper;
+    return chip.EnvPhase == 0 && (stepper == EnvDecayThenZero || stepper == EnvAttackThenZero ||
+                                  stepper == EnvDecayThenMax || stepper == EnvAttackThenMax);
+}
 
 } // namespace kvadron

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kvadron {
@@ -7,24 +9,90 @@ namespace kvadron {
 // The chip's own source of noise bits: a xorshift generator that lives in the chip, so the
 // audio thread shares it with nobody, and that restarts from a fixed seed, so a song rendered
 // twice from its start gives the same samples.
+//
+// Noise that nobody hears still draws its bits, so that the ones a listener hears later are
+// the very same. SkipBits draws them without stepping through them: each step is linear over
+// the bits of the state, so the last bit of a short skip is the parity of the state under a
+// mask, and the state itself catches up later with one jump.
 class NoiseSource {
 public:
     static constexpr std::uint64_t Seed = 0x9E3779B97F4A7C15u;
 
-    void Reseed() { State = Seed; }
+    void Reseed() {
+        State = Seed;
+        Pending = 0;
+    }
 
     // One uniformly distributed bit, 0 or 1 (the top bit, the best mixed one).
     std::uint16_t NextBit() {
-        State ^= State << 13;
-        State ^= State >> 7;
-        State ^= State << 17;
-        return static_cast<std::uint16_t>(State >> 63);
+        if (Pending != 0) [[unlikely]] {
+            CatchUp();
+        }
+        State = Step(State);
+        return TopBit(State);
     }
 
-    friend bool operator==(const NoiseSource&, const NoiseSource&) = default;
+    // The same as `count` calls of NextBit (count > 0), giving the last of their bits.
+    std::uint16_t SkipBits(std::uint32_t count) {
+        if (count > MaxPending - Pending) [[unlikely]] {
+            return SkipFar(count);
+        }
+        Pending += count;
+        return Parity(TopBitMasks[Pending] & State);
+    }
+
+    // One step of the generator.
+    static constexpr std::uint64_t Step(std::uint64_t state) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+
+    // Equal when both give the same bits from here on, skipped steps taken or not.
+    friend bool operator==(const NoiseSource& a, const NoiseSource& b) {
+        return a.CaughtUp() == b.CaughtUp();
+    }
 
 private:
+    // Steps that SkipBits may leave untaken.
+    static constexpr std::uint32_t MaxPending = 1023;
+
+    // TopBitMasks[n]: the bits of a state whose parity is the top bit n steps later. The top
+    // bit of a linear map M applied n times is row 63 of M^n, which is column 63 of the
+    // transposed map applied n times; transposed, each shift turns around and the three
+    // steps come in the other order.
+    static constexpr std::array<std::uint64_t, MaxPending + 1> TopBitMasks = [] {
+        std::array<std::uint64_t, MaxPending + 1> masks{};
+        std::uint64_t mask = std::uint64_t{1} << 63;
+        for (auto& entry : masks) {
+            entry = mask;
+            mask ^= mask >> 17;
+            mask ^= mask << 7;
+            mask ^= mask >> 13;
+        }
+        return masks;
+    }();
+
+    static std::uint16_t TopBit(std::uint64_t state) {
+        return static_cast<std::uint16_t>(state >> 63);
+    }
+    static std::uint16_t Parity(std::uint64_t bits) {
+        bits ^= bits >> 32;
+        bits ^= bits >> 16;
+        bits ^= bits >> 8;
+        bits ^= bits >> 4;
+        return static_cast<std::uint16_t>(0x6996u >> (bits & 15u) & 1u);
+    }
+
+    // Takes the pending steps.
+    void CatchUp();
+    std::uint64_t CaughtUp() const;
+    // SkipBits for a count that does not fit among the pending steps.
+    std::uint16_t SkipFar(std::uint32_t count);
+
     std::uint64_t State = Seed;
+    std::uint32_t Pending = 0; // steps drawn but not yet taken by State
 };
 
 } // namespace kvadron

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "chip/ChipState.h"
+#include "chip/SampleAverage.h"
 
 namespace kvadron {
 
@@ -15,6 +16,7 @@ void WriteOvsStereo16(ChipState& chip);
 void WriteOvsStereo8(ChipState& chip);
 void WriteOvsMono16(ChipState& chip);
 void WriteOvsMono8(ChipState& chip);
+// Without oversampling: one unit is one output sample, made by ChipAdvance.
 void WriteStereo16(ChipState& chip);
 void WriteStereo8(ChipState& chip);
 void WriteMono16(ChipState& chip);
@@ -23,10 +25,6 @@ void WriteMono8(ChipState& chip);
 // How the oversampling writers get through the ticks. Spans jumps from one generator event to
 // the next and gives, bit for bit, the output of TickByTick, which runs ChipTick and a mixer on
 // every tick. The writers without oversampling are the same in both.
-// One output value of an oversampling writer: the signed sum of a sample's mixes div its tick
-// count, truncated toward zero, but computed without a division in the usual case.
-std::int32_t AverageOverTicks(std::uint32_t sum, std::uint8_t ticks);
-
 enum class WriterPath : std::uint8_t { Spans, TickByTick };
 
 SampleWriter SelectWriter(std::uint8_t oversampling, bool stereo, std::uint8_t bitsPerSample,

@@ -1,5 +1,6 @@
 #include "chip/TimeBase.h"
 
+#include "chip/FixedPoint.h"
 #include "chip/VolumeTables.h"
 
 namespace kvadron {
@@ -35,7 +36,7 @@ void RunFrameUnits(ChipState& chip, std::uint32_t units) {
     if (chip.MidFrame != 0) {
         chip.MidFrame = 0; // the cut-off frame goes on with its own length
     } else {
-        chip.FrameLen = (chip.FrameLen & 0xFFFFFFFFu) | static_cast<std::uint64_t>(units) << 32;
+        chip.FrameLen = WithWhole32(chip.FrameLen, units);
     }
     chip.Write();
 }
@@ -47,7 +48,7 @@ void RunSliceUnits(ChipState& chip, std::uint64_t sliceLen) {
         return;
     }
     chip.FrameLen += sliceLen;
-    if ((chip.FrameLen >> 32) == 0) {
+    if (Whole32(chip.FrameLen) == 0) {
         return; // less than a unit so far: its time waits in the fraction
     }
     chip.Write();

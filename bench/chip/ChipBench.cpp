@@ -69,6 +69,18 @@ void PrepareChip(ChipState& chip, std::vector<std::int16_t>& buffer, WriterPath 
     chip.WriteSample = SelectWriter(1, true, 16, path);
 }
 
+void KeepBuffer(std::vector<std::int16_t>& buffer) {
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+}
+
+void ReportTicks(benchmark::State& state, std::uint64_t ticks) {
+    const auto total = static_cast<double>(ticks);
+    state.counters["ticks_per_s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(total / TicksPerSecondOfMusic, benchmark::Counter::kIsRate);
+}
+
 void RenderDrumSlices(benchmark::State& state, WriterPath path) {
     constexpr std::uint64_t SliceTicks = std::uint64_t{25} << 32;
     std::vector<std::int16_t> buffer(32640);
@@ -88,13 +100,9 @@ void RenderDrumSlices(benchmark::State& state, WriterPath path) {
             }
             RunSliceUnits(chip, SliceTicks);
         } while (chip.OutCount < chip.OutCapacity);
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::ClobberMemory();
+        KeepBuffer(buffer);
     }
-    const auto total = static_cast<double>(ticks);
-    state.counters["ticks_per_s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
-    state.counters["x_real_time"] =
-        benchmark::Counter(total / TicksPerSecondOfMusic, benchmark::Counter::kIsRate);
+    ReportTicks(state, ticks);
 }
 
 void RenderBuffers(benchmark::State& state, WriterPath path,
@@ -113,13 +121,9 @@ void RenderBuffers(benchmark::State& state, WriterPath path,
             RunFrameUnits(chip, FrameTicks);
             ticks += (chip.MidFrame != 0 ? chip.FramePos : FrameTicks) - start;
         } while (chip.OutCount < chip.OutCapacity);
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::ClobberMemory();
+        KeepBuffer(buffer);
     }
-    const auto total = static_cast<double>(ticks);
-    state.counters["ticks_per_s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
-    state.counters["x_real_time"] =
-        benchmark::Counter(total / TicksPerSecondOfMusic, benchmark::Counter::kIsRate);
+    ReportTicks(state, ticks);
 }
 
 void BM_WriteOvsStereo16(benchmark::State& state) {
@@ -143,12 +147,34 @@ void BM_WriteOvsStereo16_TickByTick_DrumSlices(benchmark::State& state) {
     RenderDrumSlices(state, WriterPath::TickByTick);
 }
 
+// Muted noise at the fastest rate: the bits of one 28-tick drum slice, skipped or drawn.
+constexpr std::uint32_t BitsPerSlice = 14;
+
+void BM_NoiseSkipBits(benchmark::State& state) {
+    NoiseSource noise;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(noise.SkipBits(BitsPerSlice));
+    }
+}
+void BM_NoiseDrawEachBit(benchmark::State& state) {
+    NoiseSource noise;
+    for (auto _ : state) {
+        std::uint16_t bit = 0;
+        for (std::uint32_t i = 0; i < BitsPerSlice; ++i) {
+            bit = noise.NextBit();
+        }
+        benchmark::DoNotOptimize(bit);
+    }
+}
+
 BENCHMARK(BM_WriteOvsStereo16);
 BENCHMARK(BM_WriteOvsStereo16_TickByTick);
 BENCHMARK(BM_WriteOvsStereo16_EventEveryTick);
 BENCHMARK(BM_WriteOvsStereo16_TickByTick_EventEveryTick);
 BENCHMARK(BM_WriteOvsStereo16_DrumSlices);
 BENCHMARK(BM_WriteOvsStereo16_TickByTick_DrumSlices);
+BENCHMARK(BM_NoiseSkipBits);
+BENCHMARK(BM_NoiseDrawEachBit);
 
 } // namespace
 } // namespace kvadron

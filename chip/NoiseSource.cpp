@@ -1,0 +1,137 @@
+#include "chip/NoiseSource.h"
+
+#include <array>
+#include <cstddef>
+
+namespace kvadron {
+
+namespace {
+
+// A linear map of 64-bit states: column i is the image of bit i alone.
+using BitMatrix = std::array<std::uint64_t, 64>;
+
+constexpr std::uint64_t Apply(const BitMatrix& map, std::uint64_t state) {
+    std::uint64_t image = 0;
+    for (std::size_t bit = 0; bit < map.size(); ++bit) {
+        image ^= (state >> bit & 1u) != 0 ? map[bit] : 0;
+    }
+    return image;
+}
+
+// First `second`, then `first`.
+constexpr BitMatrix Compose(const BitMatrix& first, const BitMatrix& second) {
+    BitMatrix product{};
+    for (std::size_t bit = 0; bit < product.size(); ++bit) {
+        product[bit] = Apply(first, second[bit]);
+    }
+    return product;
+}
+
+constexpr BitMatrix OneStep() {
+    BitMatrix step{};
+    for (std::size_t bit = 0; bit < step.size(); ++bit) {
+        step[bit] = NoiseSource::Step(std::uint64_t{1} << bit);
+    }
+    return step;
+}
+
+// The same map read four bits at a time: the image of a state is the XOR of one entry per
+// nibble, sixteen loads instead of sixty-four tests.
+using NibbleTable = std::array<std::array<std::uint64_t, 16>, 16>;
+
+constexpr NibbleTable ToNibbles(const BitMatrix& map) {
+    NibbleTable table{};
+    for (std::size_t nibble = 0; nibble < table.size(); ++nibble) {
+        for (std::size_t value = 0; value < 16; ++value) {
+            for (std::size_t bit = 0; bit < 4; ++bit) {
+                if ((value >> bit & 1u) != 0) {
+                    table[nibble][value] ^= map[4 * nibble + bit];
+                }
+            }
+        }
+    }
+    return table;
+}
+
+std::uint64_t Apply(const NibbleTable& table, std::uint64_t state) {
+    std::uint64_t image = 0;
+    for (std::size_t nibble = 0; nibble < table.size(); ++nibble) {
+        image ^= table[nibble][state >> (4 * nibble) & 15u];
+    }
+    return image;
+}
+
+// Jumps of 1 to 15 steps, for the low four bits of a count, where the skips of a run a few
+// dozen ticks long fall, in one table each.
+constexpr int SmallJumps = 16;
+constexpr std::array<NibbleTable, SmallJumps> SmallJumpTables = [] {
+    std::array<NibbleTable, SmallJumps> tables{};
+    const BitMatrix step = OneStep();
+    BitMatrix power = step;
+    for (std::size_t steps = 1; steps < tables.size(); ++steps) {
+        tables[steps] = ToNibbles(power);
+        power = Compose(step, power);
+    }
+    return tables;
+}();
+
+// Jumps of 16 * 2^k steps for the rest of a 32-bit count. Worked out at first use, in a few
+// microseconds: as a constant expression it takes more steps than compilers allow by default.
+constexpr int LargeJumps = 28;
+const std::array<NibbleTable, LargeJumps>& LargeJumpTables() {
+    static const std::array<NibbleTable, LargeJumps> tables = [] {
+        std::array<NibbleTable, LargeJumps> made{};
+        BitMatrix power = OneStep();
+        for (int doubling = 0; doubling < 4; ++doubling) {
+            power = Compose(power, power);
+        }
+        for (auto& table : made) {
+            table = ToNibbles(power);
+            power = Compose(power, power);
+        }
+        return made;
+    }();
+    return tables;
+}
+
+// Below this many steps stepping is quicker than a table.
+constexpr std::uint32_t StepsWorthATable = 3;
+
+std::uint64_t Jump(std::uint64_t state, std::uint32_t steps) {
+    const std::uint32_t small = steps % SmallJumps;
+    if (small < StepsWorthATable) {
+        for (std::uint32_t i = 0; i < small; ++i) {
+            state = NoiseSource::Step(state);
+        }
+    } else {
+        state = Apply(SmallJumpTables[small], state);
+    }
+    for (std::uint32_t large = steps / SmallJumps, k = 0; large != 0; large >>= 1, ++k) {
+        if ((large & 1u) != 0) {
+            state = Apply(LargeJumpTables()[k], state);
+        }
+    }
+    return state;
+}
+
+} // namespace
+
+void NoiseSource::CatchUp() {
+    State = Jump(State, Pending);
+    Pending = 0;
+}
+
+std::uint64_t NoiseSource::CaughtUp() const {
+    return Jump(State, Pending);
+}
+
+std::uint16_t NoiseSource::SkipFar(std::uint32_t count) {
+    CatchUp();
+    if (count > MaxPending) {
+        State = Jump(State, count);
+        return TopBit(State);
+    }
+    return SkipBits(count);
+}
+
+} // namespace kvadron

@@ -1,0 +1,83 @@
+// Skipped noise bits must be the very bits that drawing them one by one gives: the last one
+// returned, and the generator left where the draws would leave it, over short skips that stay
+// pending, skips past what may stay pending and skips of the largest powers of two.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chip/NoiseSource.h"
+
+namespace kvadron {
+namespace {
+
+// Draws `count` bits one by one and gives the last.
+std::uint16_t DrawEach(NoiseSource& noise, std::uint32_t count) {
+    std::uint16_t bit = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        bit = noise.NextBit();
+    }
+    return bit;
+}
+
+// The next bits of both generators agree, which only the same state gives.
+void ExpectSameBitsAhead(NoiseSource skipped, NoiseSource drawn) {
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(skipped.NextBit(), drawn.NextBit()) << "bit " << i << " after the skips";
+    }
+}
+
+TEST(NoiseSkip, GivesTheLastBitAndTheStateOfSingleDraws) {
+    // Counts around the table edges (every 16, every power of two) and past what may pend.
+    const std::vector<std::uint32_t> skips = {
+        1,   2,   3,    4,    14,   15,   16,   17,   31,    32,    33,       255,
+        256, 257, 1022, 1023, 1024, 1025, 4095, 4096, 65535, 65536, 1u << 20, (1u << 22) + 5};
+    NoiseSource skipped;
+    NoiseSource drawn;
+    for (const std::uint32_t count : skips) {
+        ASSERT_EQ(skipped.SkipBits(count), DrawEach(drawn, count)) << "skip of " << count;
+        EXPECT_TRUE(skipped == drawn) << "after a skip of " << count;
+    }
+    ExpectSameBitsAhead(skipped, drawn);
+}
+
+// Many short skips, as muted noise gives them run after run, with a heard bit now and then:
+// the pending steps add up past their limit and are taken before each drawn bit.
+TEST(NoiseSkip, ShortSkipsBetweenDrawnBits) {
+    NoiseSource skipped;
+    NoiseSource drawn;
+    for (std::uint32_t round = 0; round < 3000; ++round) {
+        const std::uint32_t count = 1 + round * 7 % 29;
+        ASSERT_EQ(skipped.SkipBits(count), DrawEach(drawn, count)) << "round " << round;
+        if (round % 97 == 0) {
+            ASSERT_EQ(skipped.NextBit(), drawn.NextBit()) << "round " << round;
+        }
+    }
+    EXPECT_TRUE(skipped == drawn);
+    ExpectSameBitsAhead(skipped, drawn);
+}
+
+// The largest jumps cannot be checked bit by bit; two halves must land where one whole does.
+TEST(NoiseSkip, LargestSkipsAddUp) {
+    for (const std::uint32_t half : {1u << 30, (1u << 31) - 1, 0x7FFFFFF0u}) {
+        NoiseSource whole;
+        NoiseSource halves;
+        const std::uint16_t wholeBit = whole.SkipBits(2 * half);
+        halves.SkipBits(half);
+        EXPECT_EQ(halves.SkipBits(half), wholeBit) << "halves of " << half;
+        EXPECT_TRUE(whole == halves) << "halves of " << half;
+        EXPECT_FALSE(whole == NoiseSource{}) << "a skip of " << 2 * half << " went nowhere";
+    }
+}
+
+TEST(NoiseSkip, ReseedForgetsPendingSteps) {
+    NoiseSource noise;
+    noise.SkipBits(10);
+    noise.Reseed();
+    NoiseSource fresh;
+    EXPECT_TRUE(noise == fresh);
+    ExpectSameBitsAhead(noise, fresh);
+}
+
+} // namespace
+} // namespace kvadron
