@@ -49,21 +49,14 @@ void CYmEngine::SetDefaults() {
     MasterVolume = 255;
     MasterVolumeMax = 255;
     SampleRate = 44100;
-    ChipClock = 1773400;
-    TimerClock = TimerClockFor(ChipClock);
     FrameRate = 50000;
-    Chip.TickStep = TickStepFor(SampleRate, ChipClock);
-    FrameTicksExact = FrameTicksExactFor(ChipClock, FrameRate);
-    FrameTicks = static_cast<std::uint16_t>(RoundHalfEven(FrameTicksExact));
+    // Clock, timer clock, tick step and frame ticks; the frame rate must be set first.
+    SetChipClock(1773400);
     FrameSamplesExact = FrameSamplesExactFor(SampleRate, FrameRate);
     FrameSamples = static_cast<std::uint16_t>(RoundHalfEven(FrameSamplesExact));
-    BitsPerSample = 16;
-    Chip.OutCapacity = static_cast<std::uint32_t>(BufferBytes >> (BitsPerSample / 16));
-    Channels = 2;
     Pans = {255, 13, 170, 170, 13, 255};
-    Chip.WriteSample = WriteOvsStereo16;
-    SetOversampling(1);
-    BuildVolumeTables();
+    // 16-bit stereo in chip ticks: writer, buffer capacity and level tables.
+    SetOutputFormat(2, 16, 1);
     Playing = 0;
     SongLoaded = 0;
     Loop = 0;
@@ -72,12 +65,12 @@ void CYmEngine::SetDefaults() {
 
 void CYmEngine::Rewind() {
     switch (SongKind) {
-    case 0:
-    case 1:
+    case YmSongKind::Ym3:
+    case YmSongKind::Ym3b:
         FrameCursor = 0;
         break;
-    case 2:
-    case 3:
+    case YmSongKind::Ym5:
+    case YmSongKind::Ym6:
         FrameCursor = 0;
         FxVoice1 = 0;
         FxVoice2 = 0;
@@ -90,7 +83,7 @@ void CYmEngine::Rewind() {
         FxStep1 = 0;
         FxStep2 = 0;
         break;
-    default:
+    case YmSongKind::Unrecognised:
         break;
     }
     Chip.ResetChip();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chip/CYmGlobals.h"
+#include "formats/YmSongFormat.h"
 #include "platform/audio/WaveOut.h"
 #include "player/CYmSong.h"
 #include "player/DigiDrum.h"
@@ -85,7 +86,7 @@ public:
 
     // Stops, forgets the old song, unpacks and parses the file. False for a missing, unpacked
     // or damaged file and for a song whose numbers do not fit its data; the engine then holds
-    // no song. A file of another kind loads as kind 4, which has no fill routine.
+    // no song. A file of another kind loads as Unrecognised (4), which has no fill routine.
     bool LoadSong(const std::string& fileName);
     // Parses the unpacked block of the Decruncher; see ParseSongImage.
     bool ParseSong();
@@ -94,16 +95,17 @@ public:
     // when a size, text or frame count runs past the end of the block or there are no frames.
     bool ParseSongImage(std::span<std::uint8_t> image);
     // The number whose byte count - 1 - i is byte i of value (count 1..4): big-endian numbers
-    // loaded in native little-endian order come out right.
+    // loaded in native little-endian order come out right. The parser itself reads the header's
+    // big-endian numbers through formats/Bytes.h.
     static std::uint32_t SwapBytes(std::uint32_t value, int count);
 
     // Fill routines (FillBuffer): fill the buffer at Chip.OutPtr from its start.
     void FillPlain();
     void FillYm5();
     void FillYm6();
-    // Kinds 0 and 1: writes the frame at FrameCursor into the chip.
+    // "YM2!", "YM3!", "YM3b": writes the frame at FrameCursor into the chip.
     void FeedFrame();
-    // Kinds 2 and 3: decode the frame at FrameCursor, effects included.
+    // "YM5!", "YM6!": decode the frame at FrameCursor, effects included.
     void DecodeYm6Interleaved();
     void DecodeYm6Sequential();
     void DecodeYm5Interleaved();
@@ -114,7 +116,8 @@ public:
     // The unpacked song file that the layout describes; empty while no song is loaded.
     std::span<std::uint8_t> SongImage;
 
-    // Fields, in the order of the engine record.
+    // Fields, in the order of the engine record; fields that the record gives as one row (the
+    // two buffers, the two effect slots' fields, ...) share a declaration.
     std::unique_ptr<CYmSong> Song;
     std::unique_ptr<CYmDecruncher> Decruncher;
     std::uint8_t Oversampling = 0; // 1 after construction: time in chip ticks
@@ -124,16 +127,14 @@ public:
     std::uint32_t ChipClock = 0;
     std::atomic<std::uint8_t> Playing{0};
     std::atomic<std::uint8_t> SongEnded{0};
-    std::unique_ptr<std::uint8_t[]> Buffer1;
-    std::unique_ptr<std::uint8_t[]> Buffer2;
-    audio::WAVEHDR Header1;
-    audio::WAVEHDR Header2;
+    std::unique_ptr<std::uint8_t[]> Buffer1, Buffer2;
+    audio::WAVEHDR Header1, Header2;
     std::int32_t DurationMs = 0;
-    std::uint8_t SongKind = 0;
+    YmSongKind SongKind = YmSongKind::Ym3;
     std::uint16_t FrameTicks = 0;
     std::uint16_t FrameSamples = 0;
     std::uint32_t FrameRate = 0; // millihertz
-    std::array<std::uint8_t, 34> SongHeader{};
+    std::array<std::uint8_t, EffectSongHeaderSize> SongHeader{};
     std::uint32_t FrameCursor = 0;
     std::int32_t FrameCount = 0;
     std::int32_t DataOffset = 0;
@@ -144,31 +145,20 @@ public:
     std::int32_t Channels = 0;
     std::uint32_t PlayedFrames = 0;
     std::int32_t EndFrame = 0;
-    std::uint8_t MasterVolume = 0;
-    std::uint8_t MasterVolumeMax = 0;
+    std::uint8_t MasterVolume = 0, MasterVolumeMax = 0;
     std::vector<DigiDrum> DigiDrums;
-    std::uint8_t FxVoice1 = 0;
-    std::uint8_t FxVoice2 = 0;
-    std::uint8_t FxPrescale1 = 0;
-    std::uint8_t FxPrescale2 = 0;
-    std::uint8_t FxKind1 = 0;
-    std::uint8_t FxKind2 = 0;
-    std::int32_t FxSamplePos1 = 0;
-    std::int32_t FxSamplePos2 = 0;
-    std::uint8_t FxValue1 = 0;
-    std::uint8_t FxValue2 = 0;
-    std::uint8_t FxLevel1 = 0;
-    std::uint8_t FxLevel2 = 0;
-    double FxClock1 = 0;
-    double FxClock2 = 0;
-    double FxPeriod1 = 0;
-    double FxPeriod2 = 0;
+    // The two effect slots: channel (0 = idle), timer prescaler code, kind, next drum sample,
+    // parameter, current square level, timer clock and period (time units), table step.
+    std::uint8_t FxVoice1 = 0, FxVoice2 = 0, FxPrescale1 = 0, FxPrescale2 = 0, FxKind1 = 0,
+                 FxKind2 = 0;
+    std::int32_t FxSamplePos1 = 0, FxSamplePos2 = 0;
+    std::uint8_t FxValue1 = 0, FxValue2 = 0, FxLevel1 = 0, FxLevel2 = 0;
+    double FxClock1 = 0, FxClock2 = 0, FxPeriod1 = 0, FxPeriod2 = 0;
     double FrameTicksExact = 0;
     double FrameClock = 0;
     double FrameSamplesExact = 0;
     std::array<std::uint8_t, 128> SinusTable{};
-    std::uint32_t FxStep1 = 0;
-    std::uint32_t FxStep2 = 0;
+    std::uint32_t FxStep1 = 0, FxStep2 = 0;
     std::uint64_t SliceLen = 0; // 32.32 units
     std::uint32_t TimerClock = 0;
     FillRoutine FillBuffer = nullptr;

@@ -1,41 +1,52 @@
 // Frame decoders of "YM5!"/"YM6!" songs: register values plus the effect codes of the frame.
+// The effects adjust the chip's part of the frame; it then reaches the chip as a plain frame does.
+#include <algorithm>
 #include <array>
 
+#include "chip/ChipRegisters.h"
 #include "player/CYmEngine.h"
+#include "player/CYmEngineFrameRegisters.h"
 #include "player/CYmEngineSongEffects.h"
 
 namespace kvadron {
 
 namespace {
 
-using FrameBytes = std::array<std::uint8_t, 16>;
+using FrameBytes = std::array<std::uint8_t, EffectFrameBytes>;
+using ChipBytes = std::array<std::uint8_t, ChipRegisterCount>;
+
+// The effect fields of a frame, per slot: the code byte (bits 4-5 the channel, 1 = A, 0 = none;
+// bits 6-7 the kind), the byte whose bits 5-7 hold the timer prescaler code, and the timer
+// count. Only the low bits of the first two reach the chip.
+constexpr std::array<std::size_t, 2> EffectCodeAt = {ToneCoarseRegister(0), ToneCoarseRegister(1)};
+constexpr std::array<std::size_t, 2> PrescaleAt = {NoisePeriodRegister, LevelRegister(0)};
+constexpr std::array<std::size_t, 2> TimerCountAt = {ChipRegisterCount, ChipRegisterCount + 1};
+// "YM5!": the square wave of slot 1 starts over in a frame that sets this bit of its code.
+constexpr std::uint8_t SquareRestartBit = 0x40;
+
+// The parameter an effect takes from its channel's level byte.
+constexpr std::uint8_t DrumNumberBits = 0x1F;
+constexpr std::uint8_t EffectValueBits = FixedLevelBits;
+// Bit 4 of a level byte: the channel follows the envelope.
+constexpr std::uint8_t FollowEnvelopeBit = LevelBits & ~FixedLevelBits;
 
 constexpr std::array<double, 8> PrescaleDivisor = {0, 4, 10, 16, 50, 64, 100, 200};
-
-FrameBytes ReadInterleaved(const CYmEngine& e) {
-    const std::uint8_t* first = e.SongImage.data() + e.DataOffset + e.FrameCursor;
-    const auto stride = static_cast<std::size_t>(e.FrameCount);
-    FrameBytes frame;
-    for (std::size_t r = 0; r < frame.size(); ++r) {
-        frame[r] = first[r * stride];
-    }
-    return frame;
-}
-
-FrameBytes ReadSequential(const CYmEngine& e) {
-    const std::uint8_t* first = e.SongImage.data() + e.DataOffset + e.FrameCursor;
-    FrameBytes frame;
-    for (std::size_t r = 0; r < frame.size(); ++r) {
-        frame[r] = first[r];
-    }
-    return frame;
-}
 
 std::uint8_t ChannelOf(std::uint8_t code) {
     return (code >> 4) & 3;
 }
 std::uint8_t KindOf(std::uint8_t code) {
     return code >> 6;
+}
+std::uint8_t PrescaleOf(std::uint8_t byte) {
+    return byte >> 5;
+}
+
+// The chip's part of a frame, for the decoder to adjust before it is written.
+ChipBytes ChipPart(const FrameBytes& frame) {
+    ChipBytes bytes;
+    std::copy_n(frame.begin(), bytes.size(), bytes.begin());
+    return bytes;
 }
 
 // tc timer clocks in time units, times the prescaler's divisor.
@@ -77,58 +88,37 @@ bool DrumPlaysOn(const CYmEngine& e, std::uint8_t channel) {
            (e.FxVoice2 == channel && e.FxKind2 == FxDrum);
 }
 
-// The channel's volume byte becomes the parameter of the effect that the frame names on it.
-void TakeParameter(CYmEngine& e, EffectSlot slot, std::uint8_t kind, int channel,
-                   std::uint8_t volume) {
+// The channel's level byte becomes the parameter of the effect that the frame names on it. An
+// envelope restart leaves the channel to its level byte's envelope bit; the other effects write
+// the level themselves.
+LevelSource TakeParameter(EffectSlot slot, std::uint8_t kind, std::uint8_t& level) {
     switch (kind) {
     case FxDrum:
-        slot.Value = volume & 0x1F;
-        e.Chip.FixedVol[static_cast<std::size_t>(channel)] = 1;
-        break;
+        slot.Value = level & DrumNumberBits;
+        return LevelSource::Effect;
     case FxEnvRestart:
-        slot.Value = volume & 0x0F;
-        e.Chip.SetVolume(channel, volume & 0x10);
-        break;
+        slot.Value = level & EffectValueBits;
+        level &= FollowEnvelopeBit;
+        return LevelSource::Frame;
     default:
-        slot.Value = volume & 0x0F;
-        e.Chip.FixedVol[static_cast<std::size_t>(channel)] = 1;
-        break;
-    }
-}
-
-void WritePlainRegisters(CYmEngine& e, const FrameBytes& r) {
-    auto& regs = e.Chip.ChipRegs;
-    regs[0] = r[0];
-    regs[1] = r[1] & 0x0F;
-    regs[2] = r[2];
-    regs[3] = r[3] & 0x0F;
-    regs[4] = r[4];
-    regs[5] = r[5] & 0x0F;
-    regs[6] = r[6] & 0x1F;
-}
-
-void WriteEnvelopeRegisters(CYmEngine& e, const FrameBytes& r) {
-    e.Chip.ChipRegs[11] = r[11];
-    e.Chip.ChipRegs[12] = r[12];
-    if (r[13] != 255) {
-        e.Chip.SetEnvShape(r[13] & 0x0F);
+        slot.Value = level & EffectValueBits;
+        return LevelSource::Effect;
     }
 }
 
 void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
     EffectSlot slot1 = FirstSlot(e);
     EffectSlot slot2 = SecondSlot(e);
-    const std::uint8_t c1 = ChannelOf(r[1]);
-    const std::uint8_t k1 = KindOf(r[1]);
-    const std::uint8_t c2 = ChannelOf(r[3]);
-    const std::uint8_t k2 = KindOf(r[3]);
+    const std::uint8_t c1 = ChannelOf(r[EffectCodeAt[0]]);
+    const std::uint8_t k1 = KindOf(r[EffectCodeAt[0]]);
+    const std::uint8_t c2 = ChannelOf(r[EffectCodeAt[1]]);
+    const std::uint8_t k2 = KindOf(r[EffectCodeAt[1]]);
+    ChipBytes chip = ChipPart(r);
 
-    WritePlainRegisters(e, r);
     if (c1 != 0) {
-        e.FxPrescale1 = r[6] >> 5;
+        e.FxPrescale1 = PrescaleOf(r[PrescaleAt[0]]);
     }
-
-    std::uint8_t mixer = r[7] & 0x3F;
+    std::uint8_t mixer = r[MixerRegister] & MixerBits;
     if (k1 == FxDrum) {
         mixer |= ChannelMixerMask[c1];
     }
@@ -137,22 +127,24 @@ void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
     }
     StopDrumUnlessMuted(slot1, mixer);
     StopDrumUnlessMuted(slot2, mixer);
-    e.Chip.SetMixer(mixer);
+    chip[MixerRegister] = mixer;
     if (c2 != 0) {
-        e.FxPrescale2 = r[8] >> 5;
+        e.FxPrescale2 = PrescaleOf(r[PrescaleAt[1]]);
     }
 
+    ChannelLevelSources levels = LevelsFromFrame;
     for (std::uint8_t channel = 1; channel <= 3; ++channel) {
-        const std::uint8_t volume = r[7 + channel];
+        std::uint8_t& level = chip[LevelRegister(channel - 1)];
+        LevelSource& source = levels[static_cast<std::size_t>(channel - 1)];
         if (c1 == channel) {
-            TakeParameter(e, slot1, k1, channel - 1, volume);
+            source = TakeParameter(slot1, k1, level);
         } else if (c2 == channel) {
-            TakeParameter(e, slot2, k2, channel - 1, volume);
-        } else if (!DrumPlaysOn(e, channel)) {
-            e.Chip.SetVolume(channel - 1, volume & 0x1F);
+            source = TakeParameter(slot2, k2, level);
+        } else if (DrumPlaysOn(e, channel)) {
+            source = LevelSource::Kept;
         }
     }
-    WriteEnvelopeRegisters(e, r);
+    WriteFrameRegisters(e.Chip, chip, levels);
 
     const std::array<std::uint8_t, 2> channels = {c1, c2};
     const std::array<std::uint8_t, 2> kinds = {k1, k2};
@@ -162,7 +154,7 @@ void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
             slot.Kind = kinds[i];
             slot.Voice = channels[i];
             slot.SamplePos = 0;
-            StartTimer(e, slot, r[14 + i]);
+            StartTimer(e, slot, r[TimerCountAt[i]]);
         } else {
             if (slot.Kind != FxDrum) {
                 slot.Voice = 0; // a running drum plays on
@@ -179,47 +171,47 @@ void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
 void DecodeYm5(CYmEngine& e, const FrameBytes& r) {
     EffectSlot slot1 = FirstSlot(e);
     EffectSlot slot2 = SecondSlot(e);
-    e.FxVoice1 = ChannelOf(r[1]);
+    e.FxVoice1 = ChannelOf(r[EffectCodeAt[0]]);
     e.FxKind1 = FxSquare;
-    if (e.FxVoice1 != 0 && (r[1] & 0x40) != 0) {
+    if (e.FxVoice1 != 0 && (r[EffectCodeAt[0]] & SquareRestartBit) != 0) {
         e.FxClock1 = 0;
     }
-    const std::uint8_t c2 = ChannelOf(r[3]);
+    const std::uint8_t c2 = ChannelOf(r[EffectCodeAt[1]]);
     e.FxKind2 = FxDrum;
+    ChipBytes chip = ChipPart(r);
 
-    WritePlainRegisters(e, r);
     if (e.FxVoice1 != 0) {
-        e.FxPrescale1 = r[6] >> 5;
+        e.FxPrescale1 = PrescaleOf(r[PrescaleAt[0]]);
     }
-
-    std::uint8_t mixer = r[7] & 0x3F;
+    std::uint8_t mixer = r[MixerRegister] & MixerBits;
     if (c2 == 0) {
         StopDrumUnlessMuted(slot2, mixer);
     } else {
         mixer |= ChannelMixerMask[c2];
     }
-    e.Chip.SetMixer(mixer);
+    chip[MixerRegister] = mixer;
     if (c2 != 0) {
-        e.FxPrescale2 = r[8] >> 5;
+        e.FxPrescale2 = PrescaleOf(r[PrescaleAt[1]]);
     }
 
+    ChannelLevelSources levels = LevelsFromFrame;
     for (std::uint8_t channel = 1; channel <= 3; ++channel) {
-        const std::uint8_t volume = r[7 + channel];
-        const auto index = static_cast<std::size_t>(channel - 1);
+        const std::uint8_t level = chip[LevelRegister(channel - 1)];
+        LevelSource& source = levels[static_cast<std::size_t>(channel - 1)];
         if (e.FxVoice1 == channel) {
-            e.FxValue1 = volume & 0x0F;
-            e.Chip.FixedVol[index] = 1;
+            e.FxValue1 = level & EffectValueBits;
+            source = LevelSource::Effect;
         } else if (c2 == channel) {
-            e.FxValue2 = volume & 0x1F;
-            e.Chip.FixedVol[index] = 1;
-        } else if (e.FxVoice2 != channel) {
-            e.Chip.SetVolume(channel - 1, volume & 0x1F);
+            e.FxValue2 = level & DrumNumberBits;
+            source = LevelSource::Effect;
+        } else if (e.FxVoice2 == channel) {
+            source = LevelSource::Kept;
         }
     }
-    WriteEnvelopeRegisters(e, r);
+    WriteFrameRegisters(e.Chip, chip, levels);
 
     if (e.FxVoice1 != 0) {
-        StartTimer(e, slot1, r[14]);
+        StartTimer(e, slot1, r[TimerCountAt[0]]);
     } else {
         e.FxClock1 = 0;
         e.FxLevel1 = 0;
@@ -227,7 +219,7 @@ void DecodeYm5(CYmEngine& e, const FrameBytes& r) {
     if (c2 != 0) {
         e.FxVoice2 = c2;
         e.FxSamplePos2 = 0;
-        StartTimer(e, slot2, r[15]);
+        StartTimer(e, slot2, r[TimerCountAt[1]]);
     } else {
         e.FxClock2 = 0; // a running drum plays on
     }
@@ -237,23 +229,19 @@ void DecodeYm5(CYmEngine& e, const FrameBytes& r) {
 } // namespace
 
 void CYmEngine::DecodeYm6Interleaved() {
-    DecodeYm6(*this, ReadInterleaved(*this));
-    FrameCursor += 1;
+    DecodeYm6(*this, TakeInterleavedFrame<EffectFrameBytes>(*this));
 }
 
 void CYmEngine::DecodeYm6Sequential() {
-    DecodeYm6(*this, ReadSequential(*this));
-    FrameCursor += 16;
+    DecodeYm6(*this, TakeSequentialFrame<EffectFrameBytes>(*this));
 }
 
 void CYmEngine::DecodeYm5Interleaved() {
-    DecodeYm5(*this, ReadInterleaved(*this));
-    FrameCursor += 1;
+    DecodeYm5(*this, TakeInterleavedFrame<EffectFrameBytes>(*this));
 }
 
 void CYmEngine::DecodeYm5Sequential() {
-    DecodeYm5(*this, ReadSequential(*this));
-    FrameCursor += 16;
+    DecodeYm5(*this, TakeSequentialFrame<EffectFrameBytes>(*this));
 }
 
 } // namespace kvadron

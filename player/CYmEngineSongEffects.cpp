@@ -1,6 +1,7 @@
 // Songs with effects ("YM5!", "YM6!"): time slices that end at every frame and every timer
 // event, and the effect timers that cut them.
 #include "player/CYmEngineSongEffects.h"
+#include "chip/ChipRegisters.h"
 #include "chip/VolumeTables.h"
 #include "player/CYmEngine.h"
 #include "player/CYmEngineSongSteps.h"
@@ -51,11 +52,11 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
 // One timer event of a slot. Levels go straight into the channel's volume register, so the
 // fixed-level flag stays as the decoder set it; only the low four bits make a level.
 void FireSlot(CYmEngine& e, EffectSlot slot) {
-    std::uint8_t& volume = e.Chip.ChipRegs[static_cast<std::size_t>(7 + slot.Voice)];
+    std::uint8_t& volume = e.Chip.ChipRegs[LevelRegister(slot.Voice - 1)];
     switch (slot.Kind) {
     case FxSquare:
         slot.Level = slot.Level != 0 ? 0 : slot.Value;
-        volume = slot.Level & 0x0F;
+        volume = slot.Level & FixedLevelBits;
         break;
     case FxDrum: {
         if (!DrumPlayable(e, slot)) {
@@ -63,7 +64,7 @@ void FireSlot(CYmEngine& e, EffectSlot slot) {
             break;
         }
         const DigiDrum& drum = e.DigiDrums[slot.Value];
-        volume = drum.Data[slot.SamplePos] & 0x0F;
+        volume = drum.Data[slot.SamplePos] & FixedLevelBits;
         slot.SamplePos += 1;
         if (slot.SamplePos >= drum.Size) {
             slot.Voice = 0; // the last level stays in the register
@@ -72,11 +73,11 @@ void FireSlot(CYmEngine& e, EffectSlot slot) {
     }
     case FxTable:
         volume = e.SinusTable[static_cast<std::size_t>((slot.Value & 0x0F) * 8 + (slot.Step & 7))] &
-                 0x0F;
+                 FixedLevelBits;
         slot.Step = (slot.Step + 1) & 7;
         break;
     default: // FxEnvRestart
-        e.Chip.SetEnvShape(slot.Value & 0x0F);
+        e.Chip.SetEnvShape(slot.Value & EnvelopeShapeBits);
         break;
     }
 }

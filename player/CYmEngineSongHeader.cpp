@@ -3,43 +3,25 @@
 #include <array>
 
 #include "chip/VolumeTables.h"
+#include "formats/Bytes.h"
+#include "formats/YmSongFormat.h"
 #include "player/CYmEngineSongHeader.h"
 
 namespace kvadron {
 
 namespace {
 
-// Offsets of the header fields.
-constexpr std::size_t FrameCountAt = 12;
-constexpr std::size_t AttributeByteAt = 19; // low byte of the big-endian attribute word
-constexpr std::size_t DrumCountAt = 20;
-constexpr std::size_t ChipClockAt = 22;
-constexpr std::size_t FrameRateAt = 26;
-constexpr std::size_t LoopFrameAt = 28;
-constexpr std::size_t ExtraSizeAt = 32;
-constexpr std::size_t RegistersPerFrame = 16;
-
-constexpr std::uint8_t SignedSamplesBit = 2;
-constexpr std::uint8_t RawSamplesBit = 4;
-
-std::uint32_t LoadLe(const std::uint8_t* bytes, int count) {
-    std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i) {
-        value = value << 8 | bytes[i];
-    }
-    return value;
+std::uint32_t LoadField(const std::uint8_t* header, SongHeaderField field) {
+    return field.Size == 4 ? formats::loadBe32(header + field.At)
+                           : formats::loadBe16(header + field.At);
 }
 
-void StoreLe(std::uint8_t* bytes, int count, std::uint32_t value) {
-    for (int i = 0; i < count; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
-// Swaps a header field in place and gives its value.
-std::uint32_t SwapField(std::array<std::uint8_t, 34>& header, std::size_t at, int count) {
-    const std::uint32_t value = CYmEngine::SwapBytes(LoadLe(header.data() + at, count), count);
-    StoreLe(header.data() + at, count, value);
+// Turns a field of the header copy into native (little-endian) order and gives its value.
+std::uint32_t SwapField(std::array<std::uint8_t, EffectSongHeaderSize>& header,
+                        SongHeaderField field) {
+    const std::uint32_t value = LoadField(header.data(), field);
+    const auto first = header.begin() + static_cast<std::ptrdiff_t>(field.At);
+    std::reverse(first, first + static_cast<std::ptrdiff_t>(field.Size));
     return value;
 }
 
@@ -124,7 +106,7 @@ std::uint8_t SampleLevel(std::uint8_t value) {
     return static_cast<std::uint8_t>(k / 2);
 }
 
-bool ParseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, std::uint8_t kind) {
+bool ParseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, YmSongKind kind) {
     const std::size_t size = image.size();
     if (size < EffectSongHeaderSize) {
         return false;
@@ -134,15 +116,15 @@ bool ParseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, std
     song.Kind = kind;
     std::copy_n(image.begin(), EffectSongHeaderSize, engine.SongHeader.begin());
 
-    engine.LoopFrame = static_cast<std::int32_t>(SwapField(engine.SongHeader, LoopFrameAt, 4));
+    engine.LoopFrame = static_cast<std::int32_t>(SwapField(engine.SongHeader, LoopFrameField));
     if (song.LoopFrame == -1) {
         song.LoopFrame = engine.LoopFrame;
     } else {
         engine.LoopFrame = song.LoopFrame;
     }
-    engine.FrameCount = static_cast<std::int32_t>(SwapField(engine.SongHeader, FrameCountAt, 4));
-    const std::uint32_t frameRate = SwapField(engine.SongHeader, FrameRateAt, 2);
-    const std::uint32_t chipClock = SwapField(engine.SongHeader, ChipClockAt, 4);
+    engine.FrameCount = static_cast<std::int32_t>(SwapField(engine.SongHeader, FrameCountField));
+    const std::uint32_t frameRate = SwapField(engine.SongHeader, FrameRateField);
+    const std::uint32_t chipClock = SwapField(engine.SongHeader, ChipClockField);
     if (song.HeaderClock == -2) {
         song.HeaderClock = static_cast<std::int32_t>(chipClock);
     }
@@ -150,17 +132,14 @@ bool ParseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, std
         song.HeaderRate = static_cast<std::int32_t>(frameRate * 1000);
     }
 
-    const auto& header = engine.SongHeader;
-    std::size_t offset =
-        CYmEngine::SwapBytes(LoadLe(header.data() + ExtraSizeAt, 2), 2) + EffectSongHeaderSize;
-    const std::uint32_t drumCount = CYmEngine::SwapBytes(LoadLe(header.data() + DrumCountAt, 2), 2);
-    engine.DigiDrums.assign(drumCount, DigiDrum{});
+    std::size_t offset = LoadField(image.data(), ExtraSizeField) + EffectSongHeaderSize;
+    engine.DigiDrums.assign(LoadField(image.data(), DrumCountField), DigiDrum{});
     for (DigiDrum& drum : engine.DigiDrums) {
-        if (offset > size || size - offset < 4) {
+        if (offset > size || size - offset < DrumSizeBytes) {
             return false;
         }
-        drum.Size = static_cast<std::int32_t>(CYmEngine::SwapBytes(LoadLe(&image[offset], 4), 4));
-        offset += 4;
+        drum.Size = static_cast<std::int32_t>(formats::loadBe32(&image[offset]));
+        offset += DrumSizeBytes;
         if (drum.Size < 0 || static_cast<std::size_t>(drum.Size) > size - offset) {
             return false;
         }
@@ -174,7 +153,7 @@ bool ParseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, std
 
     // The register data must hold every frame the header counts.
     if (engine.FrameCount < 1 ||
-        static_cast<std::uint64_t>(engine.FrameCount) * RegistersPerFrame > size - offset) {
+        static_cast<std::uint64_t>(engine.FrameCount) * EffectFrameBytes > size - offset) {
         return false;
     }
     ConvertDrumSamples(image, engine.DigiDrums);

@@ -1,7 +1,8 @@
 // The song parser: recognises the kind, sets the layout, the fill routine and the play range.
-#include <cstring>
 #include <limits>
 
+#include "formats/Bytes.h"
+#include "formats/YmSongFormat.h"
 #include "player/CYmDecruncher.h"
 #include "player/CYmEngine.h"
 #include "player/CYmEngineSongHeader.h"
@@ -10,19 +11,8 @@ namespace kvadron {
 
 namespace {
 
+// Every song plays at this clock, whatever its header states.
 constexpr std::uint32_t SongChipClock = 2'000'000;
-constexpr std::size_t MagicSize = 4;
-constexpr std::size_t PlainFrameBytes = 14;
-constexpr std::size_t LoopFieldSize = 4;
-
-bool HasMagic(std::span<const std::uint8_t> image, const char* magic) {
-    return image.size() >= MagicSize && std::memcmp(image.data(), magic, MagicSize) == 0;
-}
-
-std::uint32_t LoadLe32(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
 
 } // namespace
 
@@ -49,34 +39,40 @@ bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {
         return false;
     }
 
-    if (HasMagic(image, "YM2!") || HasMagic(image, "YM3!")) {
-        SongKind = 0;
-        FrameCount = static_cast<std::int32_t>((size - MagicSize) / PlainFrameBytes);
-        DataOffset = static_cast<std::int32_t>(MagicSize);
-    } else if (HasMagic(image, "YM3b")) {
-        if (size < MagicSize + LoopFieldSize) {
+    const YmSongKind kind = SongKindOf(image);
+    switch (kind) {
+    case YmSongKind::Ym3:
+        SongKind = kind; // the song record keeps its kind, Ym3 after Clear
+        FrameCount = static_cast<std::int32_t>((size - SongMagicSize) / PlainFrameBytes);
+        DataOffset = static_cast<std::int32_t>(SongMagicSize);
+        break;
+    case YmSongKind::Ym3b:
+        if (size < SongMagicSize + LoopFieldSize) {
             return false;
         }
-        SongKind = 1;
-        Song->Kind = 1;
+        SongKind = kind;
+        Song->Kind = kind;
         FrameCount =
-            static_cast<std::int32_t>((size - MagicSize - LoopFieldSize) / PlainFrameBytes);
-        LoopFrame = static_cast<std::int32_t>(LoadLe32(image.data() + size - LoopFieldSize));
+            static_cast<std::int32_t>((size - SongMagicSize - LoopFieldSize) / PlainFrameBytes);
+        LoopFrame =
+            static_cast<std::int32_t>(formats::loadLe32(image.data() + size - LoopFieldSize));
         if (Song->LoopFrame == -1) {
             Song->LoopFrame = LoopFrame;
         } else {
             LoopFrame = Song->LoopFrame;
         }
-        DataOffset = static_cast<std::int32_t>(MagicSize);
-    } else if (HasMagic(image, "YM5!") || HasMagic(image, "YM6!")) {
-        const std::uint8_t kind = HasMagic(image, "YM5!") ? 2 : 3;
+        DataOffset = static_cast<std::int32_t>(SongMagicSize);
+        break;
+    case YmSongKind::Ym5:
+    case YmSongKind::Ym6:
         if (!ParseEffectSongHeader(*this, image, kind)) {
             return false;
         }
-    } else {
+        break;
+    case YmSongKind::Unrecognised:
         // Not a kind we play: no layout and no fill routine.
-        SongKind = 4;
-        Song->Kind = 4;
+        SongKind = kind;
+        Song->Kind = kind;
         return true;
     }
     if (FrameCount < 1) {
@@ -84,10 +80,10 @@ bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {
     }
 
     switch (SongKind) {
-    case 2:
+    case YmSongKind::Ym5:
         FillBuffer = &CYmEngine::FillYm5;
         break;
-    case 3:
+    case YmSongKind::Ym6:
         FillBuffer = &CYmEngine::FillYm6;
         break;
     default:
@@ -95,7 +91,6 @@ bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {
         break;
     }
 
-    // Every song plays at the same clock, whatever its header states.
     SetChipClock(SongChipClock);
     BuildVolumeTables();
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "formats/YmSongFormat.h"
 #include "player/CYmEngine.h"
 
 namespace kvadron {
@@ -31,14 +32,15 @@ inline void WrapLoopInterleaved(CYmEngine& engine) {
 }
 
 inline void WrapLoopSequential(CYmEngine& engine) {
-    if (engine.FrameCursor / 16 >= static_cast<std::uint32_t>(engine.FrameCount)) {
-        engine.FrameCursor = 16 * static_cast<std::uint32_t>(engine.LoopFrame);
+    constexpr auto frameBytes = static_cast<std::uint32_t>(EffectFrameBytes);
+    if (engine.FrameCursor / frameBytes >= static_cast<std::uint32_t>(engine.FrameCount)) {
+        engine.FrameCursor = frameBytes * static_cast<std::uint32_t>(engine.LoopFrame);
     }
 }
 
-// Bit 0 of the attribute word's low byte: register data stored register by register.
+// Register data stored register by register (only "YM5!"/"YM6!" songs store it otherwise).
 inline bool SongInterleaved(const CYmEngine& engine) {
-    return (engine.SongImage[19] & 1) != 0;
+    return (engine.SongImage[AttributeByteAt] & InterleavedBit) != 0;
 }
 
 } // namespace kvadron

@@ -9,7 +9,7 @@ void CYmSong::Clear() {
     Comment.clear();
     EndFrame = 0;
     LoopFrame = -1;
-    Kind = 0;
+    Kind = YmSongKind::Ym3;
     HeaderClock = -2;
     HeaderRate = -2;
 }

@@ -21,7 +21,8 @@ int runInfo(std::span<const std::string_view> args) {
     expectArguments(args, 1, "info SONG");
     const auto engine = loadSong(std::string(args[0]));
     const CYmSong& song = *engine->Song;
-    printLine("kind", songMagic(*engine) + " (" + std::to_string(engine->SongKind) + ")");
+    printLine("kind", songMagic(*engine) + " (" +
+                          std::to_string(static_cast<unsigned>(engine->SongKind)) + ")");
     printLine("frames", std::to_string(engine->FrameCount));
     printLine("loop frame", std::to_string(engine->LoopFrame));
     printLine("end frame", std::to_string(engine->EndFrame));

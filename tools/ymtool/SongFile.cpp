@@ -1,5 +1,6 @@
 #include "tools/ymtool/SongFile.h"
 
+#include "formats/YmSongFormat.h"
 #include "platform/text/FileErrors.h"
 #include "player/CYmDecruncher.h"
 #include "tools/ymtool/CommandFiles.h"
@@ -15,6 +16,18 @@ std::string whyNotLoaded(CYmDecruncher::Refusal refusal) {
     }
     return "refused by the song loader: its sizes, texts or frame count run past the end of "
            "the data, or it has no frames";
+}
+
+// "YM2!, YM3!, YM3b, YM5! or YM6!"
+std::string knownMagics() {
+    std::string list;
+    for (std::size_t i = 0; i < SongMagics.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 < SongMagics.size() ? ", " : " or ";
+        }
+        list += SongMagics[i].Magic;
+    }
+    return list;
 }
 
 } // namespace
@@ -35,16 +48,16 @@ std::unique_ptr<CYmEngine> loadSong(const std::string& path,
         throw CommandError(error.what());
     }
     if (engine->FillBuffer == nullptr) {
-        throw CommandError(path + ": not a YM2!, YM3!, YM3b, YM5! or YM6! song");
+        throw CommandError(path + ": not a " + knownMagics() + " song");
     }
     return engine;
 }
 
 std::string songMagic(const CYmEngine& engine) {
-    if (engine.SongImage.size() < 4) {
+    if (engine.SongImage.size() < SongMagicSize) {
         return {};
     }
-    return {engine.SongImage.begin(), engine.SongImage.begin() + 4};
+    return {engine.SongImage.begin(), engine.SongImage.begin() + SongMagicSize};
 }
 
 } // namespace kvadron::ymtool
