@@ -6,8 +6,8 @@
 #include "game/datafolder/ProgramEnvironment.h"
 #include "game/datafolder/Usage.h"
 #include "platform/audio/SdlWaveOut.h"
-#include "platform/qt/ClockRandomSource.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/ui/ClockRandomSource.h"
 #include "scores/Unit2.h"
 
 #include <QApplication>
@@ -77,6 +77,6 @@ int main(int argc, char* argv[]) {
     form1.setSavedGamesFolder(dataFolder->SavedGames.string());
     kvadron::TForm2 form2(dialogs, form1);
     form1.setRecordsWindow(form2);
-    form1.Show();
+    form1.showCentred();
     return QApplication::exec();
 }

@@ -6,10 +6,11 @@
 #include "game/ShapeTable.h"
 #include "game/TileSheetPainter.h"
 #include "game/savefile/SaveFile.h"
-#include "platform/qt/VirtualKeys.h"
+#include "platform/ui/VirtualKeys.h"
 #include "scores/Unit2.h"
 
 #include <stdexcept>
+#include <string_view>
 
 namespace kvadron {
 
@@ -32,19 +33,13 @@ TForm1::TForm1(ui::Dialogs& dialogs, ui::RandomSource& random, MusicPlayerFactor
       Image1(this, 16, 16, 169, 338), Image2(this, 208, 72, 68, 68), Image3(this, 64, 16, 68, 68),
       Label1(this, 208, 40, "0", ui::Font{"Lucida Console", 15, true, ScoreColour}),
       Label2(this, 8, 112, "Game Over", ui::Font{"Lucida Console", 35, false, GameOverColour}),
-      SpeedButton1(*this, 208, 152, 73, 22, "Старт", captionFont(),
-                   [this] { SpeedButton1Click(); }),
-      SpeedButton2(*this, 208, 192, 73, 25, "Заново", captionFont(),
-                   [this] { SpeedButton2Click(); }),
-      SpeedButton3(*this, 208, 232, 73, 22, "Рекорды", captionFont(),
-                   [this] { SpeedButton3Click(); }),
+      SpeedButton1(commandButton(208, 152, 73, 22, "Старт", &TForm1::SpeedButton1Click)),
+      SpeedButton2(commandButton(208, 192, 73, 25, "Заново", &TForm1::SpeedButton2Click)),
+      SpeedButton3(commandButton(208, 232, 73, 22, "Рекорды", &TForm1::SpeedButton3Click)),
       Label3(this, 208, 16, "Очки:", captionFont()),
-      SpeedButton4(*this, 208, 272, 73, 22, "Музыка", captionFont(),
-                   [this] { SpeedButton4Click(); }),
-      SpeedButton5(*this, 200, 312, 89, 22, "Сохранить", captionFont(),
-                   [this] { SpeedButton5Click(); }),
-      SpeedButton6(*this, 200, 344, 89, 22, "Загрузить", captionFont(),
-                   [this] { SpeedButton6Click(); }),
+      SpeedButton4(commandButton(208, 272, 73, 22, "Музыка", &TForm1::SpeedButton4Click)),
+      SpeedButton5(commandButton(200, 312, 89, 22, "Сохранить", &TForm1::SpeedButton5Click)),
+      SpeedButton6(commandButton(200, 344, 89, 22, "Загрузить", &TForm1::SpeedButton6Click)),
       Timer1(dialogs, StartFallDelay, [this] { Timer1Timer(); }),
       O1(dialogs, SavedGameFilter, ui::ofHideReadOnly | ui::ofNoChangeDir | ui::ofEnableSizing),
       S1(dialogs, SavedGameFilter,
@@ -56,6 +51,12 @@ TForm1::TForm1(ui::Dialogs& dialogs, ui::RandomSource& random, MusicPlayerFactor
 }
 
 TForm1::~TForm1() = default;
+
+ui::FlatButton TForm1::commandButton(int left, int top, int width, int height,
+                                     const std::string& caption, void (TForm1::*onClick)()) {
+    return ui::FlatButton(*this, left, top, width, height, caption, captionFont(),
+                          [this, onClick] { (this->*onClick)(); });
+}
 
 void TForm1::setSavedGamesFolder(const std::string& folder) {
     O1.setInitialDir(folder);
@@ -70,8 +71,8 @@ void TForm1::FormCreate() {
     Random.randomize();
     // A failing music player must not keep the window from being coloured and drawn.
     handle([this] { startUpCue(); });
-    TileSheet = ui::Bitmap::LoadFromFile(TileSheetFile);
-    setColor(TileSheet->canvas().Pixels(33, 16));
+    TileSheet = ui::Bitmap::loadFromFile(TileSheetFile);
+    setColor(TileSheet->canvas().pixel(33, 16));
     vievst();
     TileSheetPainter preview(*TileSheet, Image2);
     for (int i = 1; i <= BoxSize; ++i) {
@@ -88,21 +89,26 @@ void TForm1::FormClose() {
 void TForm1::startUpCue() {
     Music = MakeMusicPlayer();
     Music->SetLoop(true);
-    Music->LoadSong(std::string(GameTuneFile));
-    if (Game.MusicOn) {
-        Music->Play();
-    }
+    playTune(GameTuneFile);
 }
 
 void TForm1::newGameCue() {
     if (!Game.GameTuneLoaded) {
-        if (Music) {
-            Music->LoadSong(std::string(GameTuneFile));
-            if (Game.MusicOn) {
-                Music->Play();
-            }
-        }
+        playTune(GameTuneFile);
         Game.GameTuneLoaded = true;
+    }
+}
+
+void TForm1::playTune(std::string_view fileName) {
+    // No player after a failed start-up cue: the game goes on silent.
+    if (!Music) {
+        return;
+    }
+    // The tune is loaded even with the music off, so that switching it on plays the tune of
+    // the moment.
+    Music->LoadSong(std::string(fileName));
+    if (Game.MusicOn) {
+        Music->Play();
     }
 }
 
@@ -149,10 +155,20 @@ void TForm1::showScore() {
     Label1.setCaption(std::to_string(Game.Score));
 }
 
-void TForm1::chooseFirstPiece() {
+void TForm1::resetForNewGame() {
+    Game.Score = 0;
+    Game.FallDelay = StartFallDelay;
+    Label1.setCaption("0");
+    clearst();
+    Game.GameInProgress = true;
+}
+
+void TForm1::spawnFirstPiece() {
+    // The first piece is of the kind drawn here; the spawn draws the next one.
     Game.PieceKind = Random.next(KindCount) + 1;
     Game.PieceTurn = 1;
     Game.NextKind = Game.PieceKind;
+    newap();
 }
 
 void TForm1::Timer1Timer() {
@@ -177,12 +193,7 @@ void TForm1::Timer1Timer() {
 
 void TForm1::gameOver() {
     Label2.setVisible(true);
-    if (Music) {
-        Music->LoadSong(std::string(GameOverTuneFile));
-        if (Game.MusicOn) {
-            Music->Play();
-        }
-    }
+    playTune(GameOverTuneFile);
     Timer1.setEnabled(false);
     Game.GameTuneLoaded = false;
     SpeedButton1.setCaption("Старт");
@@ -190,15 +201,20 @@ void TForm1::gameOver() {
     recordsEntry();
 }
 
-void TForm1::recordsEntry() {
+TForm2& TForm1::recordsWindow() const {
     if (Form2 == nullptr) {
         throw std::logic_error("The records window has not been created.");
     }
+    return *Form2;
+}
+
+void TForm1::recordsEntry() {
+    TForm2& records = recordsWindow();
     const std::string name = dialogs().inputBox("Квадрон", "Введите ваше имя", "Анонимус");
-    const std::string entry = Form2->compact(name, Game.Score);
-    Form2->sort(entry);
-    Form2->showe();
-    Form2->ShowModal();
+    const std::string entry = records.compact(name, Game.Score);
+    records.sort(entry);
+    records.showe();
+    records.showModal();
 }
 
 // --- keys --------------------------------------------------------------------------------
@@ -207,7 +223,7 @@ void TForm1::FormKeyDown(int key) {
     if (key == ui::VK_F1) {
         dialogs().showInformation("Квадрон", "Игра студии «Ольвардекс»\nhttp://kvadron.example/");
     }
-    if (!Timer1.Enabled()) {
+    if (!Timer1.enabled()) {
         return;
     }
     switch (key) {
@@ -238,7 +254,7 @@ void TForm1::FormKeyUp(int key) {
 // --- commands ----------------------------------------------------------------------------
 
 void TForm1::SpeedButton1Click() {
-    if (Timer1.Enabled()) {
+    if (Timer1.enabled()) {
         Timer1.setEnabled(false);
         SpeedButton1.setCaption("Старт");
         return;
@@ -246,14 +262,9 @@ void TForm1::SpeedButton1Click() {
     Label2.setVisible(false);
     SpeedButton1.setCaption("Пауза");
     if (!Game.GameInProgress) {
-        Game.Score = 0;
-        Game.FallDelay = StartFallDelay;
-        Label1.setCaption("0");
-        clearst();
-        Game.GameInProgress = true;
+        resetForNewGame();
         vievst();
-        chooseFirstPiece();
-        newap();
+        spawnFirstPiece();
         newGameCue();
     }
     Timer1.setEnabled(true);
@@ -262,23 +273,16 @@ void TForm1::SpeedButton1Click() {
 void TForm1::SpeedButton2Click() {
     Label2.setVisible(false);
     SpeedButton1.setCaption("Пауза");
-    Game.Score = 0;
-    Label1.setCaption("0");
-    clearst();
-    Game.GameInProgress = true;
-    Game.FallDelay = StartFallDelay;
-    chooseFirstPiece();
-    newap();
+    resetForNewGame();
+    spawnFirstPiece();
     Timer1.setEnabled(true);
     newGameCue();
 }
 
 void TForm1::SpeedButton3Click() {
-    if (Form2 == nullptr) {
-        throw std::logic_error("The records window has not been created.");
-    }
-    Form2->showe();
-    Form2->ShowModal();
+    TForm2& records = recordsWindow();
+    records.showe();
+    records.showModal();
 }
 
 void TForm1::SpeedButton4Click() {
@@ -300,10 +304,10 @@ void TForm1::SpeedButton5Click() {
         dialogs().showMessage("Нечего сохранять :(");
         return;
     }
-    if (!S1.Execute()) {
+    if (!S1.execute()) {
         return;
     }
-    save(savedGameFileName(S1.FileName()));
+    save(savedGameFileName(S1.fileName()));
 }
 
 void TForm1::save(const std::string& fileName) {
@@ -311,14 +315,14 @@ void TForm1::save(const std::string& fileName) {
 }
 
 void TForm1::SpeedButton6Click() {
-    if (!O1.Execute()) {
+    if (!O1.execute()) {
         return;
     }
     if (!Game.GameInProgress) {
         SpeedButton2Click();
     }
     // The file is read and checked whole before anything of the game changes.
-    const SavedGame saved = readSavedGame(O1.FileName());
+    const SavedGame saved = readSavedGame(O1.fileName());
     applySavedGame(Game, saved);
     vievst();
     viep();

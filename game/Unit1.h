@@ -2,20 +2,23 @@
 
 #include "game/GameState.h"
 #include "game/MusicPlayer.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/RandomSource.h"
+// The window and its controls are Qt widgets.
 #include "platform/qt/Bevel.h"
 #include "platform/qt/Bitmap.h"
-#include "platform/qt/FileDialogs.h"
 #include "platform/qt/FlatButton.h"
 #include "platform/qt/Form.h"
 #include "platform/qt/Image.h"
 #include "platform/qt/Label.h"
-#include "platform/qt/RandomSource.h"
 #include "platform/qt/Timer.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kvadron {
 
@@ -91,11 +94,21 @@ protected:
 
 private:
     void FormCreate();
+    // One of the six command buttons, in the captions' font; a click runs onClick.
+    ui::FlatButton commandButton(int left, int top, int width, int height,
+                                 const std::string& caption, void (TForm1::*onClick)());
     void startUpCue();
     void newGameCue();
+    // Loads the tune and plays it if the music is on.
+    void playTune(std::string_view fileName);
     void gameOver();
+    TForm2& recordsWindow() const;
     void recordsEntry();
-    void chooseFirstPiece();
+    // The steps both new-game buttons share before the first piece: score, speed, an empty
+    // well drawn, a game in progress.
+    void resetForNewGame();
+    // Draws the first piece's kind and spawns it.
+    void spawnFirstPiece();
     void showScore();
 
     GameState Game;

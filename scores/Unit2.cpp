@@ -32,19 +32,19 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::FormActivate() {
-    setColor(MainWindow_.Color());
+    setColor(MainWindow_.color());
 }
 
 std::string TForm2::compact(const std::string& name, std::int32_t score) const {
-    return kvadron::compact(toCp1251(name), score);
+    return kvadron::makeRecordEntry(toCp1251(name), score);
 }
 
 std::int32_t TForm2::getc(const std::string& entry) const {
-    return kvadron::getc(entry);
+    return kvadron::recordScore(entry);
 }
 
 void TForm2::sort(const std::string& entry) {
-    sortIntoRecordsFile(RecordsFile_, entry);
+    insertIntoRecordsFile(RecordsFile_, entry);
 }
 
 void TForm2::showe() {
@@ -52,13 +52,13 @@ void TForm2::showe() {
     for (int i = 0; i < RecordCount; ++i) {
         const std::string& line = table[static_cast<std::size_t>(i)];
         if (getc(line) != HiddenScore) {
-            Image1.canvas().TextOut(LineLeft, LineStep * i, fromCp1251(line));
+            Image1.canvas().textOut(LineLeft, LineStep * i, fromCp1251(line));
         }
     }
 }
 
 void TForm2::SpeedButton1Click() {
-    Close();
+    close();
 }
 
 } // namespace kvadron

@@ -18,11 +18,11 @@ public:
     TForm2(ui::Dialogs& dialogs, const ui::Form& mainWindow,
            std::filesystem::path recordsFile = "res.res");
 
-    // The entry for a name (UTF-8) and a score, in the file's code page.
+    // The entry for a name (UTF-8) and a score, in the file's code page: makeRecordEntry.
     std::string compact(const std::string& name, std::int32_t score) const;
-    // The score of an entry in the file's code page.
+    // The score of an entry in the file's code page: recordScore.
     std::int32_t getc(const std::string& entry) const;
-    // Inserts the entry into the records file and rewrites it.
+    // Inserts the entry into the records file and rewrites it: insertIntoRecordsFile.
     void sort(const std::string& entry);
     // Draws the table onto Image1, over what was drawn before.
     void showe();

@@ -1,6 +1,6 @@
 #include "platform/qt/Bevel.h"
 
-#include "platform/qt/Colour.h"
+#include "platform/ui/Colour.h"
 
 #include <QPainter>
 

@@ -11,7 +11,7 @@
 
 namespace kvadron::ui {
 
-std::unique_ptr<Bitmap> Bitmap::LoadFromFile(const std::filesystem::path& path) {
+std::unique_ptr<Bitmap> Bitmap::loadFromFile(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         throw openError(path, errno);

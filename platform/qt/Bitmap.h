@@ -11,7 +11,7 @@ namespace kvadron::ui {
 class Bitmap {
 public:
     // Throws InOutError when the file cannot be opened or holds no readable image.
-    static std::unique_ptr<Bitmap> LoadFromFile(const std::filesystem::path& path);
+    static std::unique_ptr<Bitmap> loadFromFile(const std::filesystem::path& path);
 
     explicit Bitmap(Canvas canvas) : Canvas_(std::move(canvas)) {}
     const Canvas& canvas() const { return Canvas_; }

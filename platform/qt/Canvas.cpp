@@ -20,7 +20,7 @@ Canvas::Canvas(int width, int height, Colour fill) : Image_(width, height, QImag
 
 Canvas::Canvas(QImage image) : Image_(image.convertToFormat(QImage::Format_RGB32)) {}
 
-void Canvas::CopyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect) {
+void Canvas::copyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect) {
     const int destWidth = destination.width();
     const int destHeight = destination.height();
     if (destWidth <= 0 || destHeight <= 0) {
@@ -46,7 +46,7 @@ void Canvas::CopyRect(const Rect& destination, const Canvas& source, const Rect&
     changed();
 }
 
-Colour Canvas::Pixels(int x, int y) const {
+Colour Canvas::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= height()) {
         return White;
     }
@@ -63,7 +63,7 @@ void Canvas::setPixel(int x, int y, Colour colour) {
     changed();
 }
 
-void Canvas::TextOut(int x, int y, const std::string& text) {
+void Canvas::textOut(int x, int y, const std::string& text) {
     const QString qtext = QString::fromStdString(text);
     const QFont qfont = toQFont(Font_, false);
     const QFontMetrics metrics(qfont);

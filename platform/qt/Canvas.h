@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/qt/Colour.h"
 #include "platform/qt/Font.h"
-#include "platform/qt/Rect.h"
+#include "platform/ui/Colour.h"
+#include "platform/ui/Rect.h"
 
 #include <QImage>
 #include <functional>
@@ -23,16 +23,16 @@ public:
     // Copies the source rectangle of another canvas onto the destination rectangle, stretching
     // or shrinking by nearest pixel, as a plain copy (no blending). Pixels outside either
     // canvas are skipped.
-    void CopyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);
+    void copyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);
 
     // Colour of one pixel; White outside the canvas.
-    Colour Pixels(int x, int y) const;
+    Colour pixel(int x, int y) const;
     void setPixel(int x, int y, Colour colour);
 
     Font& font() { return Font_; }
     const Font& font() const { return Font_; }
     // Draws UTF-8 text with its top-left corner at (x, y), on a white opaque background.
-    void TextOut(int x, int y, const std::string& text);
+    void textOut(int x, int y, const std::string& text);
 
     const QImage& image() const { return Image_; }
     // Called after every change, so that whoever shows the canvas can repaint it.

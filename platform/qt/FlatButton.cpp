@@ -26,7 +26,7 @@ FlatButton::FlatButton(Form& form, int left, int top, int width, int height,
                      [&form, handler = std::move(onClick)] { form.handle(handler); });
 }
 
-std::string FlatButton::Caption() const {
+std::string FlatButton::caption() const {
     return text().toStdString();
 }
 

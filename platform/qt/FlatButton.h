@@ -16,7 +16,7 @@ public:
     FlatButton(Form& form, int left, int top, int width, int height, const std::string& caption,
                const Font& font, std::function<void()> onClick);
 
-    std::string Caption() const;
+    std::string caption() const;
     void setCaption(const std::string& caption);
 
 protected:

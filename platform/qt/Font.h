@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/Colour.h"
+#include "platform/ui/Colour.h"
 
 #include <QFont>
 #include <string>

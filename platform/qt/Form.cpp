@@ -1,8 +1,8 @@
 #include "platform/qt/Form.h"
 
 #include "platform/qt/Font.h"
-#include "platform/qt/HandlerGuard.h"
-#include "platform/qt/VirtualKeys.h"
+#include "platform/qt/QtKeys.h"
+#include "platform/ui/HandlerGuard.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -30,7 +30,7 @@ Form::Form(Dialogs& dialogs, const std::string& caption, int clientWidth, int cl
 
 Form::~Form() = default;
 
-Colour Form::Color() const {
+Colour Form::color() const {
     const QColor colour = palette().color(QPalette::Window);
     return Colour{static_cast<std::uint8_t>(colour.red()),
                   static_cast<std::uint8_t>(colour.green()),
@@ -43,7 +43,7 @@ void Form::setColor(Colour colour) {
     setPalette(colours);
 }
 
-void Form::Show() {
+void Form::showCentred() {
     centre();
     show();
     raise();
@@ -51,7 +51,7 @@ void Form::Show() {
     setFocus();
 }
 
-void Form::ShowModal() {
+void Form::showModal() {
     if (ModalLoop_ != nullptr || isVisible()) {
         // Already open, perhaps modally further up the stack, where its loop must end first.
         throw std::runtime_error("Не удалось показать окно «" + windowTitle().toStdString() +
@@ -60,7 +60,7 @@ void Form::ShowModal() {
     QEventLoop loop;
     ModalLoop_ = &loop;
     setWindowModality(Qt::ApplicationModal);
-    Show();
+    showCentred();
     loop.exec(QEventLoop::DialogExec);
     ModalLoop_ = nullptr;
     hide();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/qt/Colour.h"
-#include "platform/qt/Dialogs.h"
+#include "platform/ui/Colour.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QWidget>
 #include <functional>
@@ -22,16 +22,16 @@ public:
 
     Dialogs& dialogs() { return Dialogs_; }
 
-    Colour Color() const;
+    Colour color() const;
     void setColor(Colour colour);
 
     // Shows the window centred and not modal.
-    void Show();
+    void showCentred();
     // Shows the window modally and returns when it is closed; timers and other windows' events
     // are still served by the nested event loop. A window already shown raises an error.
-    void ShowModal();
-    bool Modal() const { return ModalLoop_ != nullptr; }
-    void Close() { close(); }
+    void showModal();
+    bool modal() const { return ModalLoop_ != nullptr; }
+    // QWidget::close() closes it, which also ends a modal showing.
 
     // Runs a handler of this window the way the event loop does.
     void handle(const std::function<void()>& handler);

@@ -19,7 +19,7 @@ public:
     bool hasPicture() const { return Picture_.has_value(); }
     const Canvas* picture() const { return Picture_ ? &*Picture_ : nullptr; }
 
-    bool Transparent() const { return Transparent_; }
+    bool transparent() const { return Transparent_; }
     void setTransparent(bool transparent);
 
     void setLeft(int left) { move(left, y()); }

@@ -12,9 +12,9 @@ class Label : public QWidget {
 public:
     Label(QWidget* parent, int left, int top, const std::string& caption, const Font& font);
 
-    const std::string& Caption() const { return Caption_; }
+    const std::string& caption() const { return Caption_; }
     void setCaption(const std::string& caption);
-    bool Visible() const { return !isHidden(); }
+    bool visible() const { return !isHidden(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

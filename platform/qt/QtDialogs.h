@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QString>
 

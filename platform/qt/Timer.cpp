@@ -1,6 +1,6 @@
 #include "platform/qt/Timer.h"
 
-#include "platform/qt/HandlerGuard.h"
+#include "platform/ui/HandlerGuard.h"
 
 namespace kvadron::ui {
 

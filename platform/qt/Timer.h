@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QTimer>
 #include <functional>
@@ -17,9 +17,9 @@ public:
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 
-    bool Enabled() const { return Enabled_; }
+    bool enabled() const { return Enabled_; }
     void setEnabled(bool enabled);
-    int Interval() const { return Interval_; }
+    int interval() const { return Interval_; }
     void setInterval(int interval);
 
 private:

@@ -15,7 +15,7 @@ bool isScoreCharacter(char c) {
 
 } // namespace
 
-std::string compact(std::string_view name, std::int32_t score) {
+std::string makeRecordEntry(std::string_view name, std::int32_t score) {
     std::string entry(name);
     for (char& c : entry) {
         if (c == '\r' || c == '\n') {
@@ -29,7 +29,7 @@ std::string compact(std::string_view name, std::int32_t score) {
     return entry + scoreText;
 }
 
-std::int32_t getc(std::string_view entry) {
+std::int32_t recordScore(std::string_view entry) {
     if (entry.size() < ScoreEnd || !isScoreCharacter(entry[ScoreEnd - 1])) {
         return 0;
     }
@@ -60,7 +60,7 @@ RecordsTable insertEntry(const RecordsTable& table, const std::string& entry) {
     // Twenty passes of neighbour swaps: a stable sort by falling score, as the file always had.
     for (int pass = 0; pass < RecordCount; ++pass) {
         for (std::size_t k = 0; k < RecordCount; ++k) {
-            if (getc(places[k]) < getc(places[k + 1])) {
+            if (recordScore(places[k]) < recordScore(places[k + 1])) {
                 std::swap(places[k], places[k + 1]);
             }
         }

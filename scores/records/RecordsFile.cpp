@@ -21,7 +21,7 @@ void writeRecords(const std::filesystem::path& file, const RecordsTable& table) 
     replaceTextFile(file, std::vector<std::string>(table.begin(), table.end()));
 }
 
-void sortIntoRecordsFile(const std::filesystem::path& file, const std::string& entry) {
+void insertIntoRecordsFile(const std::filesystem::path& file, const std::string& entry) {
     writeRecords(file, insertEntry(readRecords(file), entry));
 }
 

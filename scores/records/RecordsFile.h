@@ -17,12 +17,12 @@ using RecordsTable = std::array<std::string, RecordCount>;
 
 // The entry for a name (in cp1251) and a score. A line break in the name would split the entry
 // over two lines of the file, so CR and LF become spaces.
-std::string compact(std::string_view name, std::int32_t score);
+std::string makeRecordEntry(std::string_view name, std::int32_t score);
 
 // The score of an entry: the run of digits and "-" that ends at character 20, read as a
 // decimal number, negated when the run holds a "-". An entry shorter than 20 characters reads
 // as 0. Arithmetic wraps like 32-bit integers.
-std::int32_t getc(std::string_view entry);
+std::int32_t recordScore(std::string_view entry);
 
 // The table after inserting the entry: 21 entries in order of falling score, older entries
 // first among equal scores, the last one dropped.
@@ -38,6 +38,6 @@ RecordsTable readRecords(const std::filesystem::path& file);
 void writeRecords(const std::filesystem::path& file, const RecordsTable& table);
 
 // Reads the file, inserts the entry and rewrites it; the file must already exist.
-void sortIntoRecordsFile(const std::filesystem::path& file, const std::string& entry);
+void insertIntoRecordsFile(const std::filesystem::path& file, const std::string& entry);
 
 } // namespace kvadron

@@ -1,7 +1,7 @@
 #include "tests/game/MainWindowFixture.h"
 
 #include "game/SavedGameTransfer.h"
-#include "platform/qt/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 namespace kvadron::testing {
 namespace {
@@ -50,7 +50,7 @@ TEST_F(MainWindowFilesTest, SavingRightAfterTheStartWritesTheFreshStateByteForBy
     EXPECT_EQ(Dialogs.SaveSettings[0].Options,
               ui::ofHideReadOnly | ui::ofNoReadOnlyReturn | ui::ofEnableSizing);
     EXPECT_EQ(readBytes("game.kvd"), (SaveText{{}, {0, 5, -2, 3, 1, 5, 0, 500}}.bytes()));
-    EXPECT_TRUE(Form1->Timer1.Enabled()); // saving does not pause
+    EXPECT_TRUE(Form1->Timer1.enabled()); // saving does not pause
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
@@ -86,8 +86,8 @@ TEST_F(MainWindowFilesTest, LoadingWhilePausedShowsTheLoadedGameAndStaysPaused) 
     EXPECT_EQ(Dialogs.OpenSettings[0].Options,
               ui::ofHideReadOnly | ui::ofNoChangeDir | ui::ofEnableSizing);
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_FALSE(Form1->Timer1.Enabled());
-    EXPECT_EQ(Form1->Timer1.Interval(), 500); // the loaded delay waits for the next spawn
+    EXPECT_FALSE(Form1->Timer1.enabled());
+    EXPECT_EQ(Form1->Timer1.interval(), 500); // the loaded delay waits for the next spawn
     EXPECT_EQ(game().Score, 700);
     EXPECT_EQ(game().PieceX, 2);
     EXPECT_EQ(game().PieceY, 10);
@@ -96,7 +96,7 @@ TEST_F(MainWindowFilesTest, LoadingWhilePausedShowsTheLoadedGameAndStaysPaused) 
     EXPECT_EQ(game().NextKind, 6);
     EXPECT_EQ(game().SpareValue, 42);
     EXPECT_EQ(game().FallDelay, 470);
-    EXPECT_EQ(Form1->Label1.Caption(), "700");
+    EXPECT_EQ(Form1->Label1.caption(), "700");
     EXPECT_EQ(pixelOf(Form1->Image1, 8, 17 * 19 + 8), FilledColour);
     EXPECT_EQ(pixelOf(Form1->Image1, 17 * 3 + 8, 8), FilledColour);
     EXPECT_EQ(pixelOf(Form1->Image1, 17 * 4 + 8, 8), EmptyColour);
@@ -105,7 +105,7 @@ TEST_F(MainWindowFilesTest, LoadingWhilePausedShowsTheLoadedGameAndStaysPaused) 
     EXPECT_EQ(Form1->Image3.y(), 17 * 10 - 1);
 
     Form1->SpeedButton1.click(); // resumes the loaded game
-    EXPECT_TRUE(Form1->Timer1.Enabled());
+    EXPECT_TRUE(Form1->Timer1.enabled());
     EXPECT_EQ(game().PieceKind, 4);
 
     Dialogs.SaveNames = {path("again.kvd")};
@@ -117,18 +117,18 @@ TEST_F(MainWindowFilesTest, LoadingWithNoGameStartsOneAndReplacesItsState) {
     create();
     start(1, 1);
     blockSpawnOfBar();
-    whenLoopRuns([&] { Form2->Close(); });
+    whenLoopRuns([&] { Form2->close(); });
     Form1->Timer1Timer(); // game over
-    ASSERT_TRUE(Form1->Label2.Visible());
+    ASSERT_TRUE(Form1->Label2.visible());
     writeBytes("saved.kvd", SaveText{{{5, 20}}, {300, 4, -2, 2, 1, 3, 0, 491}}.bytes());
     Dialogs.OpenNames = {path("saved.kvd")};
     Random.Values = {0, 0};
     Form1->SpeedButton6.click();
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_TRUE(Form1->Timer1.Enabled());
+    EXPECT_TRUE(Form1->Timer1.enabled());
     EXPECT_TRUE(game().GameInProgress);
-    EXPECT_FALSE(Form1->Label2.Visible());
-    EXPECT_EQ(Form1->SpeedButton1.Caption(), "Пауза");
+    EXPECT_FALSE(Form1->Label2.visible());
+    EXPECT_EQ(Form1->SpeedButton1.caption(), "Пауза");
     EXPECT_EQ(game().Score, 300);
     EXPECT_EQ(game().PieceY, -2);
     EXPECT_EQ(game().FallDelay, 491);
@@ -158,8 +158,8 @@ TEST_F(MainWindowFilesTest, ARefusedLoadKeepsTheRunningGameAsItWas) {
     EXPECT_EQ(after.PieceY, before.PieceY);
     EXPECT_EQ(after.FallDelay, before.FallDelay);
     EXPECT_EQ(game().Well.cell(3, 0), 1);
-    EXPECT_EQ(Form1->Label1.Caption(), "0");
-    EXPECT_TRUE(Form1->Timer1.Enabled());
+    EXPECT_EQ(Form1->Label1.caption(), "0");
+    EXPECT_TRUE(Form1->Timer1.enabled());
 }
 
 TEST_F(MainWindowFilesTest, ARefusedLoadWithNoGameLeavesTheRestartedGame) {
@@ -170,7 +170,7 @@ TEST_F(MainWindowFilesTest, ARefusedLoadWithNoGameLeavesTheRestartedGame) {
     Form1->SpeedButton6.click();
     EXPECT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_TRUE(game().GameInProgress);
-    EXPECT_TRUE(Form1->Timer1.Enabled());
+    EXPECT_TRUE(Form1->Timer1.enabled());
     EXPECT_EQ(game().Score, 0);
     EXPECT_EQ(game().PieceKind, 4);
     EXPECT_EQ(game().NextKind, 5);
@@ -182,7 +182,7 @@ TEST_F(MainWindowFilesTest, ACancelledLoadChangesNothing) {
     Form1->SpeedButton6.click();
     EXPECT_EQ(Dialogs.OpenSettings.size(), 1u);
     EXPECT_FALSE(game().GameInProgress);
-    EXPECT_FALSE(Form1->Timer1.Enabled());
+    EXPECT_FALSE(Form1->Timer1.enabled());
 }
 
 } // namespace

@@ -88,7 +88,7 @@ protected:
         if (picture == nullptr) {
             return QColor();
         }
-        const ui::Colour colour = picture->Pixels(x, y);
+        const ui::Colour colour = picture->pixel(x, y);
         return QColor(colour.Red, colour.Green, colour.Blue);
     }
 

@@ -63,7 +63,7 @@ TEST_F(MainWindowMusicTest, MissingTunesLeaveTheGameSilentAndPlayable) {
     createWithEngine();
     start(1, 1);
     blockSpawnOfBar();
-    whenLoopRuns([&] { Form2->Close(); });
+    whenLoopRuns([&] { Form2->close(); });
     Form1->Timer1Timer(); // game over: "over.ym" is missing too
     Random.Values = {1, 1};
     Form1->SpeedButton2.click();
@@ -78,7 +78,7 @@ TEST_F(MainWindowMusicTest, AGameOverSwitchesToTheGameOverTuneOnANewDevice) {
     createWithEngine();
     start(1, 1);
     blockSpawnOfBar();
-    whenLoopRuns([&] { Form2->Close(); });
+    whenLoopRuns([&] { Form2->close(); });
     Form1->Timer1Timer();
     EXPECT_EQ(Device.Count(Call::Close), 1u); // the game tune stopped
     EXPECT_EQ(Device.Count(Call::Open), 2u);  // the game-over tune plays

@@ -1,7 +1,7 @@
 #include "tests/game/MainWindowFixture.h"
 
-#include "platform/qt/VirtualKeys.h"
 #include "platform/text/Cp1251.h"
+#include "platform/ui/VirtualKeys.h"
 
 #include <QTest>
 
@@ -22,10 +22,10 @@ TEST_F(MainWindowTest, StartUpColoursAndDrawsTheEmptyWellAndStartsTheGameTune) {
     EXPECT_FALSE(game().GameInProgress);
     EXPECT_TRUE(game().MusicOn);
     EXPECT_TRUE(game().GameTuneLoaded);
-    EXPECT_FALSE(Form1->Timer1.Enabled());
-    EXPECT_EQ(Form1->Timer1.Interval(), 500);
-    EXPECT_FALSE(Form1->Label2.Visible());
-    EXPECT_EQ(Form1->SpeedButton1.Caption(), "Старт");
+    EXPECT_FALSE(Form1->Timer1.enabled());
+    EXPECT_EQ(Form1->Timer1.interval(), 500);
+    EXPECT_FALSE(Form1->Label2.visible());
+    EXPECT_EQ(Form1->SpeedButton1.caption(), "Старт");
 
     const QImage shot = Form1->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(3, 3)), WindowColour);
@@ -43,38 +43,38 @@ TEST_F(MainWindowTest, AMissingTileSheetIsReportedAndTheWindowStillOpens) {
     create();
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0], "Не удалось открыть файл «img.bmp»: файл или папка не найдены");
-    EXPECT_EQ(Form1->Color(), ui::ButtonFace);
+    EXPECT_EQ(Form1->color(), ui::ButtonFace);
     EXPECT_FALSE(Form1->Image1.hasPicture());
     EXPECT_EQ(Music.size(), 3u);
     start(2, 3);
-    EXPECT_TRUE(Form1->Timer1.Enabled()); // the game runs, undrawn
+    EXPECT_TRUE(Form1->Timer1.enabled()); // the game runs, undrawn
 }
 
 TEST_F(MainWindowTest, TheStartButtonStartsPausesAndResumesTheSameGame) {
     create();
     start(3, 5);
-    EXPECT_EQ(Form1->SpeedButton1.Caption(), "Пауза");
-    EXPECT_TRUE(Form1->Timer1.Enabled());
-    EXPECT_EQ(Form1->Timer1.Interval(), 500);
+    EXPECT_EQ(Form1->SpeedButton1.caption(), "Пауза");
+    EXPECT_TRUE(Form1->Timer1.enabled());
+    EXPECT_EQ(Form1->Timer1.interval(), 500);
     EXPECT_TRUE(game().GameInProgress);
     EXPECT_EQ(game().PieceKind, 3);
     EXPECT_EQ(game().NextKind, 5);
     EXPECT_EQ(game().PieceX, 5);
     EXPECT_EQ(game().PieceY, -2);
     EXPECT_EQ(game().PieceTurn, 1);
-    EXPECT_EQ(Form1->Label1.Caption(), "0");
+    EXPECT_EQ(Form1->Label1.caption(), "0");
     EXPECT_EQ(Music.size(), 3u); // the game tune goes on where it is
 
     Form1->Timer1Timer();
     EXPECT_EQ(game().PieceY, -1);
     Form1->SpeedButton1.click();
-    EXPECT_FALSE(Form1->Timer1.Enabled());
-    EXPECT_EQ(Form1->SpeedButton1.Caption(), "Старт");
+    EXPECT_FALSE(Form1->Timer1.enabled());
+    EXPECT_EQ(Form1->SpeedButton1.caption(), "Старт");
     EXPECT_TRUE(game().GameInProgress);
 
     Random.Values = {6, 6};
     Form1->SpeedButton1.click();
-    EXPECT_TRUE(Form1->Timer1.Enabled());
+    EXPECT_TRUE(Form1->Timer1.enabled());
     EXPECT_EQ(game().PieceKind, 3);
     EXPECT_EQ(game().PieceY, -1);
     EXPECT_EQ(game().NextKind, 5);
@@ -90,11 +90,11 @@ TEST_F(MainWindowTest, RestartWhilePausedStartsANewRunningGame) {
     Form1->SpeedButton1.click(); // pause
     Random.Values = {0, 1};
     Form1->SpeedButton2.click();
-    EXPECT_TRUE(Form1->Timer1.Enabled());
-    EXPECT_EQ(Form1->SpeedButton1.Caption(), "Пауза");
+    EXPECT_TRUE(Form1->Timer1.enabled());
+    EXPECT_EQ(Form1->SpeedButton1.caption(), "Пауза");
     EXPECT_EQ(game().Score, 0);
     EXPECT_EQ(game().FallDelay, 500);
-    EXPECT_EQ(Form1->Timer1.Interval(), 500);
+    EXPECT_EQ(Form1->Timer1.interval(), 500);
     EXPECT_EQ(game().Well.cell(4, 20), 0);
     EXPECT_EQ(game().Well.cell(4, 0), 0);
     EXPECT_EQ(game().PieceKind, 1);
@@ -115,9 +115,9 @@ TEST_F(MainWindowTest, ArrowKeysMoveAndTurnOnlyWhileTheTimerRuns) {
     EXPECT_EQ(game().PieceTurn, 2);
 
     QTest::keyPress(Form1.get(), Qt::Key_Down);
-    EXPECT_EQ(Form1->Timer1.Interval(), 10);
+    EXPECT_EQ(Form1->Timer1.interval(), 10);
     QTest::keyRelease(Form1.get(), Qt::Key_Down);
-    EXPECT_EQ(Form1->Timer1.Interval(), 500);
+    EXPECT_EQ(Form1->Timer1.interval(), 500);
 
     QTest::keyClick(Form1.get(), Qt::Key_F1);
     EXPECT_EQ(Dialogs.Informations.size(), 1u);
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, ArrowKeysMoveAndTurnOnlyWhileTheTimerRuns) {
     QTest::keyPress(Form1.get(), Qt::Key_Down);
     EXPECT_EQ(game().PieceX, 6);
     EXPECT_EQ(game().PieceTurn, 2);
-    EXPECT_EQ(Form1->Timer1.Interval(), 500);
+    EXPECT_EQ(Form1->Timer1.interval(), 500);
     QTest::keyClick(Form1.get(), Qt::Key_F1);
     EXPECT_EQ(Dialogs.Informations.size(), 2u);
 }
@@ -140,8 +140,8 @@ TEST_F(MainWindowTest, ReleasingDownWhilePausedRestoresTheIntervalWithoutStartin
     Form1->SpeedButton1.click();
     game().FallDelay = 470;
     QTest::keyRelease(Form1.get(), Qt::Key_Down);
-    EXPECT_EQ(Form1->Timer1.Interval(), 470);
-    EXPECT_FALSE(Form1->Timer1.Enabled());
+    EXPECT_EQ(Form1->Timer1.interval(), 470);
+    EXPECT_FALSE(Form1->Timer1.enabled());
 }
 
 TEST_F(MainWindowTest, F1IsShownBeforeAnyGameToo) {
@@ -169,15 +169,15 @@ TEST_F(MainWindowTest, ALockRemovesFullRowsAfterTheSpawnSoTheNextPieceFallsAtThe
     Random.Values = {6};
     Form1->Timer1Timer();
     EXPECT_EQ(game().Score, 400);
-    EXPECT_EQ(Form1->Label1.Caption(), "400");
+    EXPECT_EQ(Form1->Label1.caption(), "400");
     EXPECT_EQ(game().FallDelay, 488);
-    EXPECT_EQ(Form1->Timer1.Interval(), 500);
+    EXPECT_EQ(Form1->Timer1.interval(), 500);
     EXPECT_EQ(game().PieceKind, 2);
     EXPECT_EQ(game().NextKind, 7);
     EXPECT_EQ(game().PieceY, -2);
     EXPECT_EQ(game().Well.cell(3, 20), 1); // the lone cell came down four rows
     EXPECT_EQ(game().Well.cell(3, 16), 0);
-    EXPECT_TRUE(Form1->Timer1.Enabled());
+    EXPECT_TRUE(Form1->Timer1.enabled());
     EXPECT_EQ(pixelOf(Form1->Image1, 17 * 2 + 8, 17 * 19 + 8), FilledColour);
     EXPECT_EQ(pixelOf(Form1->Image1, 17 * 5 + 8, 17 * 19 + 8), EmptyColour);
     // Kind 7 in the preview: ".X.. / XXX. / .... / ....".
@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, ALockRemovesFullRowsAfterTheSpawnSoTheNextPieceFallsAtThe
     EXPECT_EQ(pixelOf(Form1->Image2, 8, 17 + 8), FilledColour);
 
     QTest::keyRelease(Form1.get(), Qt::Key_Down);
-    EXPECT_EQ(Form1->Timer1.Interval(), 488);
+    EXPECT_EQ(Form1->Timer1.interval(), 488);
 }
 
 TEST_F(MainWindowTest, TheFallingPieceIsDrawnTransparentlyOverTheWell) {
@@ -213,18 +213,18 @@ TEST_F(MainWindowTest, GameOverRunsItsStepsInOrderAndStoresTheEntry) {
     std::vector<std::string> seen;
     OnMusic = [&](const std::string& call) {
         if (call == "LoadSong(over.ym)") {
-            seen.push_back(std::string("label:") + (Form1->Label2.Visible() ? "1" : "0") +
-                           " timer:" + (Form1->Timer1.Enabled() ? "1" : "0"));
+            seen.push_back(std::string("label:") + (Form1->Label2.visible() ? "1" : "0") +
+                           " timer:" + (Form1->Timer1.enabled() ? "1" : "0"));
         }
     };
     Dialogs.OnInput = [&] {
-        seen.push_back(std::string("ask timer:") + (Form1->Timer1.Enabled() ? "1" : "0") +
-                       " caption:" + Form1->SpeedButton1.Caption() +
+        seen.push_back(std::string("ask timer:") + (Form1->Timer1.enabled() ? "1" : "0") +
+                       " caption:" + Form1->SpeedButton1.caption() +
                        " playing:" + (game().GameInProgress ? "1" : "0") +
                        " tune:" + (game().GameTuneLoaded ? "1" : "0"));
     };
     whenLoopRuns([&] {
-        seen.push_back(std::string("records modal:") + (Form2->Modal() ? "1" : "0"));
+        seen.push_back(std::string("records modal:") + (Form2->modal() ? "1" : "0"));
         Form2->SpeedButton1.click();
     });
     Form1->Timer1Timer();
@@ -234,15 +234,15 @@ TEST_F(MainWindowTest, GameOverRunsItsStepsInOrderAndStoresTheEntry) {
     EXPECT_EQ(Dialogs.Prompts, (Strings{"Квадрон|Введите ваше имя|Анонимус"}));
     EXPECT_EQ(Music.back(), "Play");
     EXPECT_EQ(Music[Music.size() - 2], "LoadSong(over.ym)");
-    EXPECT_FALSE(Form2->Modal());
-    EXPECT_TRUE(Form1->Label2.Visible());
+    EXPECT_FALSE(Form2->modal());
+    EXPECT_TRUE(Form1->Label2.visible());
     EXPECT_EQ(readBytes("res.res").substr(0, 22), toCp1251("Анонимус") + "........1200\r\n");
     EXPECT_TRUE(Dialogs.Errors.empty());
 
     // The next game brings the game tune back and hides "Game Over".
     Random.Values = {1, 1};
     Form1->SpeedButton2.click();
-    EXPECT_FALSE(Form1->Label2.Visible());
+    EXPECT_FALSE(Form1->Label2.visible());
     EXPECT_TRUE(game().GameTuneLoaded);
     EXPECT_EQ(Music[Music.size() - 2], "LoadSong(korobka.ym)");
     EXPECT_EQ(Music.back(), "Play");
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, AGameEndingWithScoreZeroStillMakesAnEntry) {
     start(1, 1);
     blockSpawnOfBar();
     Dialogs.Inputs = {std::string("Вася")};
-    whenLoopRuns([&] { Form2->Close(); });
+    whenLoopRuns([&] { Form2->close(); });
     Form1->Timer1Timer();
     EXPECT_EQ(readBytes("res.res").substr(0, 22), toCp1251("Вася") + "...............0\r\n");
 }
@@ -270,8 +270,8 @@ TEST_F(MainWindowTest, AGameOverUnderAnOpenRecordsWindowStoresTheEntryAndReports
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0], "Не удалось показать окно «Таблица рекордов»: оно уже открыто");
     EXPECT_EQ(readBytes("res.res").substr(0, 22), toCp1251("Анонимус") + "...........0\r\n");
-    EXPECT_FALSE(Form1->Timer1.Enabled());
-    EXPECT_FALSE(Form2->Modal());
+    EXPECT_FALSE(Form1->Timer1.enabled());
+    EXPECT_FALSE(Form2->modal());
 }
 
 TEST_F(MainWindowTest, AMissingRecordsFileEndsTheGameOverWithAnErrorAndNoWindow) {
@@ -282,8 +282,8 @@ TEST_F(MainWindowTest, AMissingRecordsFileEndsTheGameOverWithAnErrorAndNoWindow)
     Form1->handle([&] { Form1->Timer1Timer(); });
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_NE(Dialogs.Errors[0].find("res.res"), std::string::npos);
-    EXPECT_TRUE(Form1->Label2.Visible());
-    EXPECT_FALSE(Form1->Timer1.Enabled());
+    EXPECT_TRUE(Form1->Label2.visible());
+    EXPECT_FALSE(Form1->Timer1.enabled());
     EXPECT_FALSE(game().GameInProgress);
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_FALSE(std::filesystem::exists("res.res"));
@@ -296,7 +296,7 @@ TEST_F(MainWindowTest, TheMusicButtonStopsAndPlaysAndTunesStillFollowTheGame) {
     EXPECT_EQ(Music.back(), "Stop");
     start(1, 1);
     blockSpawnOfBar();
-    whenLoopRuns([&] { Form2->Close(); });
+    whenLoopRuns([&] { Form2->close(); });
     Form1->Timer1Timer();
     EXPECT_EQ(Music.back(), "LoadSong(over.ym)");
     Form1->SpeedButton2.click();
@@ -317,7 +317,7 @@ TEST_F(MainWindowTest, TheRecordsButtonShowsTheTableWithoutPausing) {
     writeBytes("res.res", table);
     bool running = false;
     whenLoopRuns([&] {
-        running = Form1->Timer1.Enabled();
+        running = Form1->Timer1.enabled();
         Form2->SpeedButton1.click();
     });
     Form1->SpeedButton3.click();

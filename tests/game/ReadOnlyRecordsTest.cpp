@@ -21,7 +21,7 @@ TEST_F(MainWindowTest, AReadOnlyRecordsFileSurvivesAGameOverAndTheNextGameStarts
 
     // Should the table open after all, it is closed again so that the test fails, not hangs;
     // the guard goes with the window.
-    QTimer::singleShot(0, Form2.get(), [&] { Form2->Close(); });
+    QTimer::singleShot(0, Form2.get(), [&] { Form2->close(); });
     Form1->handle([&] { Form1->Timer1Timer(); });
 
     EXPECT_EQ(Dialogs.Errors,
@@ -32,13 +32,13 @@ TEST_F(MainWindowTest, AReadOnlyRecordsFileSurvivesAGameOverAndTheNextGameStarts
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()),
               2); // img.bmp and res.res: no temporary left behind
     EXPECT_FALSE(Form2->isVisible());
-    EXPECT_TRUE(Form1->Label2.Visible());
+    EXPECT_TRUE(Form1->Label2.visible());
     EXPECT_FALSE(game().GameInProgress);
 
     start(2, 3);
     EXPECT_TRUE(game().GameInProgress);
-    EXPECT_TRUE(Form1->Timer1.Enabled());
-    EXPECT_FALSE(Form1->Label2.Visible());
+    EXPECT_TRUE(Form1->Timer1.enabled());
+    EXPECT_FALSE(Form1->Label2.visible());
     EXPECT_EQ(game().Score, 0);
 }
 
@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, SavingOverAReadOnlyGameKeepsItAndTheGameRunsOn) {
                                      "»: файл доступен только для чтения");
     EXPECT_EQ(readBytes("game.kvd"), "an older save\r\n");
     EXPECT_TRUE(game().GameInProgress);
-    EXPECT_TRUE(Form1->Timer1.Enabled());
+    EXPECT_TRUE(Form1->Timer1.enabled());
 }
 
 } // namespace

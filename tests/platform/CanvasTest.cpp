@@ -16,40 +16,40 @@ TEST(Canvas, CopyRectStretchesByNearestPixelAndCopiesPlainly) {
         }
     }
     Canvas target(40, 40, White);
-    target.CopyRect(Rect{17, 17, 34, 34}, source, Rect{17, 0, 35, 18}); // 18 x 18 onto 17 x 17
-    EXPECT_EQ(target.Pixels(17, 17), (Colour{17, 0, 7}));
-    EXPECT_EQ(target.Pixels(33, 33), (Colour{33, 16, 7})); // last source column and row dropped
-    EXPECT_EQ(target.Pixels(16, 16), White);
-    EXPECT_EQ(target.Pixels(34, 34), White);
+    target.copyRect(Rect{17, 17, 34, 34}, source, Rect{17, 0, 35, 18}); // 18 x 18 onto 17 x 17
+    EXPECT_EQ(target.pixel(17, 17), (Colour{17, 0, 7}));
+    EXPECT_EQ(target.pixel(33, 33), (Colour{33, 16, 7})); // last source column and row dropped
+    EXPECT_EQ(target.pixel(16, 16), White);
+    EXPECT_EQ(target.pixel(34, 34), White);
 
     Canvas wide(17, 17, White);
-    wide.CopyRect(Rect{0, 0, 17, 17}, source, Rect{35, 0, 51, 18}); // 16 wide onto 17
-    EXPECT_EQ(wide.Pixels(0, 0), (Colour{35, 0, 7}));
-    EXPECT_EQ(wide.Pixels(16, 16), (Colour{50, 16, 7}));
+    wide.copyRect(Rect{0, 0, 17, 17}, source, Rect{35, 0, 51, 18}); // 16 wide onto 17
+    EXPECT_EQ(wide.pixel(0, 0), (Colour{35, 0, 7}));
+    EXPECT_EQ(wide.pixel(16, 16), (Colour{50, 16, 7}));
 }
 
 TEST(Canvas, CopiesAreClippedToBothCanvases) {
     testing::qtApp();
     Canvas source(4, 4, Colour{1, 2, 3});
     Canvas target(5, 5, White);
-    target.CopyRect(Rect{3, -2, 7, 2}, source, Rect{0, 0, 4, 4});
-    EXPECT_EQ(target.Pixels(3, 0), (Colour{1, 2, 3}));
-    EXPECT_EQ(target.Pixels(4, 1), (Colour{1, 2, 3}));
-    EXPECT_EQ(target.Pixels(2, 0), White);
-    EXPECT_EQ(target.Pixels(4, 2), White);
-    EXPECT_EQ(target.Pixels(-1, 0), White);
+    target.copyRect(Rect{3, -2, 7, 2}, source, Rect{0, 0, 4, 4});
+    EXPECT_EQ(target.pixel(3, 0), (Colour{1, 2, 3}));
+    EXPECT_EQ(target.pixel(4, 1), (Colour{1, 2, 3}));
+    EXPECT_EQ(target.pixel(2, 0), White);
+    EXPECT_EQ(target.pixel(4, 2), White);
+    EXPECT_EQ(target.pixel(-1, 0), White);
 }
 
 TEST(Canvas, TextIsDrawnInTheFontColourOnAnOpaqueWhiteBackground) {
     testing::qtApp();
     Canvas canvas(100, 30, Colour{0, 0, 0});
     canvas.font() = Font{"Lucida Console", 15, false, Colour{85, 85, 32}};
-    canvas.TextOut(10, 5, "Жук");
+    canvas.textOut(10, 5, "Жук");
     int text = 0;
     int white = 0;
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 100; ++x) {
-            const Colour pixel = canvas.Pixels(x, y);
+            const Colour pixel = canvas.pixel(x, y);
             text += pixel == Colour{85, 85, 32} ? 1 : 0;
             white += pixel == White ? 1 : 0;
             if (x < 10 || y < 5) {

@@ -1,11 +1,10 @@
 #include "platform/qt/Bitmap.h"
-#include "platform/qt/FileDialogs.h"
 #include "platform/qt/FlatButton.h"
 #include "platform/qt/Form.h"
 #include "platform/qt/Image.h"
 #include "platform/qt/Label.h"
 #include "platform/qt/QtDialogs.h"
-#include "platform/qt/VirtualKeys.h"
+#include "platform/qt/QtKeys.h"
 #include "platform/text/FileErrors.h"
 #include "tests/platform/QtTestSupport.h"
 #include "tests/platform/ScriptedDialogs.h"
@@ -74,7 +73,7 @@ TEST(FlatButton, RunsItsClickAsAHandlerOfItsWindow) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(dialogs.Errors, (std::vector<std::string>{"click failed"}));
     button.setCaption("Нет");
-    EXPECT_EQ(button.Caption(), "Нет");
+    EXPECT_EQ(button.caption(), "Нет");
 }
 
 TEST(Image, ShowsNothingUntilDrawnThenLeavesOutItsBottomLeftColourWhenTransparent) {
@@ -116,15 +115,15 @@ TEST(Form, ShowingAModalWindowAgainIsRefused) {
     std::string refusal;
     testing::whenLoopRuns([&] {
         try {
-            form.ShowModal();
+            form.showModal();
         } catch (const std::exception& error) {
             refusal = error.what();
         }
-        form.Close();
+        form.close();
     });
-    form.ShowModal();
+    form.showModal();
     EXPECT_EQ(refusal, "Не удалось показать окно «modal»: оно уже открыто");
-    EXPECT_FALSE(form.Modal());
+    EXPECT_FALSE(form.modal());
     EXPECT_FALSE(form.isVisible());
 }
 
@@ -132,14 +131,14 @@ TEST(Bitmap, AMissingFileRaisesTheInputOutputErrorNamingIt) {
     testing::qtApp();
     testing::WorkingFolder folder;
     try {
-        Bitmap::LoadFromFile("img.bmp");
+        Bitmap::loadFromFile("img.bmp");
         FAIL();
     } catch (const InOutError& error) {
         EXPECT_STREQ(error.what(), "Не удалось открыть файл «img.bmp»: файл или папка не найдены");
     }
     testing::writeBytes("img.bmp", "BM, but no picture");
     try {
-        Bitmap::LoadFromFile("img.bmp");
+        Bitmap::loadFromFile("img.bmp");
         FAIL();
     } catch (const InOutError& error) {
         EXPECT_STREQ(error.what(),
@@ -147,19 +146,12 @@ TEST(Bitmap, AMissingFileRaisesTheInputOutputErrorNamingIt) {
                      "прочитать");
     }
     testing::writeTileSheet("img.bmp");
-    const auto sheet = Bitmap::LoadFromFile("img.bmp");
+    const auto sheet = Bitmap::loadFromFile("img.bmp");
     EXPECT_EQ(sheet->canvas().width(), 51);
-    EXPECT_EQ(sheet->canvas().Pixels(33, 16), (Colour{90, 100, 110}));
+    EXPECT_EQ(sheet->canvas().pixel(33, 16), (Colour{90, 100, 110}));
 }
 
-TEST(FileDialogs, PassTheirSettingsAndKeepTheChosenName) {
-    testing::ScriptedDialogs dialogs;
-    OpenDialog open(dialogs, "Файлы квадрона|*.kvd", ofHideReadOnly | ofNoChangeDir);
-    dialogs.OpenNames = {std::string("/tmp/a.kvd"), std::nullopt};
-    EXPECT_TRUE(open.Execute());
-    EXPECT_EQ(open.FileName(), "/tmp/a.kvd");
-    EXPECT_FALSE(open.Execute());
-    EXPECT_EQ(dialogs.OpenSettings.at(0).Options, ofHideReadOnly | ofNoChangeDir);
+TEST(QtDialogs, TurnTheFilterIntoQtNameFilters) {
     EXPECT_EQ(toQtNameFilters("Файлы квадрона|*.kvd").toStdString(), "Файлы квадрона (*.kvd)");
     EXPECT_EQ(toQtNameFilters("A|*.a|B|*.b;*.c").toStdString(), "A (*.a);;B (*.b *.c)");
 }

@@ -6,10 +6,12 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 
 namespace kvadron::testing {
@@ -23,24 +25,16 @@ inline QCoreApplication& qtApp() {
 class WorkingFolder {
 public:
     WorkingFolder() : Previous_(std::filesystem::current_path()) {
-        std::random_device seed;
-        Path_ = std::filesystem::temp_directory_path() /
-                ("kvadron-test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-        std::filesystem::create_directories(Path_);
-        std::filesystem::current_path(Path_);
+        std::filesystem::current_path(Folder_.path());
     }
-    ~WorkingFolder() {
-        std::filesystem::current_path(Previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(Path_, ignored);
-    }
+    ~WorkingFolder() { std::filesystem::current_path(Previous_); }
     WorkingFolder(const WorkingFolder&) = delete;
     WorkingFolder& operator=(const WorkingFolder&) = delete;
-    const std::filesystem::path& path() const { return Path_; }
+    const std::filesystem::path& path() const { return Folder_.path(); }
 
 private:
     std::filesystem::path Previous_;
-    std::filesystem::path Path_;
+    TempFolder Folder_;
 };
 
 // Colours of the tile-sheet fixture: three flat tiles and a window-colour pixel at (33, 16).
@@ -61,16 +55,6 @@ inline void writeTileSheet(const std::filesystem::path& file) {
     }
     sheet.setPixelColor(33, 16, WindowColour);
     sheet.save(QString::fromStdString(file.string()), "BMP");
-}
-
-inline void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
-}
-
-inline std::string readBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A records file of twenty entries that read as -1 (not drawn).

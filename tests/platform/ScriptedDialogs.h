@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/qt/Dialogs.h"
-#include "platform/qt/RandomSource.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/RandomSource.h"
 
 #include <deque>
 #include <functional>

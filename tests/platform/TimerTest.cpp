@@ -31,7 +31,7 @@ TEST(Timer, TicksOnlyWhileEnabledAndThroughNestedLoops) {
     testing::ScriptedDialogs dialogs;
     int ticks = 0;
     Timer timer(dialogs, 1, [&] { ++ticks; });
-    EXPECT_FALSE(timer.Enabled());
+    EXPECT_FALSE(timer.enabled());
     timer.setEnabled(true);
     runNestedLoopUntil(ticks, 3);
     EXPECT_GE(ticks, 3);
@@ -64,7 +64,7 @@ TEST(Timer, ANewIntervalTakesEffectAtOnceAndZeroNeverTicks) {
     Timer timer(dialogs, 100000, [&] { ++ticks; });
     timer.setEnabled(true);
     timer.setInterval(100000);
-    EXPECT_EQ(timer.Interval(), 100000);
+    EXPECT_EQ(timer.interval(), 100000);
     timer.setInterval(1);
     runNestedLoopUntil(ticks, 1);
     EXPECT_GE(ticks, 1);
@@ -72,7 +72,7 @@ TEST(Timer, ANewIntervalTakesEffectAtOnceAndZeroNeverTicks) {
     const int before = ticks;
     QTest::qWait(5);
     EXPECT_EQ(ticks, before);
-    EXPECT_TRUE(timer.Enabled());
+    EXPECT_TRUE(timer.enabled());
 }
 
 } // namespace

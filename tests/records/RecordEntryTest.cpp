@@ -7,7 +7,7 @@
 namespace kvadron {
 namespace {
 
-TEST(Compact, PadsWithDotsToTwentyCharacters) {
+TEST(MakeRecordEntry, PadsWithDotsToTwentyCharacters) {
     const std::string anonymous = toCp1251("Анонимус");
     struct Case {
         std::string name;
@@ -26,12 +26,12 @@ TEST(Compact, PadsWithDotsToTwentyCharacters) {
         {"two\r\nlines", 7, "two  lines.........7"}, // a line break would split the file
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(compact(c.name, c.score), c.entry) << c.name;
+        EXPECT_EQ(makeRecordEntry(c.name, c.score), c.entry) << c.name;
     }
-    EXPECT_EQ(compact(anonymous, 100).size(), 20u);
+    EXPECT_EQ(makeRecordEntry(anonymous, 100).size(), 20u);
 }
 
-TEST(Getc, ReadsTheRunEndingAtCharacterTwenty) {
+TEST(RecordScore, ReadsTheRunEndingAtCharacterTwenty) {
     struct Case {
         std::string entry;
         std::int32_t score;
@@ -58,15 +58,15 @@ TEST(Getc, ReadsTheRunEndingAtCharacterTwenty) {
         {"..................1", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(getc(c.entry), c.score) << c.entry;
+        EXPECT_EQ(recordScore(c.entry), c.score) << c.entry;
     }
 }
 
-TEST(Getc, ReadsBackWhatCompactWrote) {
+TEST(RecordScore, ReadsBackWhatMakeRecordEntryWrote) {
     for (const std::int32_t score : {0, 1, -1, 100, 99999, std::numeric_limits<std::int32_t>::max(),
                                      std::numeric_limits<std::int32_t>::min()}) {
         for (const std::string name : {"", "A", "\xC0\xED\xEE\xED\xE8\xEC\xF3\xF1"}) {
-            EXPECT_EQ(getc(compact(name, score)), score) << name << " " << score;
+            EXPECT_EQ(recordScore(makeRecordEntry(name, score)), score) << name << " " << score;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "scores/records/RecordsFile.h"
 #include "platform/text/FileErrors.h"
-#include "tests/text/TempFolder.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdlib>
 #include <gmock/gmock.h>
@@ -18,7 +19,7 @@ TEST(RecordsFile, TheShippedFileIsAnEmptyTable) {
     const fs::path shipped = fs::path(source) / "assets" / "res.res";
     const auto table = readRecords(shipped);
     for (const auto& entry : table) {
-        EXPECT_EQ(entry, compact("", -1));
+        EXPECT_EQ(entry, makeRecordEntry("", -1));
     }
     std::string expected;
     for (int i = 0; i < RecordCount; ++i) {
@@ -36,8 +37,8 @@ TEST(RecordsFile, SortsAnEntryIntoTheFileKeepingItsBytes) {
     }
     testing::writeBytes(file, text);
     const std::string name = "\xC0\xED\xEE\xED\xE8\xEC\xF3\xF1"; // Анонимус
-    sortIntoRecordsFile(file, compact(name, 1200));
-    sortIntoRecordsFile(file, compact("", 300));
+    insertIntoRecordsFile(file, makeRecordEntry(name, 1200));
+    insertIntoRecordsFile(file, makeRecordEntry("", 300));
 
     std::string expected = name + "........1200\r\n" + std::string(17, '.') + "300\r\n";
     for (int i = 2; i < RecordCount; ++i) {
@@ -58,9 +59,9 @@ TEST(RecordsFile, AShortFileReadsAsEmptyEntriesAndIsRewrittenWhole) {
         EXPECT_EQ(table[i], "");
     }
 
-    sortIntoRecordsFile(file, compact("Me", 10));
+    insertIntoRecordsFile(file, makeRecordEntry("Me", 10));
     const auto after = readRecords(file);
-    EXPECT_EQ(after[0], compact("Me", 10));
+    EXPECT_EQ(after[0], makeRecordEntry("Me", 10));
     std::string bytes = testing::readBytes(file);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), RecordCount);
 }
@@ -72,13 +73,13 @@ TEST(RecordsFile, ReadsOnlyTwentyLines) {
     for (int i = 0; i < 25; ++i) {
         std::string name = "L";
         name += std::to_string(i);
-        text += compact(name, i) + "\r\n";
+        text += makeRecordEntry(name, i) + "\r\n";
     }
     testing::writeBytes(file, text);
     const auto table = readRecords(file);
-    EXPECT_EQ(table[19], compact("L19", 19));
-    sortIntoRecordsFile(file, compact("Top", 1000));
-    EXPECT_EQ(readRecords(file)[0], compact("Top", 1000));
+    EXPECT_EQ(table[19], makeRecordEntry("L19", 19));
+    insertIntoRecordsFile(file, makeRecordEntry("Top", 1000));
+    EXPECT_EQ(readRecords(file)[0], makeRecordEntry("Top", 1000));
     const std::string bytes = testing::readBytes(file);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), RecordCount);
 }
@@ -87,7 +88,7 @@ TEST(RecordsFile, AMissingFileIsAnInOutErrorAndIsNotCreated) {
     testing::TempFolder folder;
     const auto file = folder / "res.res";
     try {
-        sortIntoRecordsFile(file, compact("Me", 10));
+        insertIntoRecordsFile(file, makeRecordEntry("Me", 10));
         ADD_FAILURE() << "sorted into a missing file";
     } catch (const InOutError& error) {
         EXPECT_THAT(error.what(), HasSubstr("res.res»"));

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> expected(table.begin(), table.end());
     expected.push_back(entry);
     std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
-        return kvadron::getc(a) > kvadron::getc(b);
+        return kvadron::recordScore(a) > kvadron::recordScore(b);
     });
     if (!std::equal(result.begin(), result.end(), expected.begin())) {
         std::abort();
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string name = entry.substr(0, 8);
     std::replace_if(
         name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; }, '_');
-    if (kvadron::getc(kvadron::compact(name, score)) != score) {
+    if (kvadron::recordScore(kvadron::makeRecordEntry(name, score)) != score) {
         std::abort();
     }
     return 0;

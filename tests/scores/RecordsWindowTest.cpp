@@ -32,7 +32,7 @@ protected:
             bool found = false;
             for (int y = 16 * entry + 2; y < 16 * entry + 14 && !found; ++y) {
                 for (int x = 0; x < picture->width() && !found; ++x) {
-                    found = picture->Pixels(x, y) == ui::Colour{85, 85, 32};
+                    found = picture->pixel(x, y) == ui::Colour{85, 85, 32};
                 }
             }
             if (found) {
@@ -53,7 +53,7 @@ TEST_F(RecordsWindowTest, IsTheWindowOfTheTable) {
     EXPECT_EQ(Form2.size(), QSize(223, 396));
     EXPECT_EQ(Form2.Image1.geometry(), QRect(16, 16, 193, 337));
     EXPECT_EQ(Form2.SpeedButton1.geometry(), QRect(80, 360, 57, 25));
-    EXPECT_EQ(Form2.SpeedButton1.Caption(), "Да");
+    EXPECT_EQ(Form2.SpeedButton1.caption(), "Да");
     EXPECT_EQ(Form2.Image1.picture()->font().Height, 15); // 11 points
     EXPECT_FALSE(Form2.isVisible());
 }
@@ -77,7 +77,7 @@ TEST_F(RecordsWindowTest, ShoweDrawsEveryEntryButThoseReadingMinusOne) {
     // Text starts at x = 10: nothing to its left.
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 10; ++x) {
-            EXPECT_EQ(Form2.Image1.picture()->Pixels(x, y), ui::White);
+            EXPECT_EQ(Form2.Image1.picture()->pixel(x, y), ui::White);
         }
     }
     // Drawing again draws the same text over itself.
@@ -119,17 +119,17 @@ TEST_F(RecordsWindowTest, ShownModallyItTakesTheMainWindowColourAndLetsTheWhiteT
         QApplication::processEvents();
         shot = Form2.grab().toImage();
         try {
-            Form2.ShowModal();
+            Form2.showModal();
         } catch (const std::exception&) {
             secondShowRefused = true;
         }
         Form2.SpeedButton1.click();
     });
-    Form2.ShowModal();
+    Form2.showModal();
     EXPECT_TRUE(secondShowRefused);
-    EXPECT_FALSE(Form2.Modal());
+    EXPECT_FALSE(Form2.modal());
     ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(Form2.Color(), MainWindow.Color());
+    EXPECT_EQ(Form2.color(), MainWindow.color());
     EXPECT_EQ(QColor(shot.pixel(16 + 150, 16 + 200)), QColor(90, 100, 110)); // white: see-through
     bool textShown = false;
     for (int y = 16; y < 32 && !textShown; ++y) {

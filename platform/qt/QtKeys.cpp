@@ -1,4 +1,4 @@
-#include "platform/qt/VirtualKeys.h"
+#include "platform/qt/QtKeys.h"
 
 #include <Qt>
 

@@ -1,11 +1,11 @@
-#include "platform/qt/FileDialogs.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace kvadron::ui {
 
 FileDialog::FileDialog(Dialogs& dialogs, std::string filter, unsigned options)
     : Dialogs_(dialogs), Settings_{std::move(filter), options, {}} {}
 
-bool FileDialog::Execute() {
+bool FileDialog::execute() {
     std::optional<std::string> chosen = run(Dialogs_);
     if (!chosen) {
         return false;

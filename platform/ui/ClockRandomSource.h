@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/RandomSource.h"
+#include "platform/ui/RandomSource.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/HandlerGuard.h"
+#include "platform/ui/HandlerGuard.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 #include <string>
 #include <utility>
@@ -8,17 +8,17 @@
 namespace kvadron::ui {
 
 // The open and save dialog components of a window: a filter, options, the folder they open in
-// and, after Execute, the chosen file name with its full path.
+// and, after execute(), the chosen file name with its full path.
 class FileDialog {
 public:
     FileDialog(Dialogs& dialogs, std::string filter, unsigned options);
     virtual ~FileDialog() = default;
 
     // Runs the dialog; false when the player cancelled it.
-    bool Execute();
-    const std::string& FileName() const { return FileName_; }
+    bool execute();
+    const std::string& fileName() const { return FileName_; }
     const FileDialogSettings& settings() const { return Settings_; }
-    // Every later Execute opens in this folder; empty gives the working directory.
+    // Every later execute() opens in this folder; empty gives the working directory.
     void setInitialDir(std::string folder) { Settings_.InitialDir = std::move(folder); }
 
 protected:

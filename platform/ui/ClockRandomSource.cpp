@@ -1,4 +1,4 @@
-#include "platform/qt/ClockRandomSource.h"
+#include "platform/ui/ClockRandomSource.h"
 
 #include <chrono>
 
