@@ -4,8 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,8 @@
 
 #include "WaveOutTestSupport.h"
 #include "platform/audio/SdlWaveOut.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace kvadron::audio {
 namespace {
@@ -25,29 +25,6 @@ using testing::Pcm;
 using testing::Recorder;
 
 constexpr std::uint32_t kSize = sizeof(WAVEHDR);
-
-// A file name of this test's own in the temporary folder, removed afterwards.
-class ScratchFile {
-public:
-    explicit ScratchFile(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() /
-                (name + "-" + std::to_string(::getpid()) + ".raw")) {}
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-    ~ScratchFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-
-    const std::filesystem::path& path() const { return path_; }
-    std::vector<std::uint8_t> Read() const {
-        std::ifstream in(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Never zero and never 0x80, so that no byte of it looks like silence.
 std::vector<std::uint8_t> Recognisable(std::size_t size) {
@@ -72,16 +49,16 @@ struct SilenceCase {
 class SdlDiskOutput : public ::testing::TestWithParam<SilenceCase> {};
 
 TEST_P(SdlDiskOutput, WritesTheQueuedBytesInOrderBetweenSilences) {
-    const ScratchFile output("kvadron-sdl-disk");
+    const kvadron::testing::TempFolder folder;
+    const std::filesystem::path output = folder / "sdl-disk.raw";
     testing::UseSdlDriver("disk");
-    ::setenv("SDL_DISKAUDIOFILE", output.path().c_str(), 1);
+    ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     const std::vector<std::uint8_t> played = Recognisable(3000);
     {
         Recorder recorder;
         SdlWaveOut layer;
         HWAVEOUT device = nullptr;
-        ASSERT_EQ(layer.Open(&device, WAVE_MAPPER, GetParam().format, &Recorder::Callback,
-                             recorder.Instance(), CALLBACK_FUNCTION),
+        ASSERT_EQ(testing::OpenRecorded(layer, device, recorder, GetParam().format),
                   MMSYSERR_NOERROR);
         ClientBuffer first(std::vector<std::uint8_t>(played.begin(), played.begin() + 1000));
         ClientBuffer second(std::vector<std::uint8_t>(played.begin() + 1000, played.end()));
@@ -96,7 +73,7 @@ TEST_P(SdlDiskOutput, WritesTheQueuedBytesInOrderBetweenSilences) {
     }
     ::unsetenv("SDL_DISKAUDIOFILE");
 
-    const std::vector<std::uint8_t> file = output.Read();
+    const std::vector<std::uint8_t> file = kvadron::testing::readByteVector(output);
     const std::uint8_t silence = GetParam().silence;
     const auto start = std::find_if(file.begin(), file.end(),
                                     [silence](std::uint8_t byte) { return byte != silence; });
@@ -115,9 +92,7 @@ TEST(SdlWaveOut, WithoutAWorkingDriverOpenFailsNamingSdlsReason) {
     Recorder recorder;
     SdlWaveOut layer;
     HWAVEOUT device = nullptr;
-    EXPECT_EQ(layer.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
-                         recorder.Instance(), CALLBACK_FUNCTION),
-              MMSYSERR_NODRIVER);
+    EXPECT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
     EXPECT_EQ(device, nullptr);
     EXPECT_TRUE(recorder.Messages().empty());
     EXPECT_EQ(ErrorText(layer, MMSYSERR_NODRIVER),
@@ -126,9 +101,7 @@ TEST(SdlWaveOut, WithoutAWorkingDriverOpenFailsNamingSdlsReason) {
 
     // A driver that appears later is found by the next Open.
     testing::UseSdlDriver("dummy");
-    ASSERT_EQ(layer.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
-                         recorder.Instance(), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
+    ASSERT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NOERROR);
     EXPECT_EQ(layer.Close(device), MMSYSERR_NOERROR);
 }
 
@@ -139,18 +112,14 @@ TEST(SdlWaveOut, AfterADeviceFailsToOpenTheNextOpenLooksForDriversAgain) {
     Recorder recorder;
     SdlWaveOut layer;
     HWAVEOUT device = nullptr;
-    EXPECT_EQ(layer.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
-                         recorder.Instance(), CALLBACK_FUNCTION),
-              MMSYSERR_NODRIVER);
+    EXPECT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
     const std::string text = ErrorText(layer, MMSYSERR_NODRIVER);
     EXPECT_NE(text.find("(SDL: "), std::string::npos) << text;
     EXPECT_NE(text.find("kvadron.raw"), std::string::npos) << text;
 
     // Still the disk driver if SDL's audio had been kept: that Open would fail again.
     testing::UseSdlDriver("dummy");
-    EXPECT_EQ(layer.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
-                         recorder.Instance(), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
+    EXPECT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NOERROR);
     EXPECT_EQ(layer.Close(device), MMSYSERR_NOERROR);
     ::unsetenv("SDL_DISKAUDIOFILE");
 }
@@ -160,9 +129,7 @@ TEST(SdlWaveOut, OpeningLeavesTheProgramsSignalsAlone) {
     Recorder recorder;
     SdlWaveOut layer;
     HWAVEOUT device = nullptr;
-    ASSERT_EQ(layer.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
-                         recorder.Instance(), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
+    ASSERT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NOERROR);
     // Ctrl+C and a plain kill still end a program that plays music.
     for (const int signal : {SIGINT, SIGTERM}) {
         struct sigaction action {};

@@ -65,9 +65,7 @@ std::vector<std::uint8_t> Counting(std::size_t size, std::uint8_t first) {
 class StreamingCore : public ::testing::Test {
 protected:
     void OpenDevice(const PCMWAVEFORMAT& format = testing::kStereo16) {
-        ASSERT_EQ(core.Open(&device, WAVE_MAPPER, format, &Recorder::Callback, recorder.Instance(),
-                            CALLBACK_FUNCTION),
-                  MMSYSERR_NOERROR);
+        ASSERT_EQ(testing::OpenRecorded(core, device, recorder, format), MMSYSERR_NOERROR);
     }
     void Queue(ClientBuffer& buffer) {
         ASSERT_EQ(core.PrepareHeader(device, &buffer.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
@@ -169,9 +167,7 @@ TEST_F(StreamingCore, CloseStopsTheSinkAndSaysSoLast) {
 TEST_F(StreamingCore, AFailingSinkGivesItsCodeAndItsCauseInTheText) {
     sink.failWith = MMSYSERR_NODRIVER;
     sink.failCause = "SDL: no output";
-    EXPECT_EQ(core.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
-                        recorder.Instance(), CALLBACK_FUNCTION),
-              MMSYSERR_NODRIVER);
+    EXPECT_EQ(testing::OpenRecorded(core, device, recorder), MMSYSERR_NODRIVER);
     EXPECT_EQ(device, nullptr);
     EXPECT_TRUE(recorder.Messages().empty());
     EXPECT_EQ(ErrorText(MMSYSERR_NODRIVER),
@@ -189,9 +185,7 @@ TEST_F(StreamingCore, ADeviceLeftOpenHandsItsBuffersBackWhenTheLayerGoes) {
     ClientBuffer buffer(Counting(4, 1));
     {
         StreamingWaveOut layer(sink);
-        ASSERT_EQ(layer.Open(&device, WAVE_MAPPER, testing::kStereo16, &Recorder::Callback,
-                             recorder.Instance(), CALLBACK_FUNCTION),
-                  MMSYSERR_NOERROR);
+        ASSERT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NOERROR);
         ASSERT_EQ(layer.PrepareHeader(device, &buffer.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
         ASSERT_EQ(layer.Write(device, &buffer.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     }

@@ -48,8 +48,7 @@ protected:
     static constexpr std::size_t kTenSeconds = 10 * 48000 * 4;
 
     MMRESULT OpenDevice(const PCMWAVEFORMAT& format = testing::kStereo16) {
-        return layer->Open(&device, WAVE_MAPPER, format, &Recorder::Callback, recorder.Instance(),
-                           CALLBACK_FUNCTION);
+        return testing::OpenRecorded(*layer, device, recorder, format);
     }
     void Prepare(ClientBuffer& buffer) {
         ASSERT_EQ(layer->PrepareHeader(device, &buffer.header, kSize), MMSYSERR_NOERROR);
@@ -330,9 +329,7 @@ TEST(InstantWaveOut, TakesExactlyTheQueuedBytes) {
     Recorder recorder;
     InstantWaveOut layer;
     HWAVEOUT device = nullptr;
-    ASSERT_EQ(layer.Open(&device, WAVE_MAPPER, Pcm(1, 8, 8000), &Recorder::Callback,
-                         recorder.Instance(), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
+    ASSERT_EQ(testing::OpenRecorded(layer, device, recorder, Pcm(1, 8, 8000)), MMSYSERR_NOERROR);
     ClientBuffer small(3), large(10000), empty(0);
     for (ClientBuffer* buffer : {&small, &large, &empty}) {
         ASSERT_EQ(layer.PrepareHeader(device, &buffer->header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);

@@ -127,6 +127,13 @@ private:
     std::vector<Message> messages_;
 };
 
+// Opens a device of `layer` on the wave mapper with its messages going to `recorder`.
+inline MMRESULT OpenRecorded(WaveOut& layer, HWAVEOUT& device, Recorder& recorder,
+                             const PCMWAVEFORMAT& format = kStereo16) {
+    return layer.Open(&device, WAVE_MAPPER, format, &Recorder::Callback, recorder.Instance(),
+                      CALLBACK_FUNCTION);
+}
+
 // Blocks a callback until the test lets it go.
 class Gate {
 public:

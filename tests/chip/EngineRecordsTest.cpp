@@ -17,18 +17,18 @@ TEST(EngineRecords, ANewSongRecordIsCleared) {
     EXPECT_TRUE(song.Comment.empty());
     EXPECT_EQ(song.EndFrame, 0);
     EXPECT_EQ(song.LoopFrame, -1);
-    EXPECT_EQ(song.Kind, 0);
+    EXPECT_EQ(song.Kind, YmSongKind::Ym3);
     EXPECT_EQ(song.HeaderClock, -2);
     EXPECT_EQ(song.HeaderRate, -2);
 
     song.Author = "x";
     song.LoopFrame = 7;
-    song.Kind = 3;
+    song.Kind = YmSongKind::Ym6;
     song.HeaderRate = 50000;
     song.Clear();
     EXPECT_TRUE(song.Author.empty());
     EXPECT_EQ(song.LoopFrame, -1);
-    EXPECT_EQ(song.Kind, 0);
+    EXPECT_EQ(song.Kind, YmSongKind::Ym3);
     EXPECT_EQ(song.HeaderRate, -2);
 }
 
@@ -50,7 +50,7 @@ TEST(EngineRecords, ANewEngineHoldsTheDefaults) {
     EXPECT_EQ(e.Header1.dwUser, 0u);
     EXPECT_EQ(e.Header2.dwFlags, 0u);
     EXPECT_EQ(e.DurationMs, 0);
-    EXPECT_EQ(e.SongKind, 0);
+    EXPECT_EQ(e.SongKind, YmSongKind::Ym3);
     EXPECT_EQ(e.FrameTicks, 4434);
     EXPECT_EQ(e.FrameSamples, 882);
     EXPECT_EQ(e.FrameRate, 50000u);
@@ -107,7 +107,7 @@ TEST(EngineRecords, ActiveEngineNamesTheLiveEngine) {
 
 TEST(EngineRecords, RewindOfAnEffectSongMakesTheFirstFrameDue) {
     CYmEngine engine;
-    engine.SongKind = 3;
+    engine.SongKind = YmSongKind::Ym6;
     engine.FrameCursor = 99;
     engine.FxVoice1 = 2;
     engine.FxClock2 = 12.5;

@@ -53,7 +53,7 @@ TEST(DataFolderTest, AnInstalledGameFillsThePerUserFolderAndNeverOverwritesTheRe
         if (test.Before) {
             std::filesystem::create_directories(tree.perUser());
             for (const auto& [name, bytes] : *test.Before) {
-                writeFile(tree.perUser() / name, bytes);
+                writeBytes(tree.perUser() / name, bytes);
             }
         }
 
@@ -70,7 +70,7 @@ TEST(DataFolderTest, AnInstalledGameFillsThePerUserFolderAndNeverOverwritesTheRe
 TEST(DataFolderTest, AWorkingFolderWithTheTileSheetIsPlayedInAsItIs) {
     InstallTree tree;
     tree.install(installedFiles("v1"));
-    writeFile(tree.working() / "img.bmp", "BM local sheet");
+    writeBytes(tree.working() / "img.bmp", "BM local sheet");
 
     const DataFolder folder = prepareDataFolder(tree.environment());
 
@@ -84,8 +84,8 @@ TEST(DataFolderTest, AWorkingFolderWithTheTileSheetIsPlayedInAsItIs) {
 TEST(DataFolderTest, OtherGameFilesWithoutTheTileSheetDoNotMakeAWorkingFolder) {
     InstallTree tree;
     tree.install(installedFiles("v1"));
-    writeFile(tree.working() / "korobka.ym", "a tune");
-    writeFile(tree.working() / "res.res", "records");
+    writeBytes(tree.working() / "korobka.ym", "a tune");
+    writeBytes(tree.working() / "res.res", "records");
     EXPECT_EQ(prepareDataFolder(tree.environment()).Kind, DataFolderKind::PerUser);
 }
 
@@ -158,7 +158,7 @@ TEST(DataFolderTest, WithoutItsFilesOrAFolderForThemTheStartFailsWithOneClearMes
          }},
         {"the data home's parent is a file",
          [](InstallTree& tree, ProgramEnvironment& environment) {
-             writeFile(tree.root() / "file", "not a folder");
+             writeBytes(tree.root() / "file", "not a folder");
              environment.DataHome = (tree.root() / "file" / "data").string();
          },
          [](const InstallTree& tree) {
@@ -167,7 +167,7 @@ TEST(DataFolderTest, WithoutItsFilesOrAFolderForThemTheStartFailsWithOneClearMes
         {"a file in the per-user folder's place",
          [](InstallTree& tree, ProgramEnvironment&) {
              std::filesystem::create_directories(tree.dataHome());
-             writeFile(tree.perUser(), "not a folder");
+             writeBytes(tree.perUser(), "not a folder");
          },
          [](const InstallTree& tree) { return cannotCreateFolderMessage(tree.perUser(), EEXIST); }},
         {"no home and no data home",

@@ -13,8 +13,8 @@ protected:
     void SetUp() override {
         qtApp();
         writeTileSheet(Tree.installed() / "img.bmp");
-        writeFile(Tree.installed() / "korobka.ym", "game tune");
-        writeFile(Tree.installed() / "over.ym", "game-over tune");
+        writeBytes(Tree.installed() / "korobka.ym", "game tune");
+        writeBytes(Tree.installed() / "over.ym", "game-over tune");
         writeEmptyRecords(Tree.installed() / "res.res");
     }
 
@@ -31,7 +31,7 @@ protected:
         start(1, 1);
         blockSpawnOfBar();
         Dialogs.Inputs = {name};
-        whenLoopRuns([this] { Form2->Close(); });
+        whenLoopRuns([this] { Form2->close(); });
         Form1->Timer1Timer();
     }
 
@@ -49,13 +49,13 @@ TEST_F(InstalledGameTest, ItDrawsFromTheInstalledSheetAndKeepsTheRecordsInThePer
 
     loseAGame("Вася");
     const std::string entry = toCp1251("Вася") + "...............0\r\n";
-    EXPECT_EQ(readFile(Tree.perUser() / "res.res").substr(0, 22), entry);
-    EXPECT_EQ(readFile(Tree.installed() / "res.res").find(toCp1251("Вася")), std::string::npos);
+    EXPECT_EQ(readBytes(Tree.perUser() / "res.res").substr(0, 22), entry);
+    EXPECT_EQ(readBytes(Tree.installed() / "res.res").find(toCp1251("Вася")), std::string::npos);
 
     startProgram(); // the second start
-    EXPECT_EQ(readFile(Tree.perUser() / "res.res").substr(0, 22), entry);
+    EXPECT_EQ(readBytes(Tree.perUser() / "res.res").substr(0, 22), entry);
     loseAGame("Петя");
-    const std::string records = readFile(Tree.perUser() / "res.res");
+    const std::string records = readBytes(Tree.perUser() / "res.res");
     EXPECT_NE(records.find(toCp1251("Вася")), std::string::npos);
     EXPECT_NE(records.find(toCp1251("Петя")), std::string::npos);
     EXPECT_TRUE(Dialogs.Errors.empty());

@@ -1,5 +1,5 @@
-#include "platform/qt/FileDialogs.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/ui/FileDialogs.h"
 #include "tests/platform/QtTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ QString folderShownBy(ui::FileDialog& dialog) {
             open->reject();
         }
     });
-    EXPECT_FALSE(dialog.Execute());
+    EXPECT_FALSE(dialog.execute());
     return shown;
 }
 

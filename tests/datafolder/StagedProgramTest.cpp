@@ -91,7 +91,7 @@ TEST(StagedProgramTest, WithoutItsFilesOrAFolderForThemTheProgramEndsWithStatusO
     const std::vector<BrokenCase> cases = {
         {"data home under a file",
          [](const InstallTree& tree) {
-             writeFile(tree.root() / "file", "not a folder");
+             writeBytes(tree.root() / "file", "not a folder");
              return tree.root() / "file" / "data";
          },
          "Не удалось создать папку игры"},

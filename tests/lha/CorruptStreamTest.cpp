@@ -5,6 +5,7 @@
 #include "player/CYmDecruncher.h"
 #include "tests/lha/LhaTestSupport.h"
 #include "tests/lha/SampleData.h"
+#include "tests/support/TempFolder.h"
 #include "tools/lhapack/BitWriter.h"
 #include "tools/lhapack/BlockWriter.h"
 #include "tools/lhapack/HeaderWriter.h"
@@ -57,7 +58,7 @@ struct Decoded {
 };
 
 Decoded unpackStream(std::vector<std::uint8_t> stream, std::uint32_t size, std::uint16_t crc) {
-    TempDir dir;
+    testing::TempFolder dir;
     const auto decruncher = std::make_unique<CYmDecruncher>();
     const bool ok = decruncher->Unpack(dir.write("hand.lzh", archiveOfStream(stream, size, crc)));
     const auto bytes = decruncher->unpackedBytes();

@@ -4,6 +4,7 @@
 // data right after the base header.
 #include "player/CYmDecruncher.h"
 #include "tests/lha/LhaTestSupport.h"
+#include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
         EXPECT_EQ(decruncher.memberHeader()[lhaformat::LevelAt], GetParam().level);
         const auto bytes = decruncher.unpackedBytes();
         const std::vector<std::uint8_t> expected =
-            readFile(fixtures + "/" + GetParam().name + ".expected");
+            testing::readByteVector(fixtures + "/" + GetParam().name + ".expected");
         EXPECT_EQ(decruncher.unpackedSize(), static_cast<std::int32_t>(expected.size()));
         EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), expected);
     }
@@ -42,7 +43,7 @@ TEST_P(ArchiveFixture, UnpacksLikeLhasa) {
 
 TEST_P(ArchiveFixture, UnpacksLikeLhasaFromMemory) {
     const auto decruncher = std::make_unique<CYmDecruncher>();
-    const std::vector<std::uint8_t> archive = readFile(archivePath());
+    const std::vector<std::uint8_t> archive = testing::readByteVector(archivePath());
     ASSERT_TRUE(decruncher->Unpack(archive)) << static_cast<int>(decruncher->refusal());
     expectUnpackedAsLhasa(*decruncher);
 }

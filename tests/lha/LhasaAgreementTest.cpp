@@ -4,6 +4,8 @@
 #include "player/CYmDecruncher.h"
 #include "tests/lha/LhaTestSupport.h"
 #include "tests/lha/SampleData.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 #include "tools/lhapack/LhaPack.h"
 
 #include <gtest/gtest.h>
@@ -60,16 +62,16 @@ TEST(Lhasa, TestsAndExtractsOurArchives) {
         ymLikeSong(3000),
         std::vector<std::uint8_t>(100000, 0xAA),
     };
-    TempDir dir;
+    testing::TempFolder dir;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const std::string name = numbered("member", i, ".bin");
         const std::string archive =
             dir.write(numbered("a", i, ".lzh"), lhapack::packLh5Archive(inputs[i], name));
         EXPECT_EQ(lhasa({"t", archive}), 0) << name;
-        const std::string out = dir.path(numbered("out", i, ""));
+        const std::string out = dir / numbered("out", i, "");
         std::filesystem::create_directory(out);
         ASSERT_EQ(lhasa({std::string("xqw=").append(out), archive}), 0) << name;
-        EXPECT_EQ(readFile((std::filesystem::path(out) / name).string()), inputs[i]) << name;
+        EXPECT_EQ(testing::readByteVector(std::filesystem::path(out) / name), inputs[i]) << name;
     }
 }
 
@@ -80,16 +82,16 @@ TEST(Lhasa, ReadsOurHandMadeHeadersAsWeDo) {
         GTEST_SKIP() << "lhasa is not installed";
     }
     const std::string fixtures = KVADRON_LHA_FIXTURES;
-    TempDir dir;
+    testing::TempFolder dir;
     for (const std::string name : {"level3", "level2_os9"}) {
         const std::string archive = fixtures + "/" + name + ".lzh";
-        const std::string out = dir.path(name);
+        const std::string out = dir / name;
         std::filesystem::create_directory(out);
         ASSERT_EQ(lhasa({std::string("xqw=").append(out), archive}), 0) << name;
         const auto decruncher = std::make_unique<CYmDecruncher>();
         ASSERT_TRUE(decruncher->Unpack(archive)) << name;
         const auto ours = decruncher->unpackedBytes();
-        EXPECT_EQ(readFile((std::filesystem::path(out) / "member.txt").string()),
+        EXPECT_EQ(testing::readByteVector(std::filesystem::path(out) / "member.txt"),
                   std::vector<std::uint8_t>(ours.begin(), ours.end()))
             << name;
     }

@@ -4,6 +4,8 @@
 #include "player/CYmDecruncher.h"
 #include "tests/lha/LhaTestSupport.h"
 #include "tests/lha/SampleData.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 #include "tools/lhapack/LhaPack.h"
 
 #include <gtest/gtest.h>
@@ -21,34 +23,16 @@ using Refusal = CYmDecruncher::Refusal;
 
 namespace lf = lhaformat;
 
-void putLe(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int width) {
+using Bytes = std::vector<std::uint8_t>;
+
+void putLe(Bytes& bytes, std::size_t at, std::uint32_t value, int width) {
     for (int i = 0; i < width; ++i) {
         bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 }
 
-void putLe32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    putLe(bytes, at, value, 4);
-}
-
-std::vector<std::uint8_t> fixture(const std::string& name) {
-    return readFile(std::string(KVADRON_LHA_FIXTURES) + "/" + name);
-}
-
-// The level-3 fixture with one little-endian field set to a value.
-std::function<std::vector<std::uint8_t>()> level3With(std::size_t at, std::uint32_t value,
-                                                      int width = 4) {
-    return [at, value, width] {
-        auto bytes = fixture("level3.lzh");
-        putLe(bytes, at, value, width);
-        return bytes;
-    };
-}
-
-// Where the level-3 fixture's first extended header (the name) ends with the next one's size.
-std::size_t level3SecondExtendedSizeAt() {
-    const auto bytes = fixture("level3.lzh");
-    return lf::Level3MinSize + bytes[lf::Level3FirstExtendedSizeAt] - lf::Level3ExtendedSizeWidth;
+Bytes fixture(const std::string& name) {
+    return testing::readByteVector(std::string(KVADRON_LHA_FIXTURES) + "/" + name);
 }
 
 class UnpackRefusals : public ::testing::Test {
@@ -76,7 +60,7 @@ protected:
         EXPECT_EQ(openFileCount(), filesOpen);
     }
 
-    TempDir dir;
+    testing::TempFolder dir;
     std::unique_ptr<CYmDecruncher> decruncher = std::make_unique<CYmDecruncher>();
     const std::vector<std::uint8_t> earlier = ymLikeSong(200);
     const std::uint8_t* earlierBlock = nullptr;
@@ -84,130 +68,125 @@ protected:
 };
 
 TEST_F(UnpackRefusals, MissingFileChangesNothing) {
-    EXPECT_FALSE(decruncher->Unpack(dir.path("no-such-file.ym")));
+    EXPECT_FALSE(decruncher->Unpack(dir / "no-such-file.ym"));
     EXPECT_EQ(decruncher->refusal(), Refusal::Missing);
     expectEarlierKept();
 }
 
+// What a refused file is made from before its damage.
+enum class Start {
+    PlainSong,     // an unpacked YM song, no archive at all
+    PackedText,    // our packer's level-0 archive of some text
+    Level3Fixture, // the hand-made level-3 archive
+};
+
+Bytes startingBytes(Start start) {
+    switch (start) {
+    case Start::PlainSong:
+        return ymLikeSong(100);
+    case Start::PackedText:
+        return lhapack::packLh5Archive(proseText(4000), "text.txt");
+    case Start::Level3Fixture:
+        return fixture("level3.lzh");
+    }
+    return {};
+}
+
+using Damage = std::function<void(Bytes&)>;
+
+constexpr auto Unchanged = [](Bytes&) {};
+
+Damage setByte(std::size_t at, std::uint8_t value) {
+    return [at, value](Bytes& bytes) { bytes[at] = value; };
+}
+
+// One little-endian field set to a value.
+Damage setLe(std::size_t at, std::uint32_t value, int width = 4) {
+    return [at, value, width](Bytes& bytes) { putLe(bytes, at, value, width); };
+}
+
 struct HeaderCase {
     std::string name;
-    std::function<std::vector<std::uint8_t>()> file;
+    Start start;
+    Damage damage;
     Refusal refusal;
 };
 
 std::vector<HeaderCase> headerCases() {
-    const auto archive = [] { return lhapack::packLh5Archive(proseText(4000), "text.txt"); };
+    using enum Start;
     return {
-        {"PlainYmSong", [] { return ymLikeSong(100); }, Refusal::OtherMethod},
-        {"OtherMethod",
-         [archive] {
-             auto bytes = archive();
-             bytes[5] = '6';
-             return bytes;
-         },
-         Refusal::OtherMethod},
-        {"HeaderLevelThree",
-         [archive] {
-             // A level-0 header marked level 3: its first two bytes are no word size of 4.
-             auto bytes = archive();
-             bytes[20] = 3;
-             return bytes;
-         },
-         Refusal::BadHeader},
-        {"HeaderTooShortForNameAndCrc",
-         [archive] {
-             auto bytes = archive();
-             bytes[0] = 22;
-             return bytes;
-         },
-         Refusal::BadHeader},
-        {"ExtendedHeadersPastPackedSize",
-         [archive] {
+        {"PlainYmSong", PlainSong, Unchanged, Refusal::OtherMethod},
+        {"OtherMethod", PackedText, setByte(5, '6'), Refusal::OtherMethod},
+        // A level-0 header marked level 3: its first two bytes are no word size of 4.
+        {"HeaderLevelThree", PackedText, setByte(20, 3), Refusal::BadHeader},
+        {"HeaderTooShortForNameAndCrc", PackedText, setByte(0, 22), Refusal::BadHeader},
+        {"ExtendedHeadersPastPackedSize", PackedText,
+         [](Bytes& bytes) {
              // Level 1 whose first extended header claims more than the packed size.
-             auto bytes = archive();
              bytes[20] = 1;
              bytes[0] = static_cast<std::uint8_t>(bytes[0] + 2);
              const std::size_t end = bytes[0] + 2u;
              bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(end) - 2, {0xFF, 0x7F});
-             return bytes;
          },
          Refusal::BadHeader},
-        {"NegativePackedSize",
-         [archive] {
-             auto bytes = archive();
-             putLe32(bytes, 7, 0x80000000u);
-             return bytes;
-         },
-         Refusal::BadHeader},
-        {"NegativeUnpackedSize",
-         [archive] {
-             auto bytes = archive();
-             putLe32(bytes, 11, 0xFFFFFFF0u);
-             return bytes;
-         },
-         Refusal::TooLarge},
-        {"SizeNoSmallFileCanHold",
-         [archive] {
-             // 2 GB claimed by a file of some 2 KB: refused before anything is allocated.
-             auto bytes = archive();
-             putLe32(bytes, 11, 0x7FFFFFF0u);
-             return bytes;
-         },
-         Refusal::TooLarge},
-        {"SizeBeyondTheBytesReallyThere",
-         [archive] {
+        {"NegativePackedSize", PackedText, setLe(7, 0x80000000u), Refusal::BadHeader},
+        {"NegativeUnpackedSize", PackedText, setLe(11, 0xFFFFFFF0u), Refusal::TooLarge},
+        // 2 GB claimed by a file of some 2 KB: refused before anything is allocated.
+        {"SizeNoSmallFileCanHold", PackedText, setLe(11, 0x7FFFFFF0u), Refusal::TooLarge},
+        {"SizeBeyondTheBytesReallyThere", PackedText,
+         [](Bytes& bytes) {
              // The packed size may claim more than the file has; the bound uses the file.
-             auto bytes = archive();
-             putLe32(bytes, 7, 0x7FFFFFF0u);
-             putLe32(bytes, 11, 200u << 20);
-             return bytes;
+             putLe(bytes, 7, 0x7FFFFFF0u, 4);
+             putLe(bytes, 11, 200u << 20, 4);
          },
          Refusal::TooLarge},
-        {"UnknownHeaderLevel",
-         [archive] {
-             auto bytes = archive();
-             bytes[lf::LevelAt] = 4;
-             return bytes;
+        {"UnknownHeaderLevel", PackedText, setByte(lf::LevelAt, 4), Refusal::BadHeader},
+        {"Level3WordSizeNotFour", Level3Fixture, setLe(lf::WordSizeAt, 2, 2), Refusal::BadHeader},
+        {"Level3HeaderLengthZero", Level3Fixture, setLe(lf::Level3LengthAt, 0), Refusal::BadHeader},
+        {"Level3HeaderLengthBelowItsBase", Level3Fixture,
+         setLe(lf::Level3LengthAt, lf::Level3MinSize - 1), Refusal::BadHeader},
+        {"Level3HeaderLengthPastTheEnd", Level3Fixture, setLe(lf::Level3LengthAt, 4096),
+         Refusal::BadHeader},
+        {"Level3HeaderLengthHuge", Level3Fixture, setLe(lf::Level3LengthAt, 0xFFFFFFFFu),
+         Refusal::BadHeader},
+        {"Level3ExtendedHeaderSmallerThanItsFields", Level3Fixture,
+         setLe(lf::Level3FirstExtendedSizeAt, lf::Level3ExtendedMinSize - 1), Refusal::BadHeader},
+        {"Level3ExtendedHeaderPastTheHeaderLength", Level3Fixture,
+         setLe(lf::Level3FirstExtendedSizeAt, 4096), Refusal::BadHeader},
+        {"Level3ExtendedHeaderHuge", Level3Fixture,
+         setLe(lf::Level3FirstExtendedSizeAt, 0xFFFFFFFFu), Refusal::BadHeader},
+        {"Level3SecondExtendedHeaderHuge", Level3Fixture,
+         [](Bytes& bytes) {
+             // The second extended header's size ends the first one (the name).
+             const std::size_t at = lf::Level3MinSize + bytes[lf::Level3FirstExtendedSizeAt] -
+                                    lf::Level3ExtendedSizeWidth;
+             putLe(bytes, at, 0xFFFFFFF0u, 4);
          },
          Refusal::BadHeader},
-        {"Level3WordSizeNotFour", level3With(lf::WordSizeAt, 2, 2), Refusal::BadHeader},
-        {"Level3HeaderLengthZero", level3With(lf::Level3LengthAt, 0), Refusal::BadHeader},
-        {"Level3HeaderLengthBelowItsBase", level3With(lf::Level3LengthAt, lf::Level3MinSize - 1),
-         Refusal::BadHeader},
-        {"Level3HeaderLengthPastTheEnd", level3With(lf::Level3LengthAt, 4096), Refusal::BadHeader},
-        {"Level3HeaderLengthHuge", level3With(lf::Level3LengthAt, 0xFFFFFFFFu), Refusal::BadHeader},
-        {"Level3ExtendedHeaderSmallerThanItsFields",
-         level3With(lf::Level3FirstExtendedSizeAt, lf::Level3ExtendedMinSize - 1),
-         Refusal::BadHeader},
-        {"Level3ExtendedHeaderPastTheHeaderLength", level3With(lf::Level3FirstExtendedSizeAt, 4096),
-         Refusal::BadHeader},
-        {"Level3ExtendedHeaderHuge", level3With(lf::Level3FirstExtendedSizeAt, 0xFFFFFFFFu),
-         Refusal::BadHeader},
-        {"Level3SecondExtendedHeaderHuge", level3With(level3SecondExtendedSizeAt(), 0xFFFFFFF0u),
-         Refusal::BadHeader},
-        {"Level3CutInsideTheExtendedHeaders",
-         [] {
-             auto bytes = fixture("level3.lzh");
-             bytes.resize(lf::Level3MinSize + 8);
-             return bytes;
-         },
-         Refusal::BadHeader},
-        {"Level3SizeNoSmallArchiveCanHold", level3With(lf::OriginalSizeAt, 0x7FFFFFF0u),
+        {"Level3CutInsideTheExtendedHeaders", Level3Fixture,
+         [](Bytes& bytes) { bytes.resize(lf::Level3MinSize + 8); }, Refusal::BadHeader},
+        {"Level3SizeNoSmallArchiveCanHold", Level3Fixture, setLe(lf::OriginalSizeAt, 0x7FFFFFF0u),
          Refusal::TooLarge},
     };
+}
+
+Bytes damaged(const HeaderCase& test) {
+    Bytes bytes = startingBytes(test.start);
+    test.damage(bytes);
+    return bytes;
 }
 
 class HeaderRefusals : public UnpackRefusals, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(HeaderRefusals, RefuseBeforeAllocatingAndKeepTheEarlierSong) {
-    EXPECT_FALSE(decruncher->Unpack(dir.write("refused.lzh", GetParam().file())));
+    EXPECT_FALSE(decruncher->Unpack(dir.write("refused.lzh", damaged(GetParam()))));
     EXPECT_EQ(decruncher->refusal(), GetParam().refusal);
     EXPECT_FALSE(decruncher->failed());
     expectEarlierKept();
 }
 
 TEST_P(HeaderRefusals, RefuseTheSameFromMemory) {
-    EXPECT_FALSE(decruncher->Unpack(GetParam().file()));
+    EXPECT_FALSE(decruncher->Unpack(damaged(GetParam())));
     EXPECT_EQ(decruncher->refusal(), GetParam().refusal);
     EXPECT_FALSE(decruncher->failed());
     expectEarlierKept();
@@ -241,7 +220,7 @@ TEST_F(UnpackRefusals, Os9LengthFollowsTheSystemId) {
 }
 
 TEST_F(UnpackRefusals, FolderInsteadOfFileThrows) {
-    EXPECT_THROW(decruncher->Unpack(dir.path("")), InOutError);
+    EXPECT_THROW(decruncher->Unpack(dir / ""), InOutError);
     expectEarlierKept();
 }
 

@@ -4,6 +4,7 @@
 #include "player/CYmDecruncher.h"
 #include "tests/lha/LhaTestSupport.h"
 #include "tests/lha/SampleData.h"
+#include "tests/support/TempFolder.h"
 #include "tools/lhapack/HuffmanCode.h"
 #include "tools/lhapack/LhaPack.h"
 
@@ -70,7 +71,7 @@ TEST_P(RoundTrip, UnpacksToTheSameBytes) {
     const std::vector<std::uint8_t> archive =
         lhapack::packLh5Archive(c.data, "member.bin", options);
 
-    TempDir dir;
+    testing::TempFolder dir;
     const auto decruncher = std::make_unique<CYmDecruncher>();
     ASSERT_TRUE(decruncher->Unpack(dir.write("packed.lzh", archive)))
         << static_cast<int>(decruncher->refusal());
@@ -187,7 +188,7 @@ TEST(Packer, RefusesANameThatDoesNotFitTheHeader) {
 }
 
 TEST(RoundTrip, ASecondUnpackReplacesTheFirstBlock) {
-    TempDir dir;
+    testing::TempFolder dir;
     const auto first = proseText(5000);
     const auto second = ymLikeSong(300);
     const auto decruncher = std::make_unique<CYmDecruncher>();

@@ -1,9 +1,12 @@
 #include "tests/lha/SampleData.h"
 
+#include "tools/ymcompose/ym_image.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kvadron::lhatest {
 
@@ -24,26 +27,8 @@ private:
     std::uint32_t state_;
 };
 
-void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-    }
-}
-
-void putBe16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
-
 void putChars(std::vector<std::uint8_t>& out, std::string_view text) {
-    for (const char c : text) {
-        out.push_back(static_cast<std::uint8_t>(c));
-    }
-}
-
-void putText(std::vector<std::uint8_t>& out, std::string_view text) {
-    putChars(out, text);
-    out.push_back(0);
+    out.insert(out.end(), text.begin(), text.end());
 }
 
 } // namespace
@@ -77,7 +62,7 @@ std::vector<std::uint8_t> ymLikeSong(std::size_t frames, std::uint32_t seed) {
     }
     constexpr int FramesPerRow = 6;
 
-    std::vector<std::array<std::uint8_t, 16>> regs(frames);
+    std::vector<ymcompose::RegisterFrame> regs(frames);
     std::array<int, 3> volume{};
     std::array<int, 3> period{};
     std::array<Note, 3> playing{};
@@ -116,25 +101,14 @@ std::vector<std::uint8_t> ymLikeSong(std::size_t frames, std::uint32_t seed) {
         regs[f][13] = static_cast<std::uint8_t>(rowStart && row % 16 == 0 ? 0x0E : 0xFF);
     }
 
-    std::vector<std::uint8_t> song;
-    putChars(song, "YM5!LeOnArD!");
-    putBe32(song, static_cast<std::uint32_t>(frames));
-    putBe32(song, 1); // interleaved
-    putBe16(song, 0); // no drums
-    putBe32(song, 2000000);
-    putBe16(song, 50);
-    putBe32(song, 0);
-    putBe16(song, 0);
-    putText(song, "Sample tune");
-    putText(song, "Kvadron tests");
-    putText(song, "made by SampleData.cpp");
-    for (std::size_t r = 0; r < 16; ++r) {
-        for (std::size_t f = 0; f < frames; ++f) {
-            song.push_back(regs[f][r]);
-        }
-    }
-    putChars(song, "End!");
-    return song;
+    ymcompose::YmImage song;
+    song.magic = "YM5!";
+    song.name = "Sample tune";
+    song.author = "Kvadron tests";
+    song.comment = "made by SampleData.cpp";
+    song.frames = std::move(regs);
+    song.trailer = "End!";
+    return ymcompose::writeYmImage(song);
 }
 
 std::vector<std::uint8_t> proseText(std::size_t bytes, std::uint32_t seed) {

@@ -2,14 +2,12 @@
 // with one line on standard error that names the file and what is wrong with it.
 #include "tests/lha/LhaTestSupport.h"
 #include "tests/lha/SampleData.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/YmtoolProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,61 +20,38 @@ struct Outcome {
     std::string errors;
 };
 
-std::string ymtoolPath() {
-    const char* binary = std::getenv("KVADRON_BINARY_DIR");
-    return binary == nullptr ? std::string()
-                             : (std::filesystem::path(binary) / "bin/ymtool").string();
-}
-
-Outcome ymtool(const std::vector<std::string>& args) {
-    std::string command = "'";
-    command += ymtoolPath();
-    command += '\'';
-    for (const std::string& arg : args) {
-        command += " '";
-        command += arg;
-        command += '\'';
-    }
-    command += " 2>&1 >/dev/null";
-    Outcome outcome{-1, {}};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return outcome;
-    }
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        outcome.errors += buffer.data();
-    }
-    const int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
 class Ymtool : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(ymtoolPath())) {
+        if (!std::filesystem::exists(testing::ymtoolPath())) {
             GTEST_SKIP() << "ymtool is not built next to the tests";
         }
     }
-    TempDir dir;
+
+    // Runs ymtool with its standard output thrown away; returns what it wrote to standard error.
+    Outcome ymtool(const std::vector<std::string>& args) const {
+        const int status = testing::runYmtool(args, {}, "/dev/null", dir / "errors.txt");
+        return {status, testing::readBytes(dir / "errors.txt")};
+    }
+
+    testing::TempFolder dir;
 };
 
 TEST_F(Ymtool, PacksAndUnpacksAFile) {
     const std::vector<std::uint8_t> song = ymLikeSong(2000);
     const std::string input = dir.write("song.ym", song);
-    EXPECT_EQ(ymtool({"pack", input, dir.path("song.lzh")}).status, 0);
-    EXPECT_EQ(ymtool({"unpack", dir.path("song.lzh"), dir.path("out.ym")}).status, 0);
-    EXPECT_EQ(readFile(dir.path("out.ym")), song);
+    EXPECT_EQ(ymtool({"pack", input, dir / "song.lzh"}).status, 0);
+    EXPECT_EQ(ymtool({"unpack", dir / "song.lzh", dir / "out.ym"}).status, 0);
+    EXPECT_EQ(testing::readByteVector(dir / "out.ym"), song);
 }
 
 TEST_F(Ymtool, FailsWithOneLineNamingTheFile) {
     const std::string plain = dir.write("plain.ym", ymLikeSong(10));
     const std::vector<std::vector<std::string>> failures{
-        {"unpack", dir.path("missing.lzh"), dir.path("out")},
-        {"unpack", plain, dir.path("out")},
-        {"pack", dir.path("missing.ym"), dir.path("out.lzh")},
-        {"pack", plain, dir.path("no-such-folder/out.lzh")},
+        {"unpack", dir / "missing.lzh", dir / "out"},
+        {"unpack", plain, dir / "out"},
+        {"pack", dir / "missing.ym", dir / "out.lzh"},
+        {"pack", plain, dir / "no-such-folder/out.lzh"},
     };
     for (const auto& args : failures) {
         const Outcome outcome = ymtool(args);

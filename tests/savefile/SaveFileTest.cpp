@@ -1,6 +1,7 @@
 #include "game/savefile/SaveFile.h"
 #include "platform/text/FileErrors.h"
-#include "tests/text/TempFolder.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 
 #include "player/CYmEngine.h"
 #include "tests/song/SongImages.h"
+#include "tests/support/FileBytes.h"
 
 namespace kvadron {
 namespace {
@@ -56,13 +57,7 @@ TEST(LoadSongTest, MissingUnpackedAndRefusedFilesLeaveNoSong) {
     damaged.statedFrames = 11;
     const PackedSong refused(songtest::EffectImage(damaged));
     const std::string unpacked = good.path() + ".plain";
-    {
-        std::vector<std::uint8_t> image = songtest::PlainImage("YM3!", Frames(30));
-        std::FILE* out = std::fopen(unpacked.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        std::fwrite(image.data(), 1, image.size(), out);
-        std::fclose(out);
-    }
+    testing::writeBytes(unpacked, songtest::PlainImage("YM3!", Frames(30)));
     for (const std::string& path : {good.path() + ".missing", unpacked, refused.path()}) {
         SCOPED_TRACE(path);
         CYmEngine engine;
@@ -80,7 +75,7 @@ TEST(LoadSongTest, UnknownKindLoadsWithoutAFillRoutine) {
     ASSERT_TRUE(engine.LoadSong(good.path()));
     ASSERT_TRUE(engine.LoadSong(other.path()));
     EXPECT_EQ(engine.SongLoaded, 1);
-    EXPECT_EQ(engine.SongKind, 4);
+    EXPECT_EQ(engine.SongKind, YmSongKind::Unrecognised);
     // The routine of the song before must not survive into a song that has none.
     EXPECT_EQ(engine.FillBuffer, nullptr);
     EXPECT_TRUE(engine.DigiDrums.empty());

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ TEST(ParseSongTest, PlainKindsGiveFramesLoopEndAndDuration) {
         auto image = songtest::PlainImage(magic, Frames(100));
         ASSERT_EQ(image.size(), 4u + 14 * 100);
         ASSERT_TRUE(engine.ParseSongImage(image));
-        EXPECT_EQ(engine.SongKind, 0);
+        EXPECT_EQ(engine.SongKind, YmSongKind::Ym3);
         EXPECT_EQ(engine.FrameCount, 100);
         EXPECT_EQ(engine.DataOffset, 4);
         EXPECT_EQ(engine.LoopFrame, 0);
@@ -62,8 +63,8 @@ TEST(ParseSongTest, Ym3bTakesItsLoopFrameFromTheLastFourBytes) {
         auto image = songtest::Ym3bImage(Frames(100), stored);
         ASSERT_EQ(image.size(), 4u + 14 * 100 + 4);
         ASSERT_TRUE(engine.ParseSongImage(image));
-        EXPECT_EQ(engine.SongKind, 1);
-        EXPECT_EQ(engine.Song->Kind, 1);
+        EXPECT_EQ(engine.SongKind, YmSongKind::Ym3b);
+        EXPECT_EQ(engine.Song->Kind, YmSongKind::Ym3b);
         EXPECT_EQ(engine.FrameCount, 100);
         EXPECT_EQ(engine.LoopFrame, expected);
         EXPECT_EQ(engine.Song->LoopFrame, expected);
@@ -81,8 +82,8 @@ TEST(ParseSongTest, EffectHeaderNumbersAreSwappedAndTheClockIsForced) {
     auto image = EffectImage(song);
     CYmEngine engine;
     ASSERT_TRUE(engine.ParseSongImage(image));
-    EXPECT_EQ(engine.SongKind, 3);
-    EXPECT_EQ(engine.Song->Kind, 3);
+    EXPECT_EQ(engine.SongKind, YmSongKind::Ym6);
+    EXPECT_EQ(engine.Song->Kind, YmSongKind::Ym6);
     EXPECT_EQ(engine.FillBuffer, &CYmEngine::FillYm6);
     EXPECT_EQ(engine.Song->HeaderClock, 1'000'000);
     EXPECT_EQ(engine.Song->HeaderRate, 60'000);
@@ -229,63 +230,80 @@ TEST(ParseSongTest, OtherMagicGivesKindFourAndChangesNothingElse) {
     std::vector<std::uint8_t> image = {'Y', 'M', '4', '!', 1, 2, 3, 4, 5, 6, 7, 8};
     CYmEngine engine;
     ASSERT_TRUE(engine.ParseSongImage(image));
-    EXPECT_EQ(engine.SongKind, 4);
-    EXPECT_EQ(engine.Song->Kind, 4);
+    EXPECT_EQ(engine.SongKind, YmSongKind::Unrecognised);
+    EXPECT_EQ(engine.Song->Kind, YmSongKind::Unrecognised);
     EXPECT_EQ(engine.FillBuffer, nullptr);
     EXPECT_EQ(engine.FrameCount, 0);
     EXPECT_EQ(engine.ChipClock, 1'773'400u);
     std::vector<std::uint8_t> tooShort = {'Y', 'M'};
     ASSERT_TRUE(engine.ParseSongImage(tooShort));
-    EXPECT_EQ(engine.SongKind, 4);
+    EXPECT_EQ(engine.SongKind, YmSongKind::Unrecognised);
 }
 
-TEST(ParseSongTest, NumbersThatDoNotFitTheDataAreRefused) {
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases;
-    cases.push_back({"YM3! without frames", songtest::PlainImage("YM3!", {})});
-    cases.push_back(
-        {"YM2! of 17 bytes", {'Y', 'M', '2', '!', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}});
-    cases.push_back({"YM3b without its loop field", {'Y', 'M', '3', 'b', 0, 0, 0}});
-    cases.push_back({"YM3b without frames", songtest::Ym3bImage({}, 0)});
+using Damage = std::function<void(std::vector<std::uint8_t>&)>;
+
+constexpr auto Unchanged = [](std::vector<std::uint8_t>&) {};
+
+Damage SetByte(std::size_t at, std::uint8_t value) {
+    return [at, value](std::vector<std::uint8_t>& image) { image[at] = value; };
+}
+
+Damage CutTo(std::size_t size) {
+    return [size](std::vector<std::uint8_t>& image) { image.resize(size); };
+}
+
+// Two frames under a header that states `count`.
+std::vector<std::uint8_t> StatingFrames(std::uint32_t count) {
     EffectSong song;
     song.frames = Frames(2);
-    {
-        auto image = EffectImage(song);
-        image.resize(33);
-        cases.push_back({"short header", image});
-    }
-    song.statedFrames = 3;
-    cases.push_back({"frame count past the end", EffectImage(song)});
-    song.statedFrames = 0;
-    cases.push_back({"no frames", EffectImage(song)});
-    song.statedFrames = 0x80000000;
-    cases.push_back({"negative frame count", EffectImage(song)});
-    song.statedFrames = 0x10000001; // 16 times this wraps a 32-bit product
-    cases.push_back({"huge frame count", EffectImage(song)});
-    song.statedFrames = -1;
-    song.drums = {{1, 2, 3}};
-    {
-        auto image = EffectImage(song);
-        image[34 + 3] = 200; // drum size 200
-        cases.push_back({"drum past the end", image});
-        image[34] = 0x80; // negative drum size
-        cases.push_back({"negative drum size", image});
-    }
-    song.drums = {};
-    song.name = "abc";
-    {
-        auto image = EffectImage(song);
-        image.resize(34 + 2); // ends inside the song name
-        cases.push_back({"texts past the end", image});
-        image = EffectImage(song);
-        image[32] = 0xFF; // extra data past the end
-        image[33] = 0xFF;
-        cases.push_back({"extra data past the end", image});
-        image = EffectImage(song);
-        image[20] = 0x10; // 4096 drums, no room for them
-        cases.push_back({"drum count past the end", image});
-    }
-    for (auto& [name, image] : cases) {
-        SCOPED_TRACE(name);
+    song.statedFrames = count;
+    return EffectImage(song);
+}
+
+struct RefusedImage {
+    std::string name;
+    std::vector<std::uint8_t> start;
+    Damage damage;
+};
+
+TEST(ParseSongTest, NumbersThatDoNotFitTheDataAreRefused) {
+    EffectSong plain;
+    plain.frames = Frames(2);
+    EffectSong withDrum = plain;
+    withDrum.drums = {{1, 2, 3}};
+    EffectSong named = plain;
+    named.name = "abc";
+    const std::vector<RefusedImage> cases = {
+        {"YM3! without frames", songtest::PlainImage("YM3!", {}), Unchanged},
+        {"YM2! of 17 bytes",
+         {'Y', 'M', '2', '!', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+         Unchanged},
+        {"YM3b without its loop field", {'Y', 'M', '3', 'b', 0, 0, 0}, Unchanged},
+        {"YM3b without frames", songtest::Ym3bImage({}, 0), Unchanged},
+        {"short header", EffectImage(plain), CutTo(33)},
+        {"frame count past the end", StatingFrames(3), Unchanged},
+        {"no frames", StatingFrames(0), Unchanged},
+        {"negative frame count", StatingFrames(0x80000000), Unchanged},
+        // 16 times this wraps a 32-bit product.
+        {"huge frame count", StatingFrames(0x10000001), Unchanged},
+        {"drum past the end", EffectImage(withDrum), SetByte(34 + 3, 200)},
+        {"negative drum size", EffectImage(withDrum),
+         [](std::vector<std::uint8_t>& image) {
+             image[34 + 3] = 200;
+             image[34] = 0x80;
+         }},
+        {"texts past the end", EffectImage(named), CutTo(34 + 2)}, // ends inside the song name
+        {"extra data past the end", EffectImage(named),
+         [](std::vector<std::uint8_t>& image) {
+             image[32] = 0xFF;
+             image[33] = 0xFF;
+         }},
+        {"drum count past the end", EffectImage(named), SetByte(20, 0x10)}, // 4096, no room
+    };
+    for (const RefusedImage& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<std::uint8_t> image = test.start;
+        test.damage(image);
         CYmEngine engine;
         EXPECT_FALSE(engine.ParseSongImage(image));
     }

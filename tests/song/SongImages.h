@@ -1,7 +1,6 @@
 // Test songs: byte images of the YM kinds, built frame by frame, and their packed files.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,11 +8,13 @@
 #include <vector>
 
 #include "player/CYmEngine.h"
+#include "tests/support/TempFolder.h"
+#include "tools/ymcompose/ym_image.h"
 
 namespace kvadron::songtest {
 
 // The 16 register bytes of one frame (plain kinds use the first 14).
-using Frame = std::array<std::uint8_t, 16>;
+using Frame = ymcompose::RegisterFrame;
 
 // Tone and noise off on every channel, every level 0, the envelope left alone.
 Frame QuietFrame();
@@ -25,23 +26,10 @@ std::vector<std::uint8_t> PlainImage(std::string_view magic, const std::vector<F
 // "YM3b": as "YM3!", then the loop frame, little-endian.
 std::vector<std::uint8_t> Ym3bImage(const std::vector<Frame>& frames, std::uint32_t loopFrame);
 
-struct EffectSong {
-    std::string_view magic = "YM6!";
-    std::uint8_t attributes = 1; // low byte of the attribute word: bit 0 interleaved
-    std::uint32_t loopFrame = 0;
-    std::uint32_t chipClock = 2'000'000;
-    std::uint16_t frameRate = 50;
-    std::vector<std::uint8_t> extra;
-    std::vector<std::vector<std::uint8_t>> drums;
-    std::string name;
-    std::string author;
-    std::string comment;
-    std::vector<Frame> frames;
-    // The frame count the header states; by default the number of frames.
-    std::int64_t statedFrames = -1;
-};
+// "YM5!"/"YM6!": header, extra data, drums, texts and 16 bytes a frame; by default an
+// interleaved "YM6!" song at 2 MHz and 50 frames a second, whose header states its frame count.
+using EffectSong = ymcompose::YmImage;
 
-// "YM5!"/"YM6!": header, extra data, drums, texts and 16 bytes a frame.
 std::vector<std::uint8_t> EffectImage(const EffectSong& song);
 
 // Offset of the register data in an EffectImage.
@@ -51,14 +39,11 @@ std::size_t EffectDataOffset(const EffectSong& song);
 class PackedSong {
 public:
     explicit PackedSong(const std::vector<std::uint8_t>& image);
-    PackedSong(const PackedSong&) = delete;
-    PackedSong& operator=(const PackedSong&) = delete;
-    ~PackedSong();
 
     std::string path() const { return File.string(); }
 
 private:
-    std::filesystem::path Folder;
+    testing::TempFolder Folder;
     std::filesystem::path File;
 };
 

@@ -1,7 +1,8 @@
 // A writer killed at any moment leaves each file whole: the old version or the new one.
 #include "game/savefile/SaveFile.h"
 #include "scores/records/RecordsFile.h"
-#include "tests/text/TempFolder.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,9 +35,10 @@ std::string nameFor(int version) {
 // The table after the entries of versions 1..version went in, each with its version as score.
 RecordsTable recordsAt(int version) {
     RecordsTable table;
-    table.fill(compact("", -1));
+    table.fill(makeRecordEntry("", -1));
     for (int place = 0; place < RecordCount && version - place >= 1; ++place) {
-        table[static_cast<std::size_t>(place)] = compact(nameFor(version - place), version - place);
+        table[static_cast<std::size_t>(place)] =
+            makeRecordEntry(nameFor(version - place), version - place);
     }
     return table;
 }
@@ -77,8 +79,8 @@ void reportProgress(int pipe) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     try {
         for (int round = 0; round < MostRounds; ++round) {
-            const int next = std::max(getc(readRecords(records)[0]), 0) + 1;
-            sortIntoRecordsFile(records, compact(nameFor(next), next));
+            const int next = std::max(recordScore(readRecords(records)[0]), 0) + 1;
+            insertIntoRecordsFile(records, makeRecordEntry(nameFor(next), next));
             reportProgress(progress);
             writeSavedGame(game, savedGameAt(next));
             reportProgress(progress);
@@ -168,7 +170,7 @@ TEST(ReplaceUnderKill, EveryKillLeavesTheOldOrTheNewFileWhole) {
             << "the writer ended by itself, status " << status;
 
         const RecordsTable table = readRecords(records);
-        const int newRecords = std::max(getc(table[0]), 0);
+        const int newRecords = std::max(recordScore(table[0]), 0);
         EXPECT_EQ(table, recordsAt(newRecords)) << "after kill " << kill;
         EXPECT_EQ(testing::readBytes(records), fileBytes(recordsAt(newRecords)));
         EXPECT_GE(newRecords, recordsVersion);
@@ -192,7 +194,7 @@ TEST(ReplaceUnderKill, EveryKillLeavesTheOldOrTheNewFileWhole) {
     EXPECT_GT(recordsVersion, 0) << "no write was ever finished";
     EXPECT_GT(killsThatLeftATemporary, 0) << "no kill came in the middle of a write";
 
-    sortIntoRecordsFile(records, compact("last", recordsVersion + 1));
+    insertIntoRecordsFile(records, makeRecordEntry("last", recordsVersion + 1));
     writeSavedGame(game, savedGameAt(recordsVersion + 1));
     const Temporaries left = temporariesIn(folder.path());
     EXPECT_EQ(left.ofRecords + left.ofGame + left.other, 0);

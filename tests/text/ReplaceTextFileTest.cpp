@@ -1,6 +1,7 @@
 #include "platform/text/FileErrors.h"
 #include "platform/text/TextFile.h"
-#include "tests/text/TempFolder.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,12 +1,12 @@
 // The game's own tunes compile and keep what the game relies on: the game tune runs over a
 // minute and exercises a digidrum and both timer effects of "YM6!"; the game-over tune is short.
+#include "tests/support/FileBytes.h"
 #include "tests/ymcompose/tune_sources.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace ymcompose {
 namespace {
@@ -14,11 +14,7 @@ namespace {
 YmFileContent compileAsset(const std::string& name) {
     const char* root = std::getenv("KVADRON_SOURCE_DIR");
     const std::string path = std::string(root ? root : ".") + "/assets/tunes/" + name;
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return testing::compileText(text.str());
+    return testing::compileText(kvadron::testing::readBytes(path));
 }
 
 struct EffectCounts {

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace kvadron::ymtooltest {
+namespace kvadron::testing {
 
 PseudoTerminal::PseudoTerminal() {
     int testSide = -1;
@@ -42,4 +42,4 @@ std::string PseudoTerminal::readAvailable(int waitMs) {
     return text;
 }
 
-} // namespace kvadron::ymtooltest
+} // namespace kvadron::testing

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "tests/ymtool_play/YmtoolProcess.h"
+#include "tests/support/YmtoolProcess.h"
 
-namespace kvadron::ymtooltest {
+namespace kvadron::testing {
 
 class PseudoTerminal {
 public:
@@ -25,4 +25,4 @@ private:
     UniqueFd child_;
 };
 
-} // namespace kvadron::ymtooltest
+} // namespace kvadron::testing

@@ -2,8 +2,10 @@
 // device was given to a file, which must hold the samples that ymtool render writes for the
 // same song, after the silence SDL plays before the first buffer arrives.
 #include "tests/song/SongImages.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/YmtoolProcess.h"
 #include "tests/ymtool_play/PseudoTerminal.h"
-#include "tests/ymtool_play/YmtoolProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +14,11 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace kvadron::ymtooltest {
+namespace kvadron::testing {
 namespace {
 
 // Stereo, 16 bits, 44100 samples a second: the format both commands use by default.
@@ -69,32 +70,33 @@ protected:
     }
 
     Environment diskDevice() const {
-        return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", scratch.path("played.raw")}};
+        return {{"SDL_AUDIODRIVER", "disk"},
+                {"SDL_DISKAUDIOFILE", (scratch / "played.raw").string()}};
     }
 
     std::vector<std::uint8_t> rendered(const std::vector<std::string>& options) const {
         std::vector<std::string> args{"render", song.path(), "-"};
         args.insert(args.end(), options.begin(), options.end());
-        EXPECT_EQ(runYmtool(args, {}, scratch.path("rendered.raw"), scratch.path("render.err")), 0);
-        return readBytes(scratch.path("rendered.raw"));
+        EXPECT_EQ(runYmtool(args, {}, scratch / "rendered.raw", scratch / "render.err"), 0);
+        return readByteVector(scratch / "rendered.raw");
     }
 
-    ScratchFolder scratch;
+    TempFolder scratch;
     songtest::PackedSong song{sweepImage(SongFrames)};
-    std::string output = scratch.path("play.out");
-    std::string errors = scratch.path("play.err");
+    std::string output = (scratch / "play.out").string();
+    std::string errors = (scratch / "play.err").string();
 };
 
 TEST_F(YmtoolPlay, PlaysTheSongToItsEndAsRenderWritesItAndSaysSoInPlainLines) {
     ASSERT_EQ(runYmtool({"play", song.path()}, diskDevice(), output, errors), 0)
-        << readText(errors);
+        << readBytes(errors);
 
-    const Alignment alignment = align(readBytes(scratch.path("played.raw")), rendered({}));
+    const Alignment alignment = align(readByteVector(scratch / "played.raw"), rendered({}));
     EXPECT_GT(alignment.renderedSound, 0u);
     EXPECT_EQ(alignment.same, alignment.renderedSound);
     EXPECT_TRUE(alignment.silentAfter);
     // The song has no name, so its file names it; off a terminal nothing is redrawn.
-    EXPECT_EQ(readText(output), "playing " + song.path() + "\nended at 00:01\n");
+    EXPECT_EQ(readBytes(output), "playing " + song.path() + "\nended at 00:01\n");
 }
 
 TEST_F(YmtoolPlay, LoopsUntilSigtermThenStopsCleanly) {
@@ -106,15 +108,15 @@ TEST_F(YmtoolPlay, LoopsUntilSigtermThenStopsCleanly) {
         // Long enough to pass the song's end at least once.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         player.signal(SIGTERM);
-        ASSERT_EQ(player.wait(), 0) << readText(errors);
+        ASSERT_EQ(player.wait(), 0) << readBytes(errors);
     }
 
     const Alignment alignment =
-        align(readBytes(scratch.path("played.raw")), rendered({"--loop", "--seconds", "30"}));
+        align(readByteVector(scratch / "played.raw"), rendered({"--loop", "--seconds", "30"}));
     EXPECT_GT(alignment.same, BytesPerSecond * SongFrames / 50);
     EXPECT_LT(alignment.same, alignment.renderedSound);
     EXPECT_TRUE(alignment.silentAfter);
-    const std::string shown = readText(output);
+    const std::string shown = readBytes(output);
     EXPECT_TRUE(shown.starts_with("playing " + song.path() + "\nstopped at 00:0")) << shown;
     EXPECT_EQ(shown.find('\r'), std::string::npos) << shown;
 }
@@ -134,7 +136,7 @@ TEST_F(YmtoolPlay, OnATerminalRedrawsOneCounterLineAndEndsItOnCtrlC) {
         shown += more;
     }
     player.signal(SIGINT);
-    EXPECT_EQ(player.wait(), 130) << readText(errors);
+    EXPECT_EQ(player.wait(), 130) << readBytes(errors);
     shown += terminal.readAvailable(1'000);
 
     EXPECT_TRUE(shown.starts_with("playing " + song.path() + "\n\r00:00 / 00:01 loop\x1b[K"))
@@ -148,30 +150,25 @@ TEST_F(YmtoolPlay, WithoutADeviceSaysWhichStepFailedInOneLine) {
     EXPECT_EQ(
         runYmtool({"play", song.path()}, {{"SDL_AUDIODRIVER", "no-such-driver"}}, output, errors),
         1);
-    const std::string said = readText(errors);
+    const std::string said = readBytes(errors);
     EXPECT_TRUE(said.starts_with("ymtool play: [WaveOutOpen] ")) << said;
     EXPECT_NE(said.find("no-such-driver"), std::string::npos) << said;
     EXPECT_EQ(said.find('\r'), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-    EXPECT_EQ(readText(output), "");
+    EXPECT_EQ(readBytes(output), "");
 }
 
 TEST_F(YmtoolPlay, RefusesWhatRenderRefusesAndBadArguments) {
-    const std::string unpacked = scratch.path("unpacked.ym");
-    {
-        const std::vector<std::uint8_t> image = sweepImage(SongFrames);
-        std::ofstream(unpacked, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()),
-                   static_cast<std::streamsize>(image.size()));
-    }
-    const std::string missing = scratch.path("missing.ym");
+    const std::string unpacked = (scratch / "unpacked.ym").string();
+    writeBytes(unpacked, sweepImage(SongFrames));
+    const std::string missing = (scratch / "missing.ym").string();
     // A device that cannot open: a refusal must come before the device is touched.
     const Environment noDevice{{"SDL_AUDIODRIVER", "no-such-driver"}};
     for (const std::string& file : {missing, unpacked}) {
         ASSERT_EQ(runYmtool({"play", file}, noDevice, output, errors), 1) << file;
-        const std::string said = readText(errors);
+        const std::string said = readBytes(errors);
         ASSERT_EQ(runYmtool({"render", file, "-"}, {}, output, errors), 1) << file;
-        EXPECT_EQ(said, "ymtool play: " + readText(errors).substr(sizeof("ymtool render: ") - 1))
+        EXPECT_EQ(said, "ymtool play: " + readBytes(errors).substr(sizeof("ymtool render: ") - 1))
             << file;
     }
 
@@ -187,9 +184,9 @@ TEST_F(YmtoolPlay, RefusesWhatRenderRefusesAndBadArguments) {
     };
     for (const BadCall& call : calls) {
         EXPECT_EQ(runYmtool(call.args, noDevice, output, errors), 1) << call.says;
-        EXPECT_EQ(readText(errors), call.says);
+        EXPECT_EQ(readBytes(errors), call.says);
     }
 }
 
 } // namespace
-} // namespace kvadron::ymtooltest
+} // namespace kvadron::testing

@@ -1,5 +1,7 @@
 #include "BmpFile.h"
 
+#include "formats/Bytes.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -17,25 +19,6 @@ std::uint32_t rowBytes(int width) {
     return (static_cast<std::uint32_t>(width) * 3u + 3u) & ~3u;
 }
 
-void put16(std::string& out, std::uint32_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void put32(std::string& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-std::uint32_t get16(const std::string& in, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(in[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + 1])) << 8;
-}
-
-std::uint32_t get32(const std::string& in, std::size_t at) {
-    return get16(in, at) | get16(in, at + 2) << 16;
-}
-
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -48,20 +31,20 @@ bool writeBmp24(const std::filesystem::path& file, const Picture& picture) {
         rowBytes(picture.width()) * static_cast<std::uint32_t>(picture.height());
     std::string out;
     out += "BM";
-    put32(out, FileHeaderSize + InfoHeaderSize + pixelBytes);
-    put32(out, 0);
-    put32(out, FileHeaderSize + InfoHeaderSize);
-    put32(out, InfoHeaderSize);
-    put32(out, static_cast<std::uint32_t>(picture.width()));
-    put32(out, static_cast<std::uint32_t>(picture.height())); // positive: bottom-up
-    put16(out, 1);                                            // planes
-    put16(out, 24);                                           // bits per pixel
-    put32(out, 0);                                            // BI_RGB, no compression
-    put32(out, pixelBytes);
-    put32(out, PixelsPerMetre);
-    put32(out, PixelsPerMetre);
-    put32(out, 0); // colours used
-    put32(out, 0); // important colours
+    formats::appendLe32(out, FileHeaderSize + InfoHeaderSize + pixelBytes);
+    formats::appendLe32(out, 0);
+    formats::appendLe32(out, FileHeaderSize + InfoHeaderSize);
+    formats::appendLe32(out, InfoHeaderSize);
+    formats::appendLe32(out, static_cast<std::uint32_t>(picture.width()));
+    formats::appendLe32(out, static_cast<std::uint32_t>(picture.height())); // positive: bottom-up
+    formats::appendLe16(out, 1);                                            // planes
+    formats::appendLe16(out, 24);                                           // bits per pixel
+    formats::appendLe32(out, 0); // BI_RGB, no compression
+    formats::appendLe32(out, pixelBytes);
+    formats::appendLe32(out, PixelsPerMetre);
+    formats::appendLe32(out, PixelsPerMetre);
+    formats::appendLe32(out, 0); // colours used
+    formats::appendLe32(out, 0); // important colours
     for (int y = picture.height() - 1; y >= 0; --y) {
         std::size_t written = 0;
         for (int x = 0; x < picture.width(); ++x) {
@@ -94,11 +77,13 @@ std::optional<Picture> readBmp24(const std::filesystem::path& file) {
     if (in.size() < FileHeaderSize + InfoHeaderSize || in.compare(0, 2, "BM") != 0) {
         return std::nullopt;
     }
-    const std::uint32_t offset = get32(in, 10);
-    const auto width = static_cast<std::int32_t>(get32(in, 18));
-    const auto height = static_cast<std::int32_t>(get32(in, 22));
-    if (get32(in, 14) < InfoHeaderSize || get16(in, 28) != 24 || get32(in, 30) != 0 || width <= 0 ||
-        width > 4096 || height == 0 || height < -4096 || height > 4096) {
+    const char* header = in.data();
+    const std::uint32_t offset = formats::loadLe32(header + 10);
+    const auto width = static_cast<std::int32_t>(formats::loadLe32(header + 18));
+    const auto height = static_cast<std::int32_t>(formats::loadLe32(header + 22));
+    if (formats::loadLe32(header + 14) < InfoHeaderSize || formats::loadLe16(header + 28) != 24 ||
+        formats::loadLe32(header + 30) != 0 || width <= 0 || width > 4096 || height == 0 ||
+        height < -4096 || height > 4096) {
         return std::nullopt;
     }
     const bool bottomUp = height > 0;

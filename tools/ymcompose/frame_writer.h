@@ -4,13 +4,12 @@
 
 #include "tools/ymcompose/channel_frame.h"
 #include "tools/ymcompose/tune_model.h"
+#include "tools/ymcompose/ym_image.h"
 
 #include <array>
 #include <cstdint>
 
 namespace ymcompose {
-
-using RegisterFrame = std::array<std::uint8_t, 16>;
 
 // Keeps the values that a frame leaves unchanged (the period of a silent channel, the noise
 // and envelope periods when nothing uses them), which also helps the packer.

@@ -1,9 +1,11 @@
-// Lays out an unpacked "YM5!"/"YM6!" file: header, digidrums, texts and the register frames,
-// stored register by register (interleaved), which packs far better than frame by frame.
+// Lays out a compiled tune as an unpacked "YM5!"/"YM6!" file: header, digidrums, texts and the
+// register frames, stored register by register (interleaved), which packs far better than
+// frame by frame.
 #pragma once
 
 #include "tools/ymcompose/frame_writer.h"
 #include "tools/ymcompose/tune_model.h"
+#include "tools/ymcompose/ym_image.h"
 
 #include <cstdint>
 #include <string>
@@ -20,10 +22,6 @@ struct YmFileContent {
     std::string author;
     std::string comment;
 };
-
-// Header numbers are big-endian. Attributes: bit 0 = interleaved; bits 1 and 2 clear = the
-// digidrums are 8-bit unsigned samples for the loader to turn into chip levels.
-inline constexpr std::uint32_t kInterleavedAttribute = 1;
 
 std::vector<std::uint8_t> writeYmFile(const YmFileContent& content);
 

@@ -1,4 +1,6 @@
-#include "tests/ymtool_play/YmtoolProcess.h"
+#include "tests/support/YmtoolProcess.h"
+
+#include "tests/support/FileBytes.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,8 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <system_error>
@@ -18,36 +19,12 @@
 
 extern char** environ;
 
-namespace kvadron::ymtooltest {
+namespace kvadron::testing {
 
 std::string ymtoolPath() {
     const char* binary = std::getenv("KVADRON_BINARY_DIR");
     return binary == nullptr ? std::string()
                              : (std::filesystem::path(binary) / "bin/ymtool").string();
-}
-
-ScratchFolder::ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kvadron-ymtool-play-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    }
-    root_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-}
-
-std::vector<std::uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 UniqueFd::~UniqueFd() {
@@ -69,10 +46,10 @@ void UniqueFd::reset() {
     }
 }
 
-UniqueFd openForWriting(const std::string& path) {
+UniqueFd openForWriting(const std::filesystem::path& path) {
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) {
-        throw std::system_error(errno, std::generic_category(), path);
+        throw std::system_error(errno, std::generic_category(), path.string());
     }
     return fd;
 }
@@ -156,18 +133,18 @@ int YmtoolProcess::wait() {
 }
 
 int runYmtool(const std::vector<std::string>& args, const Environment& environment,
-              const std::string& outputPath, const std::string& errorPath) {
+              const std::filesystem::path& outputPath, const std::filesystem::path& errorPath) {
     const UniqueFd output = openForWriting(outputPath);
     const UniqueFd errors = openForWriting(errorPath);
     YmtoolProcess process(args, environment, output.get(), errors.get());
     return process.wait();
 }
 
-bool waitForText(const std::string& path, const std::string& text) {
+bool waitForText(const std::filesystem::path& path, const std::string& text) {
     constexpr std::chrono::milliseconds Step{20};
     constexpr int Steps = 500;
     for (int i = 0; i < Steps; ++i) {
-        if (readText(path).find(text) != std::string::npos) {
+        if (readBytes(path).find(text) != std::string::npos) {
             return true;
         }
         std::this_thread::sleep_for(Step);
@@ -175,4 +152,4 @@ bool waitForText(const std::string& path, const std::string& text) {
     return false;
 }
 
-} // namespace kvadron::ymtooltest
+} // namespace kvadron::testing

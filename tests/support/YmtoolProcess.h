@@ -1,36 +1,18 @@
 // Runs the built ymtool as a user would, with its own environment and its output going to
-// files or to a terminal, so that a test can signal it while it plays.
+// files or to a terminal, so that a test can read what it said or signal it while it plays.
 #pragma once
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace kvadron::ymtooltest {
+namespace kvadron::testing {
 
 // bin/ymtool of the build that runs the tests; empty outside ctest.
 std::string ymtoolPath();
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string path(const std::string& name) const { return (root_ / name).string(); }
-
-private:
-    std::filesystem::path root_;
-};
-
-std::vector<std::uint8_t> readBytes(const std::string& path);
-std::string readText(const std::string& path);
 
 // A file descriptor, closed when it goes.
 class UniqueFd {
@@ -50,7 +32,7 @@ private:
 };
 
 // Creates or empties `path` for a child's output.
-UniqueFd openForWriting(const std::string& path);
+UniqueFd openForWriting(const std::filesystem::path& path);
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
@@ -74,10 +56,10 @@ private:
 
 // Runs ymtool to its end with its output in files; returns as YmtoolProcess::wait.
 int runYmtool(const std::vector<std::string>& args, const Environment& environment,
-              const std::string& outputPath, const std::string& errorPath);
+              const std::filesystem::path& outputPath, const std::filesystem::path& errorPath);
 
 // Waits, in short sleeps, until the file holds `text`; false after ten seconds. Only a guard
 // against a hung child: tests never depend on how long anything takes.
-bool waitForText(const std::string& path, const std::string& text);
+bool waitForText(const std::filesystem::path& path, const std::string& text);
 
-} // namespace kvadron::ymtooltest
+} // namespace kvadron::testing
