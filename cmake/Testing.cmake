@@ -54,19 +54,6 @@ function(kvadron_add_bench)
     target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# Adds every immediate subfolder of the current folder that has a CMakeLists.txt, so that
-# each area (tests/chip, tools/ymtool, ...) owns its own build file.
-function(kvadron_add_subfolders)
-    file(GLOB _children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
-         CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
-    list(SORT _children)
-    foreach(_child IN LISTS _children)
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
-            add_subdirectory(${_child})
-        endif()
-    endforeach()
-endfunction()
-
 if(KVADRON_TESTS AND NOT KVADRON_FUZZ)
     find_package(GTest REQUIRED)
     # The ThreadSanitizer build builds only what its tests need.

@@ -60,4 +60,13 @@ void expectArguments(std::span<const std::string_view> args, std::size_t count,
     }
 }
 
+void keepPositional(std::vector<std::string_view>& positional, std::string_view arg,
+                    std::string_view usage) {
+    if (arg.size() > 1 && arg.starts_with("-")) {
+        throw CommandError("unknown option '" + std::string(arg) + "'; usage: ymtool " +
+                           std::string(usage));
+    }
+    positional.push_back(arg);
+}
+
 } // namespace kvadron::ymtool

@@ -21,4 +21,9 @@ void writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 void expectArguments(std::span<const std::string_view> args, std::size_t count,
                      std::string_view usage);
 
+// Keeps `arg` as a positional argument, or refuses it as an option the command does not know
+// ("-" alone names standard input or output).
+void keepPositional(std::vector<std::string_view>& positional, std::string_view arg,
+                    std::string_view usage);
+
 } // namespace kvadron::ymtool

@@ -45,11 +45,8 @@ PlayRequest parseRequest(std::span<const std::string_view> args) {
     for (const std::string_view arg : args) {
         if (arg == "--loop") {
             request.loop = true;
-        } else if (arg.size() > 1 && arg.starts_with("-")) {
-            throw CommandError("unknown option '" + std::string(arg) + "'; usage: ymtool " +
-                               std::string(Usage));
         } else {
-            positional.push_back(arg);
+            keepPositional(positional, arg, Usage);
         }
     }
     expectArguments(positional, 1, Usage);
@@ -60,11 +57,15 @@ PlayRequest parseRequest(std::span<const std::string_view> args) {
 // The engine reports a device failure as "[step]", CR LF, the device's text (several such
 // parts joined by CR LF when a release failed too); on the command line that is one line.
 [[noreturn]] void raiseDeviceFailure(const std::runtime_error& error) {
-    std::string text = error.what();
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n")) {
-        text.replace(at, 2, " ");
+    const std::string_view parts = error.what();
+    std::string line;
+    std::size_t from = 0;
+    for (std::size_t at = parts.find("\r\n"); at != std::string_view::npos;
+         from = at + 2, at = parts.find("\r\n", from)) {
+        line.append(parts.substr(from, at - from)).push_back(' ');
     }
-    throw CommandError(text);
+    line.append(parts.substr(from));
+    throw CommandError(line);
 }
 
 } // namespace

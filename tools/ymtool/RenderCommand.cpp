@@ -61,11 +61,8 @@ RenderRequest parseRequest(std::span<const std::string_view> args) {
             request.format.eightBit = true;
         } else if (arg == "--no-oversampling") {
             request.format.oversampling = false;
-        } else if (arg.size() > 1 && arg.starts_with("-")) {
-            throw CommandError("unknown option '" + std::string(arg) + "'; usage: ymtool " +
-                               std::string(Usage));
         } else {
-            positional.push_back(arg);
+            keepPositional(positional, arg, Usage);
         }
     }
     expectArguments(positional, 2, Usage);

@@ -1,24 +1,29 @@
 #include "tools/ymtool/WaveFile.h"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
+#include "formats/Bytes.h"
 #include "tools/ymtool/CommandFiles.h"
 
 namespace kvadron::ymtool {
 
 namespace {
 
-void putLe(std::uint8_t*& at, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        *at++ = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
+using formats::appendLe16;
+using formats::appendLe32;
 
-void putTag(std::uint8_t*& at, const char* tag) {
-    std::memcpy(at, tag, 4);
-    at += 4;
+// What stands before the samples: the RIFF header, the "fmt " chunk of 16 bytes, the "data" tag
+// and the sample byte count.
+constexpr std::uint32_t HeaderBytes = 44;
+constexpr std::uint32_t RiffCountedFrom = 8; // the RIFF size counts what follows its own field
+constexpr std::uint32_t FormatChunkBytes = 16;
+constexpr std::uint16_t PcmFormat = 1;
+
+void appendTag(std::vector<std::uint8_t>& out, std::string_view tag) {
+    out.insert(out.end(), tag.begin(), tag.end());
 }
 
 } // namespace
@@ -34,22 +39,22 @@ WaveFile::WaveFile(const std::string& path, std::uint32_t sampleRate, std::uint1
 }
 
 void WaveFile::writeHeader() {
-    std::array<std::uint8_t, 44> header{};
-    std::uint8_t* at = header.data();
+    std::vector<std::uint8_t> header;
+    header.reserve(HeaderBytes);
     const std::uint32_t blockAlign = static_cast<std::uint32_t>(Channels) * BitsPerSample / 8;
-    putTag(at, "RIFF");
-    putLe(at, static_cast<std::uint32_t>(36 + DataBytes), 4);
-    putTag(at, "WAVE");
-    putTag(at, "fmt ");
-    putLe(at, 16, 4);
-    putLe(at, 1, 2); // PCM
-    putLe(at, Channels, 2);
-    putLe(at, SampleRate, 4);
-    putLe(at, SampleRate * blockAlign, 4);
-    putLe(at, blockAlign, 2);
-    putLe(at, BitsPerSample, 2);
-    putTag(at, "data");
-    putLe(at, static_cast<std::uint32_t>(DataBytes), 4);
+    appendTag(header, "RIFF");
+    appendLe32(header, static_cast<std::uint32_t>(HeaderBytes - RiffCountedFrom + DataBytes));
+    appendTag(header, "WAVE");
+    appendTag(header, "fmt ");
+    appendLe32(header, FormatChunkBytes);
+    appendLe16(header, PcmFormat);
+    appendLe16(header, Channels);
+    appendLe32(header, SampleRate);
+    appendLe32(header, SampleRate * blockAlign);
+    appendLe16(header, blockAlign);
+    appendLe16(header, BitsPerSample);
+    appendTag(header, "data");
+    appendLe32(header, static_cast<std::uint32_t>(DataBytes));
     if (std::fseek(File.get(), 0, SEEK_SET) != 0 ||
         std::fwrite(header.data(), 1, header.size(), File.get()) != header.size()) {
         throw CommandError(Path + ": cannot write: " + std::strerror(errno));
