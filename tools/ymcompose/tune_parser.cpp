@@ -192,43 +192,36 @@ private:
     }
 
     // Samples, instruments and patterns are each found by name, so a name serves once a kind.
+    // Adds the definition that `line` begins, with its name and line.
     template <typename Definition>
-    static void requireNewName(const std::vector<Definition>& defined, const std::string& name,
-                               const char* kind, const SourceLine& line) {
+    Definition& addDefinition(std::vector<Definition>& defined, const SourceLine& line,
+                              std::size_t maxArgs, const char* kind) {
+        Definition definition;
+        definition.name = blockName(line, maxArgs);
+        definition.line = line.number;
         for (const Definition& other : defined) {
-            if (other.name == name) {
+            if (other.name == definition.name) {
                 throw TuneError(line.number,
-                                std::string(kind) + " '" + name + "' is defined twice");
+                                std::string(kind) + " '" + definition.name + "' is defined twice");
             }
         }
+        defined.push_back(definition);
+        return defined.back();
     }
 
     void beginBlock(const SourceLine& line) {
         const std::string& key = line.words.front();
         if (key == "sample") {
-            SampleDef sample;
-            sample.name = blockName(line, 1);
-            sample.line = line.number;
-            requireNewName(tune_.samples, sample.name, "sample", line);
-            tune_.samples.push_back(sample);
+            addDefinition(tune_.samples, line, 1, "sample");
             block_ = Block::Sample;
         } else if (key == "instrument") {
-            InstrumentDef instrument;
-            instrument.name = blockName(line, 1);
-            instrument.line = line.number;
-            requireNewName(tune_.instruments, instrument.name, "instrument", line);
-            tune_.instruments.push_back(instrument);
+            addDefinition(tune_.instruments, line, 1, "instrument");
             block_ = Block::Instrument;
         } else if (key == "pattern") {
-            PatternDef pattern;
-            pattern.name = blockName(line, 2);
-            pattern.line = line.number;
-            requireNewName(tune_.patterns, pattern.name, "pattern", line);
+            PatternDef& pattern = addDefinition(tune_.patterns, line, 2, "pattern");
             const int defaultRows =
                 line.words.size() > 2 ? parseInt(line.words[2], line.number, 1, 1024, "length") : 1;
-            tune_.patterns.push_back(pattern);
-            patternBuilder_ =
-                std::make_unique<PatternBuilder>(tune_, tune_.patterns.back(), defaultRows);
+            patternBuilder_ = std::make_unique<PatternBuilder>(tune_, pattern, defaultRows);
             block_ = Block::Pattern;
         } else { // order
             expectArgs(line, 0);
