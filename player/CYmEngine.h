@@ -116,8 +116,7 @@ public:
     // The unpacked song file that the layout describes; empty while no song is loaded.
     std::span<std::uint8_t> SongImage;
 
-    // Fields, in the order of the engine record; fields that the record gives as one row (the
-    // two buffers, the two effect slots' fields, ...) share a declaration.
+    // Fields, in the order of the engine record.
     std::unique_ptr<CYmSong> Song;
     std::unique_ptr<CYmDecruncher> Decruncher;
     std::uint8_t Oversampling = 0; // 1 after construction: time in chip ticks
@@ -127,8 +126,10 @@ public:
     std::uint32_t ChipClock = 0;
     std::atomic<std::uint8_t> Playing{0};
     std::atomic<std::uint8_t> SongEnded{0};
-    std::unique_ptr<std::uint8_t[]> Buffer1, Buffer2;
-    audio::WAVEHDR Header1, Header2;
+    std::unique_ptr<std::uint8_t[]> Buffer1;
+    std::unique_ptr<std::uint8_t[]> Buffer2;
+    audio::WAVEHDR Header1;
+    audio::WAVEHDR Header2;
     std::int32_t DurationMs = 0;
     YmSongKind SongKind = YmSongKind::Ym3;
     std::uint16_t FrameTicks = 0;
@@ -145,20 +146,33 @@ public:
     std::int32_t Channels = 0;
     std::uint32_t PlayedFrames = 0;
     std::int32_t EndFrame = 0;
-    std::uint8_t MasterVolume = 0, MasterVolumeMax = 0;
+    std::uint8_t MasterVolume = 0;
+    std::uint8_t MasterVolumeMax = 0;
     std::vector<DigiDrum> DigiDrums;
     // The two effect slots: channel (0 = idle), timer prescaler code, kind, next drum sample,
     // parameter, current square level, timer clock and period (time units), table step.
-    std::uint8_t FxVoice1 = 0, FxVoice2 = 0, FxPrescale1 = 0, FxPrescale2 = 0, FxKind1 = 0,
-                 FxKind2 = 0;
-    std::int32_t FxSamplePos1 = 0, FxSamplePos2 = 0;
-    std::uint8_t FxValue1 = 0, FxValue2 = 0, FxLevel1 = 0, FxLevel2 = 0;
-    double FxClock1 = 0, FxClock2 = 0, FxPeriod1 = 0, FxPeriod2 = 0;
+    std::uint8_t FxVoice1 = 0;
+    std::uint8_t FxVoice2 = 0;
+    std::uint8_t FxPrescale1 = 0;
+    std::uint8_t FxPrescale2 = 0;
+    std::uint8_t FxKind1 = 0;
+    std::uint8_t FxKind2 = 0;
+    std::int32_t FxSamplePos1 = 0;
+    std::int32_t FxSamplePos2 = 0;
+    std::uint8_t FxValue1 = 0;
+    std::uint8_t FxValue2 = 0;
+    std::uint8_t FxLevel1 = 0;
+    std::uint8_t FxLevel2 = 0;
+    double FxClock1 = 0;
+    double FxClock2 = 0;
+    double FxPeriod1 = 0;
+    double FxPeriod2 = 0;
     double FrameTicksExact = 0;
     double FrameClock = 0;
     double FrameSamplesExact = 0;
     std::array<std::uint8_t, 128> SinusTable{};
-    std::uint32_t FxStep1 = 0, FxStep2 = 0;
+    std::uint32_t FxStep1 = 0;
+    std::uint32_t FxStep2 = 0;
     std::uint64_t SliceLen = 0; // 32.32 units
     std::uint32_t TimerClock = 0;
     FillRoutine FillBuffer = nullptr;
