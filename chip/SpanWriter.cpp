@@ -153,6 +153,7 @@ private:
         tickCount = chip.TickCount;
         sampleTicks = chip.SampleTicks;
         tickStep = chip.TickStep;
+        steadySampleStep = tickStep >= 0x10000u && tickStep <= 0xFF0000u;
         out = static_cast<SampleValue<Bits>*>(chip.OutPtr) + chip.OutCount;
         outEnd = static_cast<SampleValue<Bits>*>(chip.OutPtr) + chip.OutCapacity;
         sampleAt = SampleDue(TicksToSample(tickCount, Whole16(sampleTicks)));
@@ -337,6 +338,9 @@ private:
         }
         // Whole samples of a constant mix: their average is the mix itself, and the sums and
         // the tick count stay at 0 from one to the next.
+        if (steadySampleStep && Whole16(sampleTicks) != 0) {
+            return EmitSteadySamplesThrough(until);
+        }
         while (sampleAt <= until) {
             const auto ticks = static_cast<std::uint8_t>(sampleAt - now);
             now = sampleAt;
@@ -351,6 +355,40 @@ private:
             }
         }
         return false;
+    }
+
+    // EmitSamplesThrough's constant-mix loop when every sample spans 1 to 255 whole ticks: a
+    // sample then takes all the whole ticks of its boundary, and NextSampleTicks and
+    // TicksToSample come down to keeping the fraction and adding the step. The loop works on
+    // locals: the members live in memory, and a store of a sample may alias them besides.
+    [[gnu::always_inline]] bool EmitSteadySamplesThrough(std::uint64_t until) {
+        const SampleValue<Bits> left = ToSample<Bits>(static_cast<std::int32_t>(leftMix));
+        const SampleValue<Bits> right = ToSample<Bits>(static_cast<std::int32_t>(rightMix));
+        const std::uint32_t step = tickStep;
+        SampleValue<Bits>* const end = outEnd;
+        SampleValue<Bits>* next = out;
+        std::uint64_t at = sampleAt;
+        std::uint64_t last = now;
+        std::uint32_t boundary = sampleTicks;
+        bool filled = false;
+        while (at <= until) {
+            last = at;
+            boundary = (boundary & 0xFFFFu) + step;
+            *next++ = left;
+            if constexpr (Stereo) {
+                *next++ = right;
+            }
+            at = last + Whole16(boundary);
+            if (next >= end) {
+                filled = true;
+                break;
+            }
+        }
+        out = next;
+        now = last;
+        sampleAt = at;
+        sampleTicks = boundary;
+        return filled && BufferFull();
     }
 
     // After each output sample: when the buffer is full, hands the state back to the chip and
@@ -465,6 +503,7 @@ private:
     std::uint8_t tickCount;
     std::uint32_t sampleTicks;
     std::uint32_t tickStep; // the chip's, kept here: 8-bit stores may alias the chip
+    bool steadySampleStep;  // a sample boundary plus the step has 1 to 255 whole ticks
     SampleValue<Bits>* out; // the next value goes here
     SampleValue<Bits>* outEnd;
 };

@@ -93,6 +93,19 @@ double TimeToNextEvent(CYmEngine& e, EffectSlot slot, double toFrame) {
     return slot.Period - slot.Clock;
 }
 
+// RoundHalfEven(slice * 2^32) without a library call on every slice. Below 2^52 a double that
+// has 2^52 added keeps no fraction bits, so the addition itself rounds, to nearest with ties to
+// even as nearbyint does; a slice is far shorter than that, the rest takes the long way.
+std::uint64_t SliceUnits(double slice) {
+    constexpr double NoFractionFrom = 4503599627370496.0; // 2^52
+    const double units = slice * 4294967296.0;
+    if (units >= 0 && units < NoFractionFrom) {
+        return static_cast<std::uint64_t>(
+            static_cast<std::int64_t>((units + NoFractionFrom) - NoFractionFrom));
+    }
+    return static_cast<std::uint64_t>(RoundHalfEven(units));
+}
+
 void AdvanceClock(EffectSlot slot, double slice) {
     if (slot.Voice != 0) {
         slot.Clock += slice;
@@ -128,7 +141,7 @@ void CYmEngine::StepEffects() {
     if (slice < 0) {
         slice = 0; // a clock pushed past its end by a change of unit: the event is due now
     }
-    SliceLen = static_cast<std::uint64_t>(RoundHalfEven(slice * 4294967296.0));
+    SliceLen = SliceUnits(slice);
 
     AdvanceClock(FirstSlot(*this), slice);
     AdvanceClock(SecondSlot(*this), slice);

@@ -43,6 +43,19 @@ void LoadEventEveryTick(ChipState& chip) {
     chip.SetEnvShape(10);
 }
 
+// The best case for spans: two low tones at fixed levels, many whole samples of one mix
+// between their toggles.
+void LoadSlowTones(ChipState& chip) {
+    chip.ChipRegs[0] = 0xFF; // A: 3839 ticks
+    chip.ChipRegs[1] = 0x0E;
+    chip.ChipRegs[2] = 0x00; // B: 2816 ticks
+    chip.ChipRegs[3] = 0x0B;
+    chip.SetMixer(0x3C); // tones on A and B, no noise
+    chip.SetVolumeA(15);
+    chip.SetVolumeB(11);
+    chip.SetVolumeC(0);
+}
+
 // What a drum-playing "YM6!" song gives the writer: a level write every 25 ticks (10 kHz
 // samples), noise at the fastest rate on a muted channel, an envelope that holds at 0.
 void LoadDrumRegisters(ChipState& chip) {
@@ -140,6 +153,10 @@ void BM_WriteOvsStereo16_TickByTick_EventEveryTick(benchmark::State& state) {
     RenderBuffers(state, WriterPath::TickByTick, LoadEventEveryTick);
 }
 
+void BM_WriteOvsStereo16_SlowTones(benchmark::State& state) {
+    RenderBuffers(state, WriterPath::Spans, LoadSlowTones);
+}
+
 void BM_WriteOvsStereo16_DrumSlices(benchmark::State& state) {
     RenderDrumSlices(state, WriterPath::Spans);
 }
@@ -171,6 +188,7 @@ BENCHMARK(BM_WriteOvsStereo16);
 BENCHMARK(BM_WriteOvsStereo16_TickByTick);
 BENCHMARK(BM_WriteOvsStereo16_EventEveryTick);
 BENCHMARK(BM_WriteOvsStereo16_TickByTick_EventEveryTick);
+BENCHMARK(BM_WriteOvsStereo16_SlowTones);
 BENCHMARK(BM_WriteOvsStereo16_DrumSlices);
 BENCHMARK(BM_WriteOvsStereo16_TickByTick_DrumSlices);
 BENCHMARK(BM_NoiseSkipBits);

@@ -24,8 +24,9 @@ void setOutputFormat(CYmEngine& engine, const OutputFormat& format);
 std::uint32_t bytesPerSample(const CYmEngine& engine);
 
 // Plays the loaded song from its first frame the way the wave output does: the song's own
-// FillBuffer fills Buffer1, and each filled stretch goes to `sink`. Stops at the song's end
-// (never, when looping) or after `maxSamples` output samples. Returns the samples produced.
+// FillBuffer fills buffer after buffer, and the filled stretches go to `sink` in order, a few
+// buffers' worth at a time. Stops at the song's end (never, when looping) or after
+// `maxSamples` output samples. Returns the samples produced.
 std::uint64_t renderSong(CYmEngine& engine, std::optional<std::uint64_t> maxSamples,
                          const std::function<void(std::span<const std::uint8_t>)>& sink);
 
