@@ -24,6 +24,21 @@ function(kvadron_add_test)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;KVADRON_SOURCE_DIR=${PROJECT_SOURCE_DIR};KVADRON_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
+# kvadron_add_window_test(NAME name SOURCES ... LIBS ...): a test of real windows, built only
+# with KVADRON_GUI; it runs under our own main (tests/platform/QtTestMain.cpp), which makes the
+# application object the windows need.
+function(kvadron_add_window_test)
+    cmake_parse_arguments(W "" "NAME" "SOURCES;LIBS" ${ARGN})
+    if(NOT KVADRON_GUI)
+        return()
+    endif()
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    kvadron_add_test(NAME ${W_NAME}
+        SOURCES ${PROJECT_SOURCE_DIR}/tests/platform/QtTestMain.cpp ${W_SOURCES}
+        LIBS ${W_LIBS} Qt6::Test
+        LABELS gui)
+endfunction()
+
 # kvadron_add_fuzzer(NAME name SOURCES ... LIBS ... [CORPUS dir...]): the seed folders are read,
 # never written; scripts/fuzz finds the fuzzers and their seeds through these ctest entries.
 function(kvadron_add_fuzzer)
