@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -42,6 +43,13 @@ constexpr int matchLength(int symbol) {
 // followed by the p - 1 low bits of distance - 1 (its top bit is implied).
 inline constexpr int PositionSymbols = WindowBits + 1; // 14
 inline constexpr int PositionCountBits = 4;
+// The position symbol of a match distance (1..WindowSize), and how many bits follow it.
+constexpr int positionSymbol(unsigned distance) {
+    return std::bit_width(distance - 1);
+}
+constexpr int positionExtraBits(int symbol) {
+    return symbol > 1 ? symbol - 1 : 0;
+}
 
 // Pre-code symbols: 0, 1 and 2 are runs of zero lengths, with 0, 4 and 9 extra bits that count
 // from the run's shortest length up; 3 and up are the lengths 1..16.

@@ -30,6 +30,9 @@ inline constexpr std::size_t Level01LengthExcluded = 2;
 inline constexpr std::size_t NameLengthAt = BaseHeaderSize - 1;
 inline constexpr std::size_t Level1ExtendedSizeWidth = 2;
 inline constexpr std::size_t Level1ExtendedMinSize = 1 + Level1ExtendedSizeWidth;
+// The longest name a level-0 header can hold: its length byte counts the name too.
+inline constexpr std::size_t MaxLevel01NameSize =
+    0xFF - (BaseHeaderSize + CrcWidth - Level01LengthExcluded); // 233
 
 // Levels 2 and 3: the data CRC and the id of the system that wrote the archive follow the
 // level byte; the header length counts the whole header, extended headers included.

@@ -64,19 +64,15 @@ bool CYmDecruncher::UnpackMember(ArchiveSource& source) {
         return false;
     }
 
-    if (DecodeMember(source) && archiveCrc16(unpackedBytes()) != storedCrc) {
-        Failed = 1;
-        LastRefusal = Refusal::CrcMismatch;
+    const bool decoded = DecodeMember(source);
+    if (decoded && archiveCrc16(unpackedBytes()) == storedCrc) {
+        return true;
     }
-    if (Failed) {
-        if (LastRefusal == Refusal::None) {
-            LastRefusal = Refusal::CorruptData;
-        }
-        Unpacked.reset();
-        BlockSize = 0;
-        return false;
-    }
-    return true;
+    Failed = 1;
+    LastRefusal = decoded ? Refusal::CrcMismatch : Refusal::CorruptData;
+    Unpacked.reset();
+    BlockSize = 0;
+    return false;
 }
 
 bool CYmDecruncher::DecodeMember(ArchiveSource& source) {

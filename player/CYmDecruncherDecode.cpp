@@ -12,16 +12,17 @@ namespace lf = lhaformat;
 
 namespace {
 
-constexpr std::ptrdiff_t Step = 8;
+constexpr std::ptrdiff_t Step = Lh5Decoder::CopyStep;
 
 // Repeats the `distance` bytes before `to` for `length` bytes, writing up to Step - 1 bytes
 // more. Each step reads only bytes written before it: a match closer than a step lays down
-// whole periods of its pattern byte by byte until they span a step.
+// whole periods of its pattern byte by byte until they span a step (or the match ends).
 void copyMatchInSteps(std::uint8_t* to, std::ptrdiff_t distance, int length) {
     std::ptrdiff_t done = 0;
     if (distance < Step) {
         const std::ptrdiff_t period = distance * ((Step + distance - 1) / distance);
-        for (; done < period; ++done) {
+        for (const std::ptrdiff_t bytewise = std::min<std::ptrdiff_t>(period, length);
+             done < bytewise; ++done) {
             to[done] = to[done - distance];
         }
         distance = period;
@@ -43,10 +44,10 @@ void copyMatchExactly(std::uint8_t* to, std::ptrdiff_t distance, std::ptrdiff_t 
 inline std::ptrdiff_t Lh5Decoder::DecodeDistance(PackedBitReader& bits) const {
     // Position p > 1 stands for the p-bit number 1xx..x, its low p - 1 bits sent after it.
     const int position = AuxTable.DecodeSymbol(bits);
-    if (position <= 1) {
+    const int extraBits = lf::positionExtraBits(position);
+    if (extraBits == 0) {
         return position + 1;
     }
-    const int extraBits = position - 1;
     return ((std::ptrdiff_t{1} << extraBits) | bits.ReadBits(extraBits)) + 1;
 }
 

@@ -20,9 +20,12 @@ public:
     // that reaches before the first byte.
     bool DecodeMember(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 
+    // Matches are copied this many bytes at a time while the output has room to spare.
+    static constexpr std::ptrdiff_t CopyStep = 8;
+
 private:
-    // Output room for a match and the bytes its copy in 8-byte steps may write past its end.
-    static constexpr std::ptrdiff_t FastRoom = lhaformat::MaxMatch + 8;
+    // Output room for a match and the bytes its copy in steps may write past its end.
+    static constexpr std::ptrdiff_t FastRoom = lhaformat::MaxMatch + CopyStep;
 
     // The LZ77 loop over the rest of the block, up to `stop`: RoomToSpare where the output has
     // FastRoom bytes past `stop`, and without it at the end of the member.

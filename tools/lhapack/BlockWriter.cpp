@@ -17,7 +17,7 @@ int charSymbol(const Token& token) {
 }
 
 int positionSymbol(const Token& token) {
-    return std::bit_width(static_cast<unsigned>(token.distance - 1));
+    return lf::positionSymbol(static_cast<unsigned>(token.distance));
 }
 
 // A pre-code symbol with the extra bits that follow it.
@@ -172,7 +172,7 @@ void SymbolCounts::add(const Token& token) {
     if (token.length != 0) {
         const int position = positionSymbol(token);
         ++positions[static_cast<std::size_t>(position)];
-        extraBits += position > 1 ? static_cast<unsigned>(position - 1) : 0u;
+        extraBits += static_cast<unsigned>(lf::positionExtraBits(position));
     }
     ++symbols;
 }
@@ -253,9 +253,10 @@ void writeBlock(BitWriter& out, std::span<const Token> tokens) {
         if (token.length != 0) {
             const int position = positionSymbol(token);
             writeCode(out, codes.positions, position);
-            if (position > 1) {
+            if (const int extraBits = lf::positionExtraBits(position); extraBits > 0) {
+                // The low bits of distance - 1; its top bit is implied by the symbol.
                 const unsigned offset = token.distance - 1u;
-                out.write(offset - (1u << (position - 1)), position - 1);
+                out.write(offset - (1u << extraBits), extraBits);
             }
         }
     }

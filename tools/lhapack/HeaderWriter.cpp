@@ -5,13 +5,19 @@
 
 #include <numeric>
 #include <stdexcept>
+#include <string>
 
 namespace kvadron::lhapack {
 
-std::vector<std::uint8_t> level0Header(const MemberInfo& member) {
-    if (member.name.size() > MaxMemberName) {
-        throw std::length_error("member name longer than 233 bytes");
+void checkMemberName(std::string_view name) {
+    if (name.size() > MaxMemberName) {
+        throw std::length_error("member name longer than " + std::to_string(MaxMemberName) +
+                                " bytes");
     }
+}
+
+std::vector<std::uint8_t> level0Header(const MemberInfo& member) {
+    checkMemberName(member.name);
     namespace lf = lhaformat;
     // Byte 0 counts the header bytes after the first two: the base header, the name, the CRC.
     std::vector<std::uint8_t> header;

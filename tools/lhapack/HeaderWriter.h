@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/LhaHeader.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -8,14 +10,17 @@
 namespace kvadron::lhapack {
 
 struct MemberInfo {
-    std::string_view name; // at most 233 bytes, so the header length fits its byte
+    std::string_view name; // at most MaxMemberName bytes, so the header length fits its byte
     std::uint32_t packedSize = 0;
     std::uint32_t originalSize = 0;
     std::uint16_t crc = 0;
     std::uint32_t dosTime = 0;
 };
 
-constexpr std::size_t MaxMemberName = 233;
+constexpr std::size_t MaxMemberName = lhaformat::MaxLevel01NameSize;
+
+// Throws std::length_error for a name longer than MaxMemberName.
+void checkMemberName(std::string_view name);
 
 // A level-0 "-lh5-" member header; throws std::length_error for a name that is too long.
 std::vector<std::uint8_t> level0Header(const MemberInfo& member);

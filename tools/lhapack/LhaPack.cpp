@@ -27,9 +27,7 @@ std::vector<std::uint8_t> packLh5Stream(std::span<const std::uint8_t> data,
 
 std::vector<std::uint8_t> packLh5Archive(std::span<const std::uint8_t> data,
                                          std::string_view memberName, const PackOptions& options) {
-    if (memberName.size() > MaxMemberName) {
-        throw std::length_error("member name longer than 233 bytes");
-    }
+    checkMemberName(memberName); // before the packing, which a bad name would waste
     const std::vector<std::uint8_t> stream = packLh5Stream(data, options);
     std::vector<std::uint8_t> archive = level0Header(
         {memberName, static_cast<std::uint32_t>(stream.size()),
