@@ -28,7 +28,9 @@ inline constexpr std::uint32_t SampleSumLimit = 1u << 24;
 
 inline std::int32_t AverageOverTicks(std::uint32_t sum, std::uint8_t ticks) {
     using namespace sample_average;
-    if (sum >= SampleSumLimit || ticks == 0) { // negative sums included
+    // Large sums (negative ones included) take the division; so does a count of 0, which the
+    // writers never pass, so that it fails the same way as in the tick writer.
+    if (sum >= SampleSumLimit || ticks == 0) {
         return static_cast<std::int32_t>(sum) / ticks;
     }
     // For sum < 2^24 the rounding up of the reciprocal adds less than 2^24 / 2^32 = 1 / 256

@@ -156,7 +156,7 @@ private:
         steadySampleStep = tickStep >= 0x10000u && tickStep <= 0xFF0000u;
         out = static_cast<SampleValue<Bits>*>(chip.OutPtr) + chip.OutCount;
         outEnd = static_cast<SampleValue<Bits>*>(chip.OutPtr) + chip.OutCapacity;
-        sampleAt = SampleDue(TicksToSample(tickCount, Whole16(sampleTicks)));
+        sampleAt = SampleDue(now, TicksToSample(tickCount, Whole16(sampleTicks)));
     }
 
     // Trains, gates and levels from the registers and counters; a train is live only when its
@@ -196,8 +196,10 @@ private:
         envelopeDeferred = envelopeMoves && !anyFollower;
     }
 
-    static std::uint64_t SampleDue(std::uint32_t ticks) {
-        return ticks == 0xFFFFFFFFu ? Never : ticks;
+    // The tick on which a sample that takes `ticks` from tick `from` on is due; Never when a
+    // sample is longer than its byte of tick count can hold.
+    static std::uint64_t SampleDue(std::uint64_t from, std::uint32_t ticks) {
+        return ticks == 0xFFFFFFFFu ? Never : from + ticks;
     }
 
     // Events on every tick leave no span to jump over. One tone toggling on every tick (a period
@@ -316,7 +318,7 @@ private:
         leftSum = 0;
         rightSum = 0;
         tickCount = 0;
-        sampleAt = now + SampleDue(TicksToSample(0, Whole16(sampleTicks)));
+        sampleAt = SampleDue(now, TicksToSample(0, Whole16(sampleTicks)));
         return BufferFull();
     }
 
@@ -327,30 +329,16 @@ private:
         if (EmitSample()) {
             return true;
         }
-        if (leftMix >= ConstantMixLimit || rightMix >= ConstantMixLimit) {
-            while (sampleAt <= until) {
-                AddTicks(sampleAt - now);
-                if (EmitSample()) {
-                    return true;
-                }
-            }
-            return false;
-        }
         // Whole samples of a constant mix: their average is the mix itself, and the sums and
-        // the tick count stay at 0 from one to the next.
-        if (steadySampleStep && Whole16(sampleTicks) != 0) {
+        // the tick count stay at 0 from one to the next. The engine's rates always allow it;
+        // any other step takes the general way.
+        if (leftMix < ConstantMixLimit && rightMix < ConstantMixLimit && steadySampleStep &&
+            Whole16(sampleTicks) != 0) {
             return EmitSteadySamplesThrough(until);
         }
         while (sampleAt <= until) {
-            const auto ticks = static_cast<std::uint8_t>(sampleAt - now);
-            now = sampleAt;
-            sampleTicks = NextSampleTicks(sampleTicks, tickStep, ticks);
-            *out++ = ToSample<Bits>(static_cast<std::int32_t>(leftMix));
-            if constexpr (Stereo) {
-                *out++ = ToSample<Bits>(static_cast<std::int32_t>(rightMix));
-            }
-            sampleAt = now + SampleDue(TicksToSample(0, Whole16(sampleTicks)));
-            if (BufferFull()) {
+            AddTicks(sampleAt - now);
+            if (EmitSample()) {
                 return true;
             }
         }

@@ -27,8 +27,6 @@ constexpr std::uint8_t SquareRestartBit = 0x40;
 // The parameter an effect takes from its channel's level byte.
 constexpr std::uint8_t DrumNumberBits = 0x1F;
 constexpr std::uint8_t EffectValueBits = FixedLevelBits;
-// Bit 4 of a level byte: the channel follows the envelope.
-constexpr std::uint8_t FollowEnvelopeBit = LevelBits & ~FixedLevelBits;
 
 constexpr std::array<double, 8> PrescaleDivisor = {0, 4, 10, 16, 50, 64, 100, 200};
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "chip/ChipRegisters.h"
 #include "player/CYmEngine.h"
 
 namespace kvadron {
@@ -15,7 +16,9 @@ inline constexpr std::uint8_t FxTable = 2;
 inline constexpr std::uint8_t FxEnvRestart = 3;
 
 // Mixer bits that switch tone and noise off on a channel (1 = A, 2 = B, 3 = C; 0 = none).
-inline constexpr std::array<std::uint8_t, 4> ChannelMixerMask = {0x00, 0x09, 0x12, 0x24};
+inline constexpr std::array<std::uint8_t, 4> ChannelMixerMask = {
+    0x00, ToneOffBit(0) | NoiseOffBit(0), ToneOffBit(1) | NoiseOffBit(1),
+    ToneOffBit(2) | NoiseOffBit(2)};
 
 // The fields of one effect slot, so that both slots go through the same code.
 struct EffectSlot {

@@ -107,6 +107,10 @@ protected:
             const std::uint32_t tickStep = TickStepFor(44100, Pick(MinChipClock, MaxChipClock));
             Both([&](ChipState& chip) { chip.TickStep = tickStep; });
         }
+        if (Chance(1)) { // a sample from a fraction of a tick to longer than its byte can count
+            const std::uint32_t tickStep = Pick(0x100, 0x2000000);
+            Both([&](ChipState& chip) { chip.TickStep = tickStep; });
+        }
     }
 
     // Frames and slices of every length; the short ones are what effect timers make, a run

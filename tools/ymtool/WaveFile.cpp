@@ -15,10 +15,6 @@ namespace {
 using formats::appendLe16;
 using formats::appendLe32;
 
-// What stands before the samples: the RIFF header, the "fmt " chunk of 16 bytes, the "data" tag
-// and the sample byte count.
-constexpr std::uint32_t HeaderBytes = 44;
-constexpr std::uint32_t RiffCountedFrom = 8; // the RIFF size counts what follows its own field
 constexpr std::uint32_t FormatChunkBytes = 16;
 constexpr std::uint16_t PcmFormat = 1;
 

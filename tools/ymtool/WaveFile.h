@@ -18,8 +18,13 @@ public:
     void write(std::span<const std::uint8_t> bytes);
     void finish();
 
+    // What stands before the samples: the RIFF header, the "fmt " chunk of 16 bytes, the "data"
+    // tag and the sample byte count.
+    static constexpr std::uint32_t HeaderBytes = 44;
+    // The RIFF size counts what follows its own field, header included, in 32 bits.
+    static constexpr std::uint32_t RiffCountedFrom = 8;
     // The most sample bytes a WAV file can count.
-    static constexpr std::uint64_t MaxDataBytes = 0xFFFFFFFFull - 36;
+    static constexpr std::uint64_t MaxDataBytes = 0xFFFFFFFFull - (HeaderBytes - RiffCountedFrom);
 
 private:
     struct Closer {
