@@ -107,10 +107,6 @@ protected:
             const std::uint32_t tickStep = TickStepFor(44100, Pick(MinChipClock, MaxChipClock));
             Both([&](ChipState& chip) { chip.TickStep = tickStep; });
         }
-        if (Chance(1)) { // a sample from a fraction of a tick to longer than its byte can count
-            const std::uint32_t tickStep = Pick(0x100, 0x2000000);
-            Both([&](ChipState& chip) { chip.TickStep = tickStep; });
-        }
     }
 
     // Frames and slices of every length; the short ones are what effect timers make, a run
@@ -192,6 +188,32 @@ TEST_P(SpansEqualTicks, OverLongRandomRegisterStreams) {
     BuildLevelTables(settings, left, right);
     Prepare(left, right);
     RunRounds(2500);
+}
+
+// A sample longer than the byte that counts its ticks never completes within a run; the span
+// writer once took it as due just before the run's first tick.
+TEST_P(SpansEqualTicks, SampleLongerThanItsTickCount) {
+    const Format format = GetParam();
+    LevelSettings settings;
+    settings.Channels = format.Stereo ? 2 : 1;
+    settings.BitsPerSample = format.Bits;
+    LevelTable left;
+    LevelTable right;
+    BuildLevelTables(settings, left, right);
+    Prepare(left, right);
+    Both([](ChipState& chip) {
+        chip.SetMixer(0x3E); // tone A alone, at a fixed level, toggling every 3 ticks
+        chip.ChipRegs[0] = 3;
+        chip.SetVolume(0, 15);
+    });
+    for (const auto& [ticksPerSample, frameUnits] : {std::pair{4u, 10u}, std::pair{300u, 50u}}) {
+        Both([&](ChipState& chip) {
+            chip.TickStep = ticksPerSample << 16;
+            RunFrameUnits(chip, frameUnits);
+        });
+        test::ExpectSameState(spans, ticks);
+        ASSERT_EQ(spans.OutCount, ticks.OutCount) << ticksPerSample << " ticks a sample";
+    }
 }
 
 // Tables that no real setting builds: channels silent on one side or at most steps, mixes too
