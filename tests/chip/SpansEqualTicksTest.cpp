@@ -152,6 +152,18 @@ protected:
         }
     }
 
+    // Both chips with the tables that the engine builds for these pans and the test's format.
+    void PrepareBuiltTables(const decltype(LevelSettings::Pans)& pans) {
+        LevelSettings settings;
+        settings.Pans = pans;
+        settings.Channels = GetParam().Stereo ? 2 : 1;
+        settings.BitsPerSample = GetParam().Bits;
+        LevelTable left;
+        LevelTable right;
+        BuildLevelTables(settings, left, right);
+        Prepare(left, right);
+    }
+
     void RunRounds(int rounds) {
         const std::size_t bytesPerValue = GetParam().Bits / 8;
         for (int round = 0; round < rounds; ++round) {
@@ -178,29 +190,14 @@ protected:
 };
 
 TEST_P(SpansEqualTicks, OverLongRandomRegisterStreams) {
-    const Format format = GetParam();
-    LevelSettings settings;
-    settings.Pans = {255, 13, 170, 170, 13, 255};
-    settings.Channels = format.Stereo ? 2 : 1;
-    settings.BitsPerSample = format.Bits;
-    LevelTable left;
-    LevelTable right;
-    BuildLevelTables(settings, left, right);
-    Prepare(left, right);
+    PrepareBuiltTables({255, 13, 170, 170, 13, 255});
     RunRounds(2500);
 }
 
 // A sample longer than the byte that counts its ticks never completes within a run; the span
 // writer once took it as due just before the run's first tick.
 TEST_P(SpansEqualTicks, SampleLongerThanItsTickCount) {
-    const Format format = GetParam();
-    LevelSettings settings;
-    settings.Channels = format.Stereo ? 2 : 1;
-    settings.BitsPerSample = format.Bits;
-    LevelTable left;
-    LevelTable right;
-    BuildLevelTables(settings, left, right);
-    Prepare(left, right);
+    PrepareBuiltTables({255, 13, 170, 170, 13, 255});
     Both([](ChipState& chip) {
         chip.SetMixer(0x3E); // tone A alone, at a fixed level, toggling every 3 ticks
         chip.ChipRegs[0] = 3;
