@@ -15,6 +15,20 @@ inline constexpr std::size_t BaseHeaderSize = 22;
 // Byte 1 (a checksum of the level-0 and level-1 header) goes unread.
 inline constexpr std::size_t MethodAt = 2;
 inline constexpr std::string_view Lh5Method = "-lh5-";
+// Every method id has this shape: "-", three lower-case letters or digits, "-" ("-lh0-" to
+// "-lh7-", "-lhd-", "-lzs-", "-pm2-", ...).
+inline constexpr std::size_t MethodSize = Lh5Method.size();
+constexpr bool isMethodId(std::string_view id) {
+    if (id.size() != MethodSize || id.front() != '-' || id.back() != '-') {
+        return false;
+    }
+    for (const char c : id.substr(1, MethodSize - 2)) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
 inline constexpr std::size_t PackedSizeAt = 7;    // 4 bytes
 inline constexpr std::size_t OriginalSizeAt = 11; // 4 bytes
 // Bytes 15 to 19: the MS-DOS time stamp and the attribute byte.

@@ -42,6 +42,7 @@ bool CYmDecruncher::Unpack(std::span<const std::uint8_t> archive) {
 void CYmDecruncher::StartUnpack() {
     Failed = 0;
     PackedLeft = 0;
+    PackedCut = false;
     UnpackedSize = 0;
     MemberHeader.fill(0);
     LastRefusal = Refusal::None;
@@ -69,7 +70,10 @@ bool CYmDecruncher::UnpackMember(ArchiveSource& source) {
         return true;
     }
     Failed = 1;
-    LastRefusal = decoded ? Refusal::CrcMismatch : Refusal::CorruptData;
+    // A cut archive fails whichever way the missing bytes happen to decode; the cut is the cause.
+    LastRefusal = PackedCut ? Refusal::Truncated
+                  : decoded ? Refusal::CrcMismatch
+                            : Refusal::CorruptData;
     Unpacked.reset();
     BlockSize = 0;
     return false;
@@ -80,6 +84,7 @@ bool CYmDecruncher::DecodeMember(ArchiveSource& source) {
     Unpacked.reset();
     BlockSize = 0;
     const ArchiveBytes packed = source.bytesAt(PackedDataAt, static_cast<std::size_t>(PackedLeft));
+    PackedCut = packed.bytes().size() < static_cast<std::size_t>(PackedLeft);
     if (UnpackedSize > 0) {
         Unpacked =
             std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(UnpackedSize));

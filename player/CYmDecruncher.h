@@ -27,6 +27,7 @@ public:
         TooLarge,    // an unpacked size that is negative or more than the packed data can hold
         CorruptData, // a code table, a length or a match distance that breaks the format
         CrcMismatch, // decoded, but the data do not match the member's CRC
+        Truncated,   // the archive ends before the member's packed size, and it did not decode
     };
 
     static constexpr std::size_t HeaderSize = lhaformat::BaseHeaderSize;
@@ -74,6 +75,8 @@ private:
     // Where the packed data begin in the archive, and how many bytes they are.
     std::uint64_t PackedDataAt = 0;
     std::int32_t PackedLeft = 0;
+    // The archive held fewer packed bytes than the header states.
+    bool PackedCut = false;
     std::int32_t UnpackedSize = 0;
     std::unique_ptr<std::uint8_t[]> Unpacked;
     std::size_t BlockSize = 0;

@@ -1,29 +1,21 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 namespace kvadron::ymtool {
 
-// A failure that ends a command; its text is one line saying what is wrong with which file.
+// A failure that ends a command with exit status 1; its text is one line, "FILE: reason", the
+// reason in lower case saying what is wrong with that file.
 class CommandError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-std::vector<std::uint8_t> readWholeFile(const std::string& path);
-void writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
-
-// Throws CommandError unless args has exactly `count` entries.
-void expectArguments(std::span<const std::string_view> args, std::size_t count,
-                     std::string_view usage);
-
-// Keeps `arg` as a positional argument, or refuses it as an option the command does not know
-// ("-" alone names standard input or output).
-void keepPositional(std::vector<std::string_view>& positional, std::string_view arg,
-                    std::string_view usage);
+// A command line the command cannot take (an unknown option, a missing or extra argument, an
+// option value it refuses): exit status 2, and a hint at the command's --help.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 } // namespace kvadron::ymtool

@@ -1,13 +1,19 @@
-// ymtool pack INPUT ARCHIVE: packs a file into a one-member "-lh5-" archive named after it.
+// ymtool pack INPUT ARCHIVE [--name NAME]: packs a file into a one-member "-lh5-" archive.
+#include "tools/ymtool/Arguments.h"
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/Commands.h"
+#include "tools/ymtool/InputFile.h"
+#include "tools/ymtool/OutputFile.h"
 
+#include "formats/LhaHeader.h"
 #include "tools/lhapack/LhaPack.h"
 
 #include <sys/stat.h>
 
+#include <array>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -15,16 +21,17 @@ namespace kvadron::ymtool {
 
 namespace {
 
-// The file's modification time as an MS-DOS date and time (local time, two-second steps).
-std::uint32_t dosTimeOf(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        return lhapack::PackOptions{}.dosTime;
-    }
-    const std::time_t seconds = status.st_mtime;
+constexpr std::array Options{OptionSpec{"--name", true}};
+
+// A member packed from standard input into standard output has no file to be named after.
+constexpr std::string_view StreamMemberName = "stdin";
+
+// A time as an MS-DOS date and time (local time, two-second steps); nothing outside the years
+// 1980 to 2107 that the format counts.
+std::optional<std::uint32_t> dosTimeOf(std::time_t seconds) {
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr || local.tm_year < 80 || local.tm_year > 207) {
-        return lhapack::PackOptions{}.dosTime;
+        return std::nullopt;
     }
     const auto date = static_cast<std::uint32_t>(((local.tm_year - 80) << 9) |
                                                  ((local.tm_mon + 1) << 5) | local.tm_mday);
@@ -33,23 +40,64 @@ std::uint32_t dosTimeOf(const std::string& path) {
     return (date << 16) | time;
 }
 
+// The input file's modification time, or now for standard input.
+std::uint32_t memberTime(std::string_view input) {
+    std::time_t seconds = std::time(nullptr);
+    if (input != "-") {
+        struct stat status {};
+        if (::stat(std::string(input).c_str(), &status) != 0) {
+            return lhapack::PackOptions{}.dosTime;
+        }
+        seconds = status.st_mtime;
+    }
+    return dosTimeOf(seconds).value_or(lhapack::PackOptions{}.dosTime);
+}
+
+std::string memberName(const Arguments& arguments) {
+    if (arguments.has("--name")) {
+        return arguments.Options.find("--name")->second;
+    }
+    const std::string& input = arguments.Positionals[0];
+    const std::string& archive = arguments.Positionals[1];
+    const std::string& named = input != "-" ? input : archive;
+    if (named == "-") {
+        return std::string(StreamMemberName);
+    }
+    return std::filesystem::path(named).filename().string();
+}
+
 } // namespace
 
 int runPack(std::span<const std::string_view> args) {
-    expectArguments(args, 2, "pack INPUT ARCHIVE");
-    const std::string input(args[0]);
-    const std::string archive(args[1]);
-    const std::vector<std::uint8_t> data = readWholeFile(input);
-    const std::string name = std::filesystem::path(input).filename().string();
+    const Arguments arguments = parseArguments(args, Options);
+    expectPositionals(arguments, 2);
+    const std::string name = memberName(arguments);
+    if (name.empty()) {
+        throw UsageError("the member needs a name (give --name)");
+    }
+    if (name.size() > lhaformat::MaxLevel01NameSize) {
+        const std::string tooLong = "longer than " + std::to_string(lhaformat::MaxLevel01NameSize) +
+                                    " bytes, which a member header cannot hold";
+        if (arguments.has("--name")) {
+            throw UsageError("--name: " + tooLong);
+        }
+        throw CommandError(arguments.Positionals[0] + ": its name is " + tooLong +
+                           " (give a shorter --name)");
+    }
+    InputFile input(arguments.Positionals[0]);
+    const std::array inputs{&input};
+    OutputFile archive(arguments.Positionals[1], std::span<const InputFile* const>(inputs));
+    const std::vector<std::uint8_t> data = input.readAll();
     lhapack::PackOptions options;
-    options.dosTime = dosTimeOf(input);
+    options.dosTime = memberTime(arguments.Positionals[0]);
     std::vector<std::uint8_t> packed;
     try {
         packed = lhapack::packLh5Archive(data, name, options);
     } catch (const std::length_error& error) {
-        throw CommandError(input + ": " + error.what());
+        throw CommandError(input.name() + ": " + error.what());
     }
-    writeWholeFile(archive, packed);
+    archive.write(packed);
+    archive.commit();
     return 0;
 }
 

@@ -1,8 +1,11 @@
 // ymtool play SONG [--loop]: plays a song on the sound card until it ends or Ctrl+C / SIGTERM
 // stops it, through the same engine output that render writes to a file. Exit status 0 at the
-// song's end or after SIGTERM, 130 after Ctrl+C, 1 for a refused song or a device failure.
+// song's end or after SIGTERM, 130 after Ctrl+C, 1 for a refused song or a device failure, 2
+// for a command line it cannot take.
+#include "tools/ymtool/Arguments.h"
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/Commands.h"
+#include "tools/ymtool/InputFile.h"
 #include "tools/ymtool/PlayStatus.h"
 #include "tools/ymtool/SongFile.h"
 #include "tools/ymtool/SongRender.h"
@@ -13,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -25,7 +29,7 @@ namespace kvadron::ymtool {
 
 namespace {
 
-constexpr std::string_view Usage = "play SONG [--loop]";
+constexpr std::array Options{OptionSpec{"--loop"}};
 
 // Often enough for a counter of seconds and a prompt stop, rarely enough to cost nothing.
 constexpr std::chrono::milliseconds PollInterval{100};
@@ -40,17 +44,11 @@ struct PlayRequest {
 };
 
 PlayRequest parseRequest(std::span<const std::string_view> args) {
+    const Arguments arguments = parseArguments(args, Options);
+    expectPositionals(arguments, 1);
     PlayRequest request;
-    std::vector<std::string_view> positional;
-    for (const std::string_view arg : args) {
-        if (arg == "--loop") {
-            request.loop = true;
-        } else {
-            keepPositional(positional, arg, Usage);
-        }
-    }
-    expectArguments(positional, 1, Usage);
-    request.song = positional[0];
+    request.song = arguments.Positionals[0];
+    request.loop = arguments.has("--loop");
     return request;
 }
 
@@ -72,15 +70,16 @@ PlayRequest parseRequest(std::span<const std::string_view> args) {
 
 int runPlay(std::span<const std::string_view> args) {
     const PlayRequest request = parseRequest(args);
+    InputFile input(request.song);
     audio::SdlWaveOut soundCard; // before the engine, which plays through it until it goes
     // The same load as render's, so that play refuses exactly the files render refuses.
-    const auto loaded = loadSong(
-        request.song, [&](CYmEngine& e) { setOutputFormat(e, OutputFormat{.loop = request.loop}); },
-        &soundCard);
-    CYmEngine& engine = *loaded;
+    const LoadedSong loaded(
+        input.name(), input.readAll(),
+        [&](CYmEngine& e) { setOutputFormat(e, OutputFormat{.loop = request.loop}); }, &soundCard);
+    CYmEngine& engine = loaded.engine();
     std::string name = printableSongText(engine.Song->SongName);
     if (name.empty()) {
-        name = request.song;
+        name = input.name();
     }
     const std::string author = printableSongText(engine.Song->Author);
     const std::chrono::milliseconds duration{engine.DurationMs};

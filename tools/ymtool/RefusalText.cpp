@@ -1,26 +1,85 @@
 #include "tools/ymtool/RefusalText.h"
 
+#include "formats/LhaHeader.h"
+#include "formats/YmSongFormat.h"
+
+#include <string_view>
+
 namespace kvadron::ymtool {
 
-std::string refusalText(CYmDecruncher::Refusal refusal) {
+namespace lf = lhaformat;
+
+namespace {
+
+// The method id at its place in a member header, or empty where the bytes hold none.
+std::string_view methodIdOf(std::span<const std::uint8_t> archive) {
+    if (archive.size() < lf::MethodAt + lf::MethodSize) {
+        return {};
+    }
+    const std::string_view id(reinterpret_cast<const char*>(archive.data() + lf::MethodAt),
+                              lf::MethodSize);
+    return lf::isMethodId(id) ? id : std::string_view{};
+}
+
+std::string notAnArchive(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        return "empty file";
+    }
+    if (SongKindOf(bytes) != YmSongKind::Unrecognised) {
+        return "an unpacked " +
+               std::string(reinterpret_cast<const char*>(bytes.data()), SongMagicSize) +
+               " song, not an LHA archive";
+    }
+    return "neither a " + knownSongMagics() + " song nor an LHA archive";
+}
+
+} // namespace
+
+std::string knownSongMagics() {
+    std::string list;
+    for (std::size_t i = 0; i < SongMagics.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 < SongMagics.size() ? ", " : " or ";
+        }
+        list += SongMagics[i].Magic;
+    }
+    return list;
+}
+
+std::string refusalText(const CYmDecruncher& decruncher, std::span<const std::uint8_t> archive) {
     using Refusal = CYmDecruncher::Refusal;
-    switch (refusal) {
+    if (decruncher.refusal() == Refusal::None) {
+        return {};
+    }
+    const std::string_view method = methodIdOf(archive);
+    if (method.empty()) {
+        return notAnArchive(archive);
+    }
+    if (method != lf::Lh5Method) {
+        return "packed with " + std::string(method) + ", which ymtool does not unpack (only " +
+               std::string(lf::Lh5Method) + ")";
+    }
+    if (archive.size() < lf::BaseHeaderSize) {
+        return "truncated archive: it ends inside the member header";
+    }
+    switch (decruncher.refusal()) {
     case Refusal::Missing:
         return "no such file";
-    case Refusal::OtherMethod:
-        return "not an LHA archive whose first member is packed with -lh5- (songs must be packed)";
     case Refusal::BadHeader:
         return "damaged member header";
     case Refusal::TooLarge:
-        return "unpacked size larger than the packed data can hold";
+        return "damaged member header: its unpacked size is larger than its packed data can hold";
+    case Refusal::Truncated:
+        return "truncated archive: the member ends before its packed size";
     case Refusal::CorruptData:
         return "damaged packed data";
     case Refusal::CrcMismatch:
-        return "unpacked data do not match the member's CRC";
+        return "damaged packed data: the unpacked data do not match the member's CRC";
+    case Refusal::OtherMethod: // told above, by the method id
     case Refusal::None:
         break;
     }
-    return {};
+    return "not unpacked";
 }
 
 } // namespace kvadron::ymtool

@@ -1,7 +1,6 @@
 #include "tools/ymtool/SongFile.h"
 
 #include "formats/YmSongFormat.h"
-#include "platform/text/FileErrors.h"
 #include "player/CYmDecruncher.h"
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/RefusalText.h"
@@ -10,54 +9,46 @@ namespace kvadron::ymtool {
 
 namespace {
 
-std::string whyNotLoaded(CYmDecruncher::Refusal refusal) {
-    if (refusal != CYmDecruncher::Refusal::None) {
-        return refusalText(refusal);
-    }
-    return "refused by the song loader: its sizes, texts or frame count run past the end of "
-           "the data, or it has no frames";
-}
-
-// "YM2!, YM3!, YM3b, YM5! or YM6!"
-std::string knownMagics() {
-    std::string list;
-    for (std::size_t i = 0; i < SongMagics.size(); ++i) {
-        if (i > 0) {
-            list += i + 1 < SongMagics.size() ? ", " : " or ";
-        }
-        list += SongMagics[i].Magic;
-    }
-    return list;
-}
+constexpr std::string_view NotLoaded =
+    "refused by the song loader: its sizes, texts or frame count run past the end of the data, "
+    "or it has no frames";
 
 } // namespace
 
-std::unique_ptr<CYmEngine> loadSong(const std::string& path,
-                                    const std::function<void(CYmEngine&)>& configure,
-                                    audio::WaveOut* soundCard) {
-    auto engine = soundCard != nullptr ? std::make_unique<CYmEngine>(*soundCard)
-                                       : std::make_unique<CYmEngine>();
+LoadedSong::LoadedSong(const std::string& name, std::vector<std::uint8_t> bytes,
+                       const std::function<void(CYmEngine&)>& configure, audio::WaveOut* soundCard)
+    : Engine(soundCard != nullptr ? std::make_unique<CYmEngine>(*soundCard)
+                                  : std::make_unique<CYmEngine>()) {
     if (configure) {
-        configure(*engine);
+        configure(*Engine);
     }
-    try {
-        if (!engine->LoadSong(path)) {
-            throw CommandError(path + ": " + whyNotLoaded(engine->Decruncher->refusal()));
+    // The steps of LoadSong on a fresh engine, from bytes in memory.
+    bool parsed = false;
+    if (SongKindOf(bytes) != YmSongKind::Unrecognised) {
+        Image = std::move(bytes);
+        parsed = Engine->ParseSongImage(Image);
+    } else {
+        if (!Engine->Decruncher->Unpack(bytes)) {
+            throw CommandError(name + ": " + refusalText(*Engine->Decruncher, bytes));
         }
-    } catch (const InOutError& error) {
-        throw CommandError(error.what());
+        parsed = Engine->ParseSong();
     }
-    if (engine->FillBuffer == nullptr) {
-        throw CommandError(path + ": not a " + knownMagics() + " song");
+    if (!parsed) {
+        throw CommandError(name + ": " + std::string(NotLoaded));
     }
-    return engine;
+    if (Engine->FillBuffer == nullptr) {
+        throw CommandError(name + ": the archive holds no " + knownSongMagics() + " song");
+    }
+    Engine->Song->FileName = name;
+    Engine->SongLoaded = 1;
 }
 
-std::string songMagic(const CYmEngine& engine) {
-    if (engine.SongImage.size() < SongMagicSize) {
+std::string LoadedSong::magic() const {
+    const auto image = Engine->SongImage;
+    if (image.size() < SongMagicSize) {
         return {};
     }
-    return {engine.SongImage.begin(), engine.SongImage.begin() + SongMagicSize};
+    return {image.begin(), image.begin() + SongMagicSize};
 }
 
 } // namespace kvadron::ymtool

@@ -1,29 +1,32 @@
 // ymtool unpack ARCHIVE OUTPUT: the first member of an "-lh5-" archive, through the player's
 // own unpacker, so that what the tool accepts is what the game plays.
+#include "tools/ymtool/Arguments.h"
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/Commands.h"
+#include "tools/ymtool/InputFile.h"
+#include "tools/ymtool/OutputFile.h"
 #include "tools/ymtool/RefusalText.h"
 
-#include "platform/text/FileErrors.h"
 #include "player/CYmDecruncher.h"
 
+#include <array>
 #include <string>
 
 namespace kvadron::ymtool {
 
 int runUnpack(std::span<const std::string_view> args) {
-    expectArguments(args, 2, "unpack ARCHIVE OUTPUT");
-    const std::string archive(args[0]);
-    const std::string output(args[1]);
+    const Arguments arguments = parseArguments(args, {});
+    expectPositionals(arguments, 2);
+    InputFile archive(arguments.Positionals[0]);
+    const std::array inputs{&archive};
+    OutputFile output(arguments.Positionals[1], std::span<const InputFile* const>(inputs));
+    const std::vector<std::uint8_t> bytes = archive.readAll();
     CYmDecruncher decruncher;
-    try {
-        if (!decruncher.Unpack(archive)) {
-            throw CommandError(archive + ": " + refusalText(decruncher.refusal()));
-        }
-    } catch (const InOutError& error) {
-        throw CommandError(error.what());
+    if (!decruncher.Unpack(bytes)) {
+        throw CommandError(archive.name() + ": " + refusalText(decruncher, bytes));
     }
-    writeWholeFile(output, decruncher.unpackedBytes());
+    output.write(decruncher.unpackedBytes());
+    output.commit();
     return 0;
 }
 

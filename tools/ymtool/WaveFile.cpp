@@ -1,12 +1,10 @@
 #include "tools/ymtool/WaveFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "formats/Bytes.h"
 #include "tools/ymtool/CommandFiles.h"
+#include "tools/ymtool/OutputFile.h"
 
 namespace kvadron::ymtool {
 
@@ -24,17 +22,18 @@ void appendTag(std::vector<std::uint8_t>& out, std::string_view tag) {
 
 } // namespace
 
-WaveFile::WaveFile(const std::string& path, std::uint32_t sampleRate, std::uint16_t channels,
+WaveFile::WaveFile(OutputFile& output, std::uint32_t sampleRate, std::uint16_t channels,
                    std::uint16_t bitsPerSample)
-    : Path(path), File(std::fopen(path.c_str(), "wb")), SampleRate(sampleRate), Channels(channels),
-      BitsPerSample(bitsPerSample) {
-    if (!File) {
-        throw CommandError(path + ": cannot create: " + std::strerror(errno));
+    : Output(output), SampleRate(sampleRate), Channels(channels), BitsPerSample(bitsPerSample) {
+    if (!Output.canRewrite()) {
+        throw CommandError(Output.name() +
+                           ": cannot go back to fill in the WAV header (a pipe or a terminal?); "
+                           "write to a file, or use - for raw samples");
     }
-    writeHeader();
+    Output.write(header());
 }
 
-void WaveFile::writeHeader() {
+std::vector<std::uint8_t> WaveFile::header() const {
     std::vector<std::uint8_t> header;
     header.reserve(HeaderBytes);
     const std::uint32_t blockAlign = static_cast<std::uint32_t>(Channels) * BitsPerSample / 8;
@@ -51,27 +50,20 @@ void WaveFile::writeHeader() {
     appendLe16(header, BitsPerSample);
     appendTag(header, "data");
     appendLe32(header, static_cast<std::uint32_t>(DataBytes));
-    if (std::fseek(File.get(), 0, SEEK_SET) != 0 ||
-        std::fwrite(header.data(), 1, header.size(), File.get()) != header.size()) {
-        throw CommandError(Path + ": cannot write: " + std::strerror(errno));
-    }
+    return header;
 }
 
 void WaveFile::write(std::span<const std::uint8_t> bytes) {
+    // The render is sized before it starts; this only guards the header's 32-bit counts.
     if (DataBytes + bytes.size() > MaxDataBytes) {
-        throw CommandError(Path + ": too long for a WAV file (use --seconds)");
+        throw CommandError(Output.name() + ": more samples than a WAV file can count");
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), File.get()) != bytes.size()) {
-        throw CommandError(Path + ": cannot write: " + std::strerror(errno));
-    }
+    Output.write(bytes);
     DataBytes += bytes.size();
 }
 
 void WaveFile::finish() {
-    writeHeader();
-    if (std::fclose(File.release()) != 0) {
-        throw CommandError(Path + ": cannot write: " + std::strerror(errno));
-    }
+    Output.rewriteStart(header());
 }
 
 } // namespace kvadron::ymtool

@@ -1,18 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <span>
-#include <string>
+#include <vector>
 
 namespace kvadron::ymtool {
 
-// A PCM WAV file written as the samples come; the sizes in its header are filled in by
-// finish(). Throws CommandError when the file cannot be written.
+class OutputFile;
+
+// A PCM WAV file written into an output as the samples come; the sizes in its header are
+// filled in by finish(), which goes back to the output's start. Throws CommandError when the
+// output cannot be written.
 class WaveFile {
 public:
-    WaveFile(const std::string& path, std::uint32_t sampleRate, std::uint16_t channels,
+    WaveFile(OutputFile& output, std::uint32_t sampleRate, std::uint16_t channels,
              std::uint16_t bitsPerSample);
 
     void write(std::span<const std::uint8_t> bytes);
@@ -27,14 +28,9 @@ public:
     static constexpr std::uint64_t MaxDataBytes = 0xFFFFFFFFull - (HeaderBytes - RiffCountedFrom);
 
 private:
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
+    std::vector<std::uint8_t> header() const;
 
-    void writeHeader();
-
-    std::string Path;
-    std::unique_ptr<std::FILE, Closer> File;
+    OutputFile& Output;
     std::uint32_t SampleRate;
     std::uint16_t Channels;
     std::uint16_t BitsPerSample;

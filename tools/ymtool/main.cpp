@@ -1,8 +1,11 @@
-// ymtool COMMAND ARGS...: the project's archive and song tool.
+// ymtool COMMAND ARGS...: the project's archive and song tool. Exit status 0 when done, 1 when
+// a command fails, 2 for a command line it cannot take.
+#include "tools/ymtool/Arguments.h"
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/Commands.h"
 
-#include <array>
+#include <kvadron/Version.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -12,27 +15,59 @@ namespace {
 
 using kvadron::ymtool::Command;
 
-constexpr std::array commands{
-    Command{"unpack", "ARCHIVE OUTPUT", "unpack the first member of an -lh5- archive",
-            kvadron::ymtool::runUnpack},
-    Command{"pack", "INPUT ARCHIVE", "pack a file into a one-member -lh5- archive",
-            kvadron::ymtool::runPack},
-    Command{"info", "SONG", "show what the player reads from a song", kvadron::ymtool::runInfo},
-    Command{"render", "SONG OUTPUT.wav [options]",
-            "play a song into a WAV file (--seconds N --loop --mono --8bit --no-oversampling)",
-            kvadron::ymtool::runRender},
-    Command{"play", "SONG [--loop]",
-            "play a song on the sound card until it ends or Ctrl+C stops it",
-            kvadron::ymtool::runPlay},
-};
+constexpr int Failed = 1;
+constexpr int UsageRefused = 2;
+
+constexpr std::string_view Conventions =
+    "A FILE of - is standard input where it is read and standard output where it is\n"
+    "written. Exit status: 0 done, 1 failed, 2 wrong command line.\n";
+
+void print(std::FILE* to, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), to);
+}
+
+std::string usageLine(const Command& command) {
+    return "usage: ymtool " + std::string(command.Name) + " " + std::string(command.Arguments) +
+           "\n";
+}
 
 void printHelp(std::FILE* to) {
-    std::fputs("usage: ymtool COMMAND ARGUMENTS...\n\ncommands:\n", to);
-    for (const Command& command : commands) {
-        const std::string head = std::string(command.name) + " " + std::string(command.arguments);
-        std::fprintf(to, "  %-28s %.*s\n", head.c_str(), static_cast<int>(command.summary.size()),
-                     command.summary.data());
+    print(to, "usage: ymtool COMMAND ARGUMENTS...\n"
+              "       ymtool COMMAND --help\n"
+              "       ymtool --version\n\ncommands:\n");
+    for (const Command& command : kvadron::ymtool::commands()) {
+        const std::string head = std::string(command.Name) + " " + std::string(command.Arguments);
+        std::fprintf(to, "  %-34s %.*s\n", head.c_str(), static_cast<int>(command.Summary.size()),
+                     command.Summary.data());
     }
+    print(to, "\n");
+    print(to, Conventions);
+}
+
+void printCommandHelp(const Command& command) {
+    print(stdout, usageLine(command));
+    print(stdout, "\n");
+    print(stdout, command.Details);
+    print(stdout, "\n");
+    print(stdout, Conventions);
+}
+
+int runCommand(const Command& command, std::span<const std::string_view> args) {
+    const std::string prefix = "ymtool " + std::string(command.Name) + ": ";
+    if (kvadron::ymtool::asksForHelp(args)) {
+        printCommandHelp(command);
+        return 0;
+    }
+    try {
+        return command.Run(args);
+    } catch (const kvadron::ymtool::UsageError& error) {
+        print(stderr, prefix + error.what() + "\n" + usageLine(command) + "(see ymtool " +
+                          std::string(command.Name) + " --help)\n");
+        return UsageRefused;
+    } catch (const std::exception& error) {
+        print(stderr, prefix + error.what() + "\n");
+    }
+    return Failed;
 }
 
 } // namespace
@@ -41,25 +76,22 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty()) {
         printHelp(stderr);
-        return 1;
+        return UsageRefused;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printHelp(stdout);
         return 0;
     }
-    for (const Command& command : commands) {
-        if (command.name != args[0]) {
-            continue;
-        }
-        try {
-            return command.run(std::span(args).subspan(1));
-        } catch (const kvadron::ymtool::CommandError& error) {
-            std::fprintf(stderr, "ymtool %s: %s\n", argv[1], error.what());
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "ymtool %s: %s\n", argv[1], error.what());
-        }
-        return 1;
+    if (args[0] == "--version") {
+        print(stdout, "ymtool " + std::string(kvadron::Version) + "\n");
+        return 0;
     }
-    std::fprintf(stderr, "ymtool: unknown command '%s' (see ymtool --help)\n", argv[1]);
-    return 1;
+    for (const Command& command : kvadron::ymtool::commands()) {
+        if (command.Name == args[0]) {
+            return runCommand(command, std::span(args).subspan(1));
+        }
+    }
+    print(stderr, "ymtool: unknown command '" + std::string(args[0]) +
+                      "'\n(see ymtool --help for the commands)\n");
+    return UsageRefused;
 }

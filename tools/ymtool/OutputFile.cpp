@@ -1,0 +1,171 @@
+#include "tools/ymtool/OutputFile.h"
+
+#include "platform/text/DurableWrite.h"
+#include "tools/ymtool/CommandFiles.h"
+#include "tools/ymtool/FileReason.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <system_error>
+
+namespace kvadron::ymtool {
+
+namespace {
+
+// The file that writing `name` replaces: the name itself or, for a symbolic link, what its
+// chain ends at, so that the link stays a link.
+std::filesystem::path resolveTarget(const std::string& name, const std::string& shown) {
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            return name; // a new file
+        }
+        throw CommandError(shown + ": " + fileReason(errno));
+    }
+    if (!S_ISLNK(info.st_mode)) {
+        return name;
+    }
+    std::error_code error;
+    auto end = std::filesystem::canonical(name, error);
+    if (error == std::errc::no_such_file_or_directory) {
+        throw CommandError(shown + ": a symbolic link to a file that does not exist");
+    }
+    if (error) {
+        throw CommandError(shown + ": " + fileReason(error.value()));
+    }
+    return end;
+}
+
+std::string_view asText(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+} // namespace
+
+OutputFile::OutputFile(std::string_view name, std::span<const InputFile* const> inputs)
+    : Name(displayName(name, true)) {
+    if (name == "-") {
+        Fd = STDOUT_FILENO;
+        return;
+    }
+    const std::filesystem::path target = resolveTarget(std::string(name), Name);
+    struct stat info {};
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) {
+        fail(errno);
+    }
+    if (exists && S_ISDIR(info.st_mode)) {
+        fail(EISDIR);
+    }
+    if (exists) {
+        for (const InputFile* input : inputs) {
+            if (input->identity() == FileIdentity{info.st_dev, info.st_ino}) {
+                throw CommandError(Name + ": is the same file as the input " + input->name() +
+                                   "; give another output");
+            }
+        }
+    }
+    if (exists && !S_ISREG(info.st_mode)) {
+        // A device or a pipe has no partial file to leave; renaming over it would replace it.
+        Direct = Descriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        if (!Direct.isOpen()) {
+            fail(errno);
+        }
+        Fd = Direct.get();
+        return;
+    }
+    if (exists && ((info.st_mode & S_IWUSR) == 0 ||
+                   (::geteuid() != 0 && ::access(target.c_str(), W_OK) != 0))) {
+        // The rename would need only the directory; a file its owner protected stays as it is.
+        throw CommandError(Name + ": is read-only (no write permission)");
+    }
+    Target = target;
+    prepareFile(target);
+    if (exists) {
+        // Ownership can only be kept by a privileged user; permissions always.
+        [[maybe_unused]] const int owned = ::fchown(Fd, info.st_uid, info.st_gid);
+        if (::fchmod(Fd, info.st_mode & 07777) != 0) {
+            fail(errno);
+        }
+    }
+}
+
+void OutputFile::prepareFile(const std::filesystem::path& target) {
+    removeStaleTemporaries(target);
+    const StopSignalsHeld held;
+    Temporary = std::make_unique<TemporarySibling>(target);
+    if (!Temporary->isOpen()) {
+        const int error = Temporary->creationError();
+        throw CommandError(Name + ": " +
+                           (error == ENOENT
+                                ? std::string("its directory does not exist")
+                                : "cannot create a file in its directory: " + fileReason(error)));
+    }
+    Removal.track(Temporary->path());
+    Fd = Temporary->fd();
+}
+
+OutputFile::~OutputFile() {
+    const StopSignalsHeld held;
+    Temporary.reset();
+    Removal.track({});
+}
+
+void OutputFile::fail(int errorNumber) const {
+    throw CommandError(Name + ": " + fileReason(errorNumber));
+}
+
+void OutputFile::write(std::span<const std::uint8_t> bytes) {
+    if (const int error = writeAll(Fd, asText(bytes)); error != 0) {
+        fail(error);
+    }
+}
+
+bool OutputFile::canRewrite() const {
+    return ::lseek(Fd, 0, SEEK_CUR) >= 0;
+}
+
+void OutputFile::rewriteStart(std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written =
+            ::pwrite(Fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+void OutputFile::commit() {
+    if (Direct.isOpen()) {
+        if (Direct.close() != 0) {
+            fail(errno);
+        }
+        return;
+    }
+    if (!Temporary) {
+        return; // standard output, written as it came
+    }
+    if (::fsync(Fd) != 0 || Temporary->closeWriter() != 0) {
+        fail(errno);
+    }
+    {
+        const StopSignalsHeld held;
+        if (::rename(Temporary->path().c_str(), Target.c_str()) != 0) {
+            fail(errno);
+        }
+        Temporary->release();
+        Removal.track({});
+    }
+    syncFolderOf(Target);
+}
+
+} // namespace kvadron::ymtool
