@@ -30,6 +30,12 @@ std::vector<std::string_view> missingInstalledFiles(const std::filesystem::path&
     return missing;
 }
 
+// The same folder however spelt (links, "..", a trailing slash); false when either is missing.
+bool sameFolder(const std::filesystem::path& one, const std::filesystem::path& other) {
+    std::error_code ignored;
+    return !one.empty() && !other.empty() && std::filesystem::equivalent(one, other, ignored);
+}
+
 int errnoOf(const std::error_code& error) {
     return error.category() == std::generic_category() || error.category() == std::system_category()
                ? error.value()
@@ -70,10 +76,13 @@ std::filesystem::path perUserFolder(const ProgramEnvironment& environment) {
 }
 
 DataFolder prepareDataFolder(const ProgramEnvironment& environment) {
-    if (holdsTileSheet(environment.WorkingFolder)) {
+    const std::filesystem::path installed = installedFolder(environment);
+    // Started in the installed folder, the game still plays in the player's own: the installed
+    // one holds no records and may not be writable.
+    if (holdsTileSheet(environment.WorkingFolder) &&
+        !sameFolder(environment.WorkingFolder, installed)) {
         return DataFolder{DataFolderKind::Working, environment.WorkingFolder, {}};
     }
-    const std::filesystem::path installed = installedFolder(environment);
     std::error_code ignored;
     if (installed.empty() || !std::filesystem::is_directory(installed, ignored)) {
         // Not installed: a build started elsewhere plays where it is, as it always did.
@@ -88,10 +97,13 @@ DataFolder prepareDataFolder(const ProgramEnvironment& environment) {
         throw DataFolderError(noHomeFolderMessage());
     }
     createFolder(folder);
-    for (const std::string_view name : RefreshedFiles) {
-        refreshCopy(installed / name, folder / name);
+    // An install into the per-user folder itself has just put the current files there.
+    if (!sameFolder(installed, folder)) {
+        for (const std::string_view name : RefreshedFiles) {
+            refreshCopy(installed / name, folder / name);
+        }
     }
-    copyIfMissing(installed / RecordsFile, folder / RecordsFile);
+    copyIfMissing(installed / RecordsTemplateFile, folder / RecordsFile);
     const std::filesystem::path home(environment.Home);
     return DataFolder{DataFolderKind::PerUser, folder,
                       home.is_absolute() ? home : std::filesystem::path()};

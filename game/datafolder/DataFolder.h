@@ -9,10 +9,15 @@
 
 namespace kvadron {
 
+// The empty records as installed, under a name the game never plays from: an install into the
+// per-user folder itself (prefix ~/.local) then adds this file beside the player's records
+// instead of writing over them.
+inline constexpr std::string_view RecordsTemplateFile = "res.res.empty";
+
 // What an install holds, and of that what a newer install replaces in the per-user folder
-// (the records are the player's own once copied).
-inline constexpr std::array<std::string_view, 4> InstalledFiles{TileSheetFile, GameTuneFile,
-                                                                GameOverTuneFile, RecordsFile};
+// (the records are the player's own once copied from their template).
+inline constexpr std::array<std::string_view, 4> InstalledFiles{
+    TileSheetFile, GameTuneFile, GameOverTuneFile, RecordsTemplateFile};
 inline constexpr std::array<std::string_view, 3> RefreshedFiles{TileSheetFile, GameTuneFile,
                                                                 GameOverTuneFile};
 
@@ -38,9 +43,11 @@ std::filesystem::path installedFolder(const ProgramEnvironment& environment);
 std::filesystem::path perUserFolder(const ProgramEnvironment& environment);
 
 // Chooses where the game plays and makes that folder ready: the working folder when it holds
-// the tile sheet or the game is not installed; else the per-user folder, created on the first
-// start, with the tile sheet and the tunes refreshed from the install and the records copied only
-// when missing. Throws DataFolderError when there is no such folder or it cannot be filled.
+// the tile sheet (and is not the installed folder) or the game is not installed; else the
+// per-user folder, created on the first start, with the tile sheet and the tunes refreshed from
+// the install and the records copied from their template only when missing. When the installed
+// folder is the per-user folder itself, its files are already the current ones and only missing
+// records are made. Throws DataFolderError when there is no such folder or it cannot be filled.
 DataFolder prepareDataFolder(const ProgramEnvironment& environment);
 
 // prepareDataFolder, then makes the folder the working folder, where the game reads its files.

@@ -2,7 +2,7 @@
 
 #include "game/datafolder/DataFolder.h"
 
-#include <algorithm>
+#include <kvadron/Version.h>
 
 namespace kvadron {
 namespace {
@@ -14,16 +14,26 @@ std::string here(const std::filesystem::path& folder) {
 
 } // namespace
 
-bool asksForHelp(std::span<const std::string_view> arguments) {
-    return std::any_of(arguments.begin(), arguments.end(), [](std::string_view argument) {
-        return argument == "--help" || argument == "-h";
-    });
+CommandLineRequest requestOf(std::span<const std::string_view> arguments) {
+    for (const std::string_view argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            return CommandLineRequest::Help;
+        }
+        if (argument == "--version") {
+            return CommandLineRequest::Version;
+        }
+    }
+    return CommandLineRequest::Play;
+}
+
+std::string versionText() {
+    return "kvadron " + std::string(Version) + "\n";
 }
 
 std::string usageText(const ProgramEnvironment& environment) {
     const std::string tileSheet(TileSheetFile);
     const std::string records(RecordsFile);
-    return "usage: kvadron [--help]\n"
+    return "usage: kvadron [--help | --version]\n"
            "\n"
            "Квадрон (Kvadron), a falling-block game with chiptune music. It takes no arguments\n"
            "of its own (Qt's, such as -platform or -style, are accepted).\n"
@@ -46,7 +56,11 @@ std::string usageText(const ProgramEnvironment& environment) {
            " there; a later start replaces a tile sheet or tune that a newer\n"
            "    install has changed and never overwrites the records. Saved games (.kvd)\n"
            "    then open and save from the home folder;\n"
-           "  - a game that is not installed plays in the folder it is started in.\n";
+           "  - a game that is not installed plays in the folder it is started in.\n"
+           "\n"
+           "Exit status: 0 when the window is closed or after --help and --version; 1 when\n"
+           "the game cannot start (no display, no data folder or files); 2 for an unknown\n"
+           "argument.\n";
 }
 
 std::string unknownArgumentMessage(std::string_view argument) {

@@ -37,14 +37,15 @@ struct PerUserCase {
 
 TEST(DataFolderTest, AnInstalledGameFillsThePerUserFolderAndNeverOverwritesTheRecords) {
     const FileContents installed = installedFiles("v2");
-    const FileContents played = with(installed, {{"res.res", "Вася 1200"}});
+    const FileContents copies = firstStartCopies(installed);
+    const FileContents played = with(copies, {{"res.res", "Вася 1200"}});
     const std::vector<PerUserCase> cases = {
-        {"first start", std::nullopt, installed},
+        {"first start", std::nullopt, copies},
         {"second start", played, played},
         {"newer tune and tile sheet",
          with(played, {{"korobka.ym", "game tune v1"}, {"img.bmp", "BM tile sheet v1"}}), played},
-        {"records file lost", without(installed, "res.res"), installed},
-        {"empty folder", FileContents{}, installed},
+        {"records file lost", without(copies, "res.res"), copies},
+        {"empty folder", FileContents{}, copies},
     };
     for (const PerUserCase& test : cases) {
         SCOPED_TRACE(test.Name);
@@ -79,6 +80,75 @@ TEST(DataFolderTest, AWorkingFolderWithTheTileSheetIsPlayedInAsItIs) {
     EXPECT_TRUE(folder.SavedGames.empty());
     EXPECT_EQ(folderContents(tree.working()), (FileContents{{"img.bmp", "BM local sheet"}}));
     EXPECT_FALSE(std::filesystem::exists(tree.dataHome()));
+}
+
+// The data home as the player's environment names it, for a tree whose install is
+// root/usr/share/kvadron.
+struct InstalledIsPerUserCase {
+    const char* Name;
+    std::function<std::filesystem::path(const InstallTree&)> DataHome;
+    bool StartedInThatFolder;
+};
+
+// `cmake --install --prefix ~/.local` makes the installed folder the per-user one: the game
+// plays there, makes missing records from the template and never touches the player's records.
+TEST(DataFolderTest, AnInstallIntoThePerUserFolderItselfKeepsThePlayersRecords) {
+    const std::vector<InstalledIsPerUserCase> cases = {
+        {"the prefix is the data home",
+         [](const InstallTree& tree) { return tree.root() / "usr" / "share"; }, false},
+        {"started in it", [](const InstallTree& tree) { return tree.root() / "usr" / "share"; },
+         true},
+        {"the data home through a link",
+         [](const InstallTree& tree) {
+             std::filesystem::create_directory_symlink(tree.root() / "usr" / "share",
+                                                       tree.root() / "share-link");
+             return tree.root() / "share-link";
+         },
+         false},
+        {"the data home spelt with ..",
+         [](const InstallTree& tree) { return tree.root() / "usr" / "bin" / ".." / "share"; },
+         false},
+    };
+    const FileContents installed = installedFiles("v2");
+    for (const InstalledIsPerUserCase& test : cases) {
+        for (const bool played : {false, true}) {
+            SCOPED_TRACE(std::string(test.Name) + (played ? ", records played" : ", first start"));
+            InstallTree tree;
+            tree.install(installed);
+            FileContents before = installed;
+            if (played) {
+                before["res.res"] = "Вася 1200";
+                writeBytes(tree.installed() / "res.res", before["res.res"]);
+            }
+            ProgramEnvironment environment = tree.environment();
+            environment.DataHome = test.DataHome(tree).string();
+            if (test.StartedInThatFolder) {
+                environment.WorkingFolder = tree.installed();
+            }
+
+            const DataFolder folder = prepareDataFolder(environment);
+
+            EXPECT_EQ(folder.Kind, DataFolderKind::PerUser);
+            EXPECT_TRUE(std::filesystem::equivalent(folder.Path, tree.installed()));
+            EXPECT_EQ(folderContents(tree.installed()),
+                      played ? before : with(before, {{"res.res", installed.at("res.res.empty")}}));
+        }
+    }
+}
+
+TEST(DataFolderTest, StartedInTheInstalledFolderTheGameStillPlaysInThePerUserFolder) {
+    InstallTree tree;
+    const FileContents installed = installedFiles("v1");
+    tree.install(installed);
+    ProgramEnvironment environment = tree.environment();
+    environment.WorkingFolder = tree.installed();
+
+    const DataFolder folder = prepareDataFolder(environment);
+
+    EXPECT_EQ(folder.Kind, DataFolderKind::PerUser);
+    EXPECT_EQ(folder.Path, tree.perUser());
+    EXPECT_EQ(folderContents(tree.perUser()), firstStartCopies(installed));
+    EXPECT_EQ(folderContents(tree.installed()), installed);
 }
 
 TEST(DataFolderTest, OtherGameFilesWithoutTheTileSheetDoNotMakeAWorkingFolder) {

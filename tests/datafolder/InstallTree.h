@@ -56,12 +56,22 @@ private:
     TempFolder Root_;
 };
 
-// One version of each installed file, told apart by its bytes.
+// One version of each installed file, told apart by its bytes; the empty records are installed
+// as a template, under a name the game does not play from.
 inline FileContents installedFiles(const std::string& version) {
     return {{"img.bmp", "BM tile sheet " + version},
             {"korobka.ym", "game tune " + version},
             {"over.ym", "game-over tune " + version},
-            {"res.res", "empty records " + version}};
+            {"res.res.empty", "empty records " + version}};
+}
+
+// What a first start makes of installed files in the per-user folder: the same files, with the
+// records' template copied as the records.
+inline FileContents firstStartCopies(FileContents installed) {
+    if (const auto records = installed.extract("res.res.empty")) {
+        installed["res.res"] = records.mapped();
+    }
+    return installed;
 }
 
 } // namespace kvadron::testing

@@ -15,7 +15,7 @@ protected:
         writeTileSheet(Tree.installed() / "img.bmp");
         writeBytes(Tree.installed() / "korobka.ym", "game tune");
         writeBytes(Tree.installed() / "over.ym", "game-over tune");
-        writeEmptyRecords(Tree.installed() / "res.res");
+        writeEmptyRecords(Tree.installed() / "res.res.empty");
     }
 
     // One start of the program: the data folder, then both windows.
@@ -50,7 +50,8 @@ TEST_F(InstalledGameTest, ItDrawsFromTheInstalledSheetAndKeepsTheRecordsInThePer
     loseAGame("Вася");
     const std::string entry = toCp1251("Вася") + "...............0\r\n";
     EXPECT_EQ(readBytes(Tree.perUser() / "res.res").substr(0, 22), entry);
-    EXPECT_EQ(readBytes(Tree.installed() / "res.res").find(toCp1251("Вася")), std::string::npos);
+    EXPECT_EQ(readBytes(Tree.installed() / "res.res.empty").find(toCp1251("Вася")),
+              std::string::npos);
 
     startProgram(); // the second start
     EXPECT_EQ(readBytes(Tree.perUser() / "res.res").substr(0, 22), entry);

@@ -2,7 +2,9 @@
 // player would start it: from a folder without the game's files.
 #include "tests/datafolder/InstallTree.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <kvadron/Version.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvadron::testing {
@@ -37,7 +40,7 @@ void stage(const InstallTree& tree) {
         std::filesystem::copy_file(build / "data" / name, tree.installed() / name);
     }
     std::filesystem::copy_file(folderNamedBy("KVADRON_SOURCE_DIR") / "assets" / "res.res",
-                               tree.installed() / "res.res");
+                               tree.installed() / "res.res.empty");
 }
 
 // The staged program in the tree's empty working folder, with the data home given and the
@@ -57,7 +60,7 @@ void startGame(QProcess& game, const InstallTree& tree, const std::filesystem::p
 
 bool filledFrom(const std::filesystem::path& folder, const std::filesystem::path& installed) {
     return std::filesystem::is_directory(folder) &&
-           folderContents(folder) == folderContents(installed);
+           folderContents(folder) == firstStartCopies(folderContents(installed));
 }
 
 TEST(StagedProgramTest, TheFirstStartFillsThePerUserFolderAndTheGameRuns) {
@@ -119,34 +122,93 @@ TEST(StagedProgramTest, WithoutItsFilesOrAFolderForThemTheProgramEndsWithStatusO
     }
 }
 
-TEST(StagedProgramTest, HelpNeedsNoDisplayAndOtherArgumentsAreRefused) {
+MATCHER_P(IsOneLineStartingWith, start,
+          "is one line starting with \"" + std::string(start) + "\"") {
+    return arg.starts_with(start) && arg.find('\n') == arg.size() - 1;
+}
+
+// One start of the program from the command line: the display variables it is given (none
+// else: no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM), and what must come of it. None of these
+// starts gets as far as the data folder.
+struct CommandLineCase {
+    const char* Name;
+    QStringList Arguments;
+    std::vector<std::pair<QString, QString>> Display;
+    int Status;
+    ::testing::Matcher<std::string> Out;
+    ::testing::Matcher<std::string> Err;
+};
+
+TEST(StagedProgramTest, CommandLinesEndWithTheirStatusAndOneClearLineWithoutADisplay) {
+    using ::testing::AllOf;
+    using ::testing::Eq;
+    using ::testing::HasSubstr;
+    using ::testing::IsEmpty;
+    using ::testing::StartsWith;
     InstallTree tree;
     ASSERT_NO_FATAL_FAILURE(stage(tree));
-    QProcess help;
-    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
-    for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        bare.remove(display);
+    const std::pair<QString, QString> offscreen{"QT_QPA_PLATFORM", "offscreen"};
+    const auto usage = AllOf(StartsWith("usage: kvadron [--help | --version]\n"),
+                             HasSubstr("(here " + tree.perUser().string() + ")"),
+                             HasSubstr("(here " + tree.installed().string() + ")"));
+    const std::vector<CommandLineCase> cases = {
+        {"help", {"--help"}, {}, 0, usage, IsEmpty()},
+        {"version", {"--version"}, {}, 0, Eq("kvadron " + std::string(Version) + "\n"), IsEmpty()},
+        {"help before version", {"-h", "--version"}, {}, 0, usage, IsEmpty()},
+        {"unknown argument",
+         {"--fast"},
+         {offscreen},
+         2,
+         IsEmpty(),
+         HasSubstr("kvadron: unknown argument '--fast' (see kvadron --help)\n")},
+        {"Qt's platform option stands for a display",
+         {"-platform", "offscreen", "--fast"},
+         {},
+         2,
+         IsEmpty(),
+         HasSubstr("kvadron: unknown argument '--fast'")},
+        {"no display",
+         {},
+         {},
+         1,
+         IsEmpty(),
+         Eq("kvadron: no X11 or Wayland display: DISPLAY and WAYLAND_DISPLAY are unset\n")},
+        {"an X11 display that does not answer",
+         {},
+         {{"DISPLAY", ":4077"}},
+         1,
+         IsEmpty(),
+         AllOf(IsOneLineStartingWith("kvadron: cannot open a window: "), HasSubstr(":4077"))},
+        {"a platform that does not exist",
+         {},
+         {{"QT_QPA_PLATFORM", "nosuch"}},
+         1,
+         IsEmpty(),
+         AllOf(IsOneLineStartingWith("kvadron: cannot open a window: "), HasSubstr("nosuch"))},
+    };
+    for (const CommandLineCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            environment.remove(display);
+        }
+        for (const auto& [name, value] : test.Display) {
+            environment.insert(name, value);
+        }
+        environment.insert("XDG_DATA_HOME", text(tree.dataHome()));
+        environment.insert("HOME", text(tree.home()));
+        environment.insert("SDL_AUDIODRIVER", "dummy");
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(text(tree.working()));
+        program.start(text(tree.executable()), test.Arguments);
+        ASSERT_TRUE(program.waitForFinished(HangMilliseconds));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // not an abort
+        EXPECT_EQ(program.exitCode(), test.Status);
+        EXPECT_THAT(program.readAllStandardOutput().toStdString(), test.Out);
+        EXPECT_THAT(program.readAllStandardError().toStdString(), test.Err);
+        EXPECT_FALSE(std::filesystem::exists(tree.perUser()));
     }
-    bare.insert("XDG_DATA_HOME", text(tree.dataHome()));
-    help.setProcessEnvironment(bare);
-    help.start(text(tree.executable()), {"--help"});
-    ASSERT_TRUE(help.waitForFinished(HangMilliseconds));
-    EXPECT_EQ(help.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(help.exitCode(), 0);
-    const std::string usage = help.readAllStandardOutput().toStdString();
-    EXPECT_EQ(usage.rfind("usage: kvadron", 0), 0u) << usage;
-    EXPECT_NE(usage.find("(here " + tree.perUser().string() + ")"), std::string::npos) << usage;
-    EXPECT_NE(usage.find("(here " + tree.installed().string() + ")"), std::string::npos);
-
-    QProcess refused;
-    ASSERT_NO_FATAL_FAILURE(startGame(refused, tree, tree.dataHome(), {"--fast"}));
-    ASSERT_TRUE(refused.waitForFinished(HangMilliseconds));
-    EXPECT_EQ(refused.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(refused.exitCode(), 2);
-    EXPECT_NE(refused.readAllStandardError().toStdString().find(
-                  "kvadron: unknown argument '--fast' (see kvadron --help)\n"),
-              std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(tree.perUser()));
 }
 
 } // namespace

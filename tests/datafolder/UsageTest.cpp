@@ -1,8 +1,11 @@
 #include "game/datafolder/Usage.h"
 
 #include <gtest/gtest.h>
+#include <kvadron/Version.h>
 
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvadron::testing {
@@ -10,26 +13,43 @@ namespace {
 
 using Arguments = std::vector<std::string_view>;
 
-TEST(UsageTest, HelpIsAskedForByEitherSpellingAnywhere) {
-    const std::vector<std::pair<Arguments, bool>> cases = {
-        {{}, false},           {{"--help"}, true},
-        {{"-h"}, true},        {{"-style", "fusion", "--help"}, true},
-        {{"--helpme"}, false}, {{"help"}, false},
+TEST(UsageTest, HelpOrVersionIsAskedForByTheFirstOfThemAnywhere) {
+    using enum CommandLineRequest;
+    const std::vector<std::pair<Arguments, CommandLineRequest>> cases = {
+        {{}, Play},
+        {{"--help"}, Help},
+        {{"-h"}, Help},
+        {{"-style", "fusion", "--help"}, Help},
+        {{"--version"}, Version},
+        {{"-platform", "offscreen", "--version"}, Version},
+        {{"--version", "--help"}, Version},
+        {{"-h", "--version"}, Help},
+        {{"--helpme"}, Play},
+        {{"help"}, Play},
+        {{"-v"}, Play},
+        {{"--versions"}, Play},
     };
-    for (const auto& [arguments, asks] : cases) {
-        EXPECT_EQ(asksForHelp(arguments), asks) << arguments.size();
+    for (const auto& [arguments, request] : cases) {
+        EXPECT_EQ(requestOf(arguments), request)
+            << (arguments.empty() ? std::string_view("(none)") : arguments.back());
     }
+}
+
+TEST(UsageTest, TheVersionLineNamesTheProgramAndTheBuiltVersion) {
+    ASSERT_FALSE(Version.empty());
+    EXPECT_EQ(versionText(), "kvadron " + std::string(Version) + "\n");
 }
 
 TEST(UsageTest, TheUsageSaysWhereTheRecordsAreKeptInBothCases) {
     const std::string text =
         usageText(ProgramEnvironment{"/opt/k/bin/kvadron", "/w", "", "/home/p"});
-    EXPECT_EQ(text.rfind("usage: kvadron [--help]\n", 0), 0u);
+    EXPECT_EQ(text.rfind("usage: kvadron [--help | --version]\n", 0), 0u);
     for (const char* part :
          {"holds img.bmp, it plays there and the records are ./res.res",
           "../share/kvadron beside the\n    program's folder (here /opt/k/share/kvadron)",
           "$XDG_DATA_HOME/kvadron", "~/.local/share/kvadron (here /home/p/.local/share/kvadron)",
-          "never overwrites the records", "open and save from the home folder"}) {
+          "never overwrites the records", "open and save from the home folder",
+          "1 when\nthe game cannot start", "2 for an unknown\nargument"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     // Without a home or a program path there is nothing to show for "here".

@@ -21,11 +21,13 @@ for program in bin/kvadron bin/ymtool; do
     [[ -f "$usr/$program" && -x "$usr/$program" ]] || fail "$program is missing or not executable"
 done
 
-# The data files are the build's own, and the records file is the empty one.
+# The data files are the build's own, and the records' template is the empty records file;
+# the records themselves (res.res) are the player's and never installed.
 for file in img.bmp korobka.ym over.ym; do
     cmp -s "$build/data/$file" "$usr/share/kvadron/$file" || fail "share/kvadron/$file differs from the build's"
 done
-cmp -s "$source/assets/res.res" "$usr/share/kvadron/res.res" || fail "share/kvadron/res.res is not the empty records file"
+cmp -s "$source/assets/res.res" "$usr/share/kvadron/res.res.empty" || fail "share/kvadron/res.res.empty is not the empty records file"
+[[ ! -e "$usr/share/kvadron/res.res" ]] || fail "share/kvadron/res.res is installed: an install into the data home would overwrite the records"
 
 for size in 48 128 256; do
     icon="$usr/share/icons/hicolor/${size}x${size}/apps/kvadron.png"
