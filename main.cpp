@@ -168,8 +168,9 @@ int main(int argc, char* argv[]) {
 
     kvadron::ui::ClockRandomSource random;
     // The sound card; declared before the windows, so the music player that the main window
-    // owns has stopped streaming and gone before the device layer goes.
-    kvadron::audio::SdlWaveOut soundCard;
+    // owns has stopped streaming and gone before the device layer goes. Its failures are told
+    // in the game's language.
+    kvadron::audio::SdlWaveOut soundCard(kvadron::audio::TextLanguage::Russian);
     kvadron::TForm1 form1(dialogs, random, [&soundCard] {
         return std::make_unique<kvadron::EngineMusicPlayer>(soundCard);
     });
