@@ -36,14 +36,16 @@ start_game() {
     (cd "$elsewhere" && exec env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
         SDL_AUDIODRIVER=dummy "$prefix/bin/kvadron") >"$work/game.log" 2>&1 &
     game=$!
+    # The process's working folder, as the system spells it (links resolved).
+    local expected entered=
+    expected="$(realpath "$data")"
     # Polled; the limit is only reached when something hangs.
-    local entered=
     for ((tries = 0; tries < 600; tries++)); do
         entered="$(readlink "/proc/$game/cwd" 2>/dev/null)" || break
-        [[ "$entered" != "$data" ]] || break
+        [[ "$entered" != "$expected" ]] || break
         sleep 0.1
     done
-    if [[ "$entered" != "$data" ]]; then
+    if [[ "$entered" != "$expected" ]]; then
         fail "the installed game did not play in $data: $(cat "$work/game.log")"
     fi
     kill "$game" 2>/dev/null || true
