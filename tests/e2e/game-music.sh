@@ -4,7 +4,8 @@
 #   - at start-up the card receives exactly what `ymtool render korobka.ym - --loop` writes;
 #   - after a game played to its end (xdotool), it receives exactly the render of over.ym,
 #     on a new device (SDL starts the file anew) or on the same one after the game tune;
-#   - closing the main window as a window manager does ends the game promptly with status 0.
+#   - closing the main window as a window manager does ends the game promptly with status 0;
+#   - with no sound device at all, one box says so and a game over still keeps its entry.
 # Leading silence (SDL writes zeros before the first buffer) is skipped on both sides; a gap
 # of silence later on means a buffer came too late and fails the check.
 # Run: tests/e2e/game-music.sh build/release   (needs Xvfb, xdotool, python3; ctest -L e2e)
@@ -186,34 +187,44 @@ running || fail "the game ended at start-up"
 cp "$card" "$work/game-tune.raw"
 check_tune "game tune" "$work/game-tune.raw" korobka.ym
 
-# A game to its end: hold the down arrow per piece (every spawn puts the slow interval back)
-# until the name box shows; the game-over tune then replaces the game tune.
-start
-xdotool windowfocus "$main"
-namebox=
-deadline=$((SECONDS + 80))
-while ((SECONDS < deadline)); do
-    namebox=$(xdotool search --onlyvisible --name "^Квадрон$" 2>/dev/null | head -1 || true)
-    if [[ -n "$namebox" ]]; then break; fi
-    running || fail "the game ended while playing"
-    xdotool keydown Down
-    sleep 0.4
-    xdotool keyup Down
-done
-[[ -n "$namebox" ]] || fail "no game over within 80 s"
+# play_to_game_over: a game to its end: holds the down arrow per piece (every spawn puts the
+# slow interval back) until the name box shows; sets namebox.
+play_to_game_over() {
+    start
+    xdotool windowfocus "$main"
+    namebox=
+    local deadline=$((SECONDS + 80))
+    while ((SECONDS < deadline)); do
+        namebox=$(xdotool search --onlyvisible --name "^Квадрон$" 2>/dev/null | head -1 || true)
+        if [[ -n "$namebox" ]]; then return; fi
+        running || fail "the game ended while playing"
+        xdotool keydown Down
+        sleep 0.4
+        xdotool keyup Down
+    done
+    fail "no game over within 80 s"
+}
+
+# close_records: leaves the name box without a name (closing keeps the default), then closes
+# the records window that must follow.
+close_records() {
+    close_window "$namebox"
+    records=$(wait_window "Таблица рекордов" 10) || fail "the records window did not show"
+    close_window "$records"
+    for _ in $(seq 1 50); do
+        xdotool search --onlyvisible --name "Таблица рекордов" >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+}
+
+# The game-over tune then replaces the game tune.
+play_to_game_over
 sleep 3
 cp "$card" "$work/over-tune.raw"
 check_tune "game-over tune" "$work/over-tune.raw" over.ym korobka.ym
 
-# Leave without a name (closing the box keeps the default), close the records window that
-# follows, then close the main window and expect a prompt, clean exit.
-close_window "$namebox"
-records=$(wait_window "Таблица рекордов" 10) || fail "the records window did not show"
-close_window "$records"
-for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name "Таблица рекордов" >/dev/null 2>&1 || break
-    sleep 0.1
-done
+# Close the main window after the records and expect a prompt, clean exit.
+close_records
 close_window "$main"
 closed=$EPOCHREALTIME
 for _ in $(seq 1 30); do
@@ -227,3 +238,38 @@ game=
 elapsed=$(awk -v a="$closed" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
 ((status == 0)) || fail "the game exited with status $status after its window was closed"
 echo "window closed: the game exited with status 0 within $elapsed s"
+
+# No sound device at all, as on a machine without a sound server: one box says so at start-up,
+# and a game over still asks for the name, writes the entry and shows the records, with no
+# further box. The terminal gets no lines of the sound library's own.
+silent="$work/silent"
+mkdir "$silent"
+"$root/scripts/make-data" "$build" "$silent"
+(
+    cd "$silent" && SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$work/no-sound-server" \
+        exec "$build/bin/kvadron"
+) >"$work/silent.log" 2>&1 &
+game=$!
+box=$(wait_window "^Квадрон$" 20) || fail "no sound device, and no box at start-up said so"
+close_window "$box"
+main=$(wait_window "Ольвардекс" 20) || fail "no sound device: the main window did not show"
+play_to_game_over
+close_records
+if xdotool search --onlyvisible --name "^Квадрон$" >/dev/null 2>&1; then
+    fail "no sound device: a box showed after the records"
+fi
+entry=$(head -c 8 "$silent/res.res" | iconv -f CP1251 -t UTF-8)
+[[ "$entry" == "Анонимус" ]] || fail "no sound device: the records hold no entry (\"$entry\")"
+if grep -q "ALSA lib" "$work/silent.log"; then
+    fail "no sound device: the sound library wrote to the terminal"
+fi
+close_window "$main"
+for _ in $(seq 1 30); do
+    running || break
+    sleep 0.1
+done
+status=0
+wait "$game" || status=$?
+game=
+((status == 0)) || fail "no sound device: the game exited with status $status"
+echo "no sound device: one box at start-up, the game over asked for the name and kept the entry"
