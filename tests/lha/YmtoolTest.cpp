@@ -1,5 +1,6 @@
 // ymtool pack and unpack as a user runs them: status 0 and the same bytes back, or status 1
-// with one line on standard error that names the file and what is wrong with it.
+// with one line on standard error that names the file and what is wrong with it (2 for a
+// command line it cannot take).
 #include "tests/lha/LhaTestSupport.h"
 #include "tests/lha/SampleData.h"
 #include "tests/support/FileBytes.h"
@@ -61,8 +62,9 @@ TEST_F(Ymtool, FailsWithOneLineNamingTheFile) {
         const std::string& named = args[0] == "pack" && args[1] == plain ? args[2] : args[1];
         EXPECT_NE(outcome.errors.find(named), std::string::npos) << outcome.errors;
     }
-    EXPECT_EQ(ymtool({"unpack"}).status, 1);
-    EXPECT_EQ(ymtool({"no-such-command"}).status, 1);
+    // A command line the tool cannot take is a usage error, not a failure.
+    EXPECT_EQ(ymtool({"unpack"}).status, 2);
+    EXPECT_EQ(ymtool({"no-such-command"}).status, 2);
     EXPECT_EQ(ymtool({"--help"}).status, 0);
 }
 

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,24 +86,47 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 } // namespace
 
 YmtoolProcess::YmtoolProcess(const std::vector<std::string>& args, const Environment& environment,
-                             int standardOutput, int standardError) {
+                             int standardOutput, int standardError, const ChildSetup& setup) {
     std::vector<std::string> argv{ymtoolPath()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envp = mergedEnvironment(environment);
     std::vector<char*> argPointers = pointers(argv);
     std::vector<char*> envPointers = pointers(envp);
+    // Everything the child needs is made before the fork: after it, the child only makes
+    // calls that are safe there.
+    UniqueFd input(setup.standardInput >= 0 ? ::fcntl(setup.standardInput, F_DUPFD_CLOEXEC, 0)
+                                            : ::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (input.get() < 0) {
+        throw std::system_error(errno, std::generic_category(), "standard input for ymtool");
+    }
+    struct rlimit limit {};
+    if (setup.fileSizeLimit) {
+        limit.rlim_cur = *setup.fileSizeLimit;
+        limit.rlim_max = *setup.fileSizeLimit;
+    }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, standardOutput, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, standardError, STDERR_FILENO);
-    const int failed = posix_spawn(&pid_, argPointers[0], &actions, nullptr, argPointers.data(),
-                                   envPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        pid_ = -1;
-        throw std::system_error(failed, std::generic_category(), "posix_spawn " + argv[0]);
+    pid_ = ::fork();
+    if (pid_ < 0) {
+        throw std::system_error(errno, std::generic_category(), "fork for " + argv[0]);
+    }
+    if (pid_ == 0) {
+        // As a shell starts a command in the foreground: the stop signals at their defaults,
+        // none held back, whatever the test runner set.
+        for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+            ::signal(stop, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGXFSZ, setup.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
+        if ((!setup.workingDirectory.empty() && ::chdir(setup.workingDirectory.c_str()) != 0) ||
+            (setup.fileSizeLimit && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ||
+            ::dup2(input.get(), STDIN_FILENO) < 0 || ::dup2(standardOutput, STDOUT_FILENO) < 0 ||
+            ::dup2(standardError, STDERR_FILENO) < 0) {
+            ::_exit(127);
+        }
+        ::execve(argPointers[0], argPointers.data(), envPointers.data());
+        ::_exit(127);
     }
 }
 
@@ -133,23 +155,28 @@ int YmtoolProcess::wait() {
 }
 
 int runYmtool(const std::vector<std::string>& args, const Environment& environment,
-              const std::filesystem::path& outputPath, const std::filesystem::path& errorPath) {
+              const std::filesystem::path& outputPath, const std::filesystem::path& errorPath,
+              const ChildSetup& setup) {
     const UniqueFd output = openForWriting(outputPath);
     const UniqueFd errors = openForWriting(errorPath);
-    YmtoolProcess process(args, environment, output.get(), errors.get());
+    YmtoolProcess process(args, environment, output.get(), errors.get(), setup);
     return process.wait();
 }
 
-bool waitForText(const std::filesystem::path& path, const std::string& text) {
+bool waitUntil(const std::function<bool()>& holds) {
     constexpr std::chrono::milliseconds Step{20};
     constexpr int Steps = 500;
     for (int i = 0; i < Steps; ++i) {
-        if (readBytes(path).find(text) != std::string::npos) {
+        if (holds()) {
             return true;
         }
         std::this_thread::sleep_for(Step);
     }
     return false;
+}
+
+bool waitForText(const std::filesystem::path& path, const std::string& text) {
+    return waitUntil([&] { return readBytes(path).find(text) != std::string::npos; });
 }
 
 } // namespace kvadron::testing

@@ -2,9 +2,12 @@
 // files or to a terminal, so that a test can read what it said or signal it while it plays.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,11 +39,23 @@ UniqueFd openForWriting(const std::filesystem::path& path);
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
+// What a child gets besides its arguments and environment.
+struct ChildSetup {
+    int standardInput = -1; // -1: /dev/null
+    // RLIMIT_FSIZE in bytes, as `ulimit -f` sets it; none: the test's own.
+    std::optional<rlim_t> fileSizeLimit;
+    // SIGXFSZ ignored, as a shell with `trap '' XFSZ` leaves it; otherwise at its default,
+    // which ends a process that writes past the limit.
+    bool ignoreFileSizeSignal = false;
+    // Where it runs; empty: where the test runs.
+    std::filesystem::path workingDirectory;
+};
+
 // A running ymtool. The test's environment is passed on with `environment` set on top.
 class YmtoolProcess {
 public:
     YmtoolProcess(const std::vector<std::string>& args, const Environment& environment,
-                  int standardOutput, int standardError);
+                  int standardOutput, int standardError, const ChildSetup& setup = {});
     // Kills and reaps a child that the test did not wait for.
     ~YmtoolProcess();
     YmtoolProcess(const YmtoolProcess&) = delete;
@@ -56,10 +71,14 @@ private:
 
 // Runs ymtool to its end with its output in files; returns as YmtoolProcess::wait.
 int runYmtool(const std::vector<std::string>& args, const Environment& environment,
-              const std::filesystem::path& outputPath, const std::filesystem::path& errorPath);
+              const std::filesystem::path& outputPath, const std::filesystem::path& errorPath,
+              const ChildSetup& setup = {});
 
-// Waits, in short sleeps, until the file holds `text`; false after ten seconds. Only a guard
-// against a hung child: tests never depend on how long anything takes.
+// Waits, in short sleeps, until `holds` is true; false after ten seconds. Only a guard against
+// a hung child: tests never depend on how long anything takes.
+bool waitUntil(const std::function<bool()>& holds);
+
+// Waits as waitUntil until the file holds `text`.
 bool waitForText(const std::filesystem::path& path, const std::string& text);
 
 } // namespace kvadron::testing

@@ -159,12 +159,12 @@ TEST_F(YmtoolPlay, WithoutADeviceSaysWhichStepFailedInOneLine) {
 }
 
 TEST_F(YmtoolPlay, RefusesWhatRenderRefusesAndBadArguments) {
-    const std::string unpacked = (scratch / "unpacked.ym").string();
-    writeBytes(unpacked, sweepImage(SongFrames));
+    const std::string text = (scratch / "text.txt").string();
+    writeBytes(text, std::string("not a song\n"));
     const std::string missing = (scratch / "missing.ym").string();
     // A device that cannot open: a refusal must come before the device is touched.
     const Environment noDevice{{"SDL_AUDIODRIVER", "no-such-driver"}};
-    for (const std::string& file : {missing, unpacked}) {
+    for (const std::string& file : {missing, text}) {
         ASSERT_EQ(runYmtool({"play", file}, noDevice, output, errors), 1) << file;
         const std::string said = readBytes(errors);
         ASSERT_EQ(runYmtool({"render", file, "-"}, {}, output, errors), 1) << file;
@@ -176,14 +176,16 @@ TEST_F(YmtoolPlay, RefusesWhatRenderRefusesAndBadArguments) {
         std::vector<std::string> args;
         std::string says;
     };
+    const std::string usage = "\nusage: ymtool play SONG [--loop]\n(see ymtool play --help)\n";
     const std::vector<BadCall> calls{
-        {{"play"}, "ymtool play: usage: ymtool play SONG [--loop]\n"},
-        {{"play", song.path(), song.path()}, "ymtool play: usage: ymtool play SONG [--loop]\n"},
-        {{"play", song.path(), "--lop"},
-         "ymtool play: unknown option '--lop'; usage: ymtool play SONG [--loop]\n"},
+        {{"play"}, "ymtool play: missing arguments" + usage},
+        {{"play", song.path(), song.path()},
+         "ymtool play: too many arguments ('" + song.path() +
+             "' is one more than the command takes)" + usage},
+        {{"play", song.path(), "--lop"}, "ymtool play: unknown option '--lop'" + usage},
     };
     for (const BadCall& call : calls) {
-        EXPECT_EQ(runYmtool(call.args, noDevice, output, errors), 1) << call.says;
+        EXPECT_EQ(runYmtool(call.args, noDevice, output, errors), 2) << call.says;
         EXPECT_EQ(readBytes(errors), call.says);
     }
 }
