@@ -16,6 +16,7 @@ public:
     bool LoadSong(const std::string& fileName) override { return Engine.LoadSong(fileName); }
     void Play() override { Engine.Play(); }
     void Stop() override { Engine.Stop(); }
+    bool isPlaying() const override { return Engine.Playing != 0; }
 
 private:
     CYmEngine Engine;

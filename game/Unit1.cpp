@@ -9,8 +9,10 @@
 #include "platform/ui/VirtualKeys.h"
 #include "scores/Unit2.h"
 
+#include <exception>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace kvadron {
 
@@ -90,6 +92,7 @@ void TForm1::startUpCue() {
     Music = MakeMusicPlayer();
     Music->SetLoop(true);
     playTune(GameTuneFile);
+    reportMusicFailure();
 }
 
 void TForm1::newGameCue() {
@@ -106,10 +109,46 @@ void TForm1::playTune(std::string_view fileName) {
     }
     // The tune is loaded even with the music off, so that switching it on plays the tune of
     // the moment.
-    Music->LoadSong(std::string(fileName));
-    if (Game.MusicOn) {
-        Music->Play();
+    runMusicCue([&] {
+        Music->LoadSong(std::string(fileName));
+        if (Game.MusicOn) {
+            Music->Play();
+        }
+    });
+}
+
+void TForm1::runMusicCue(const std::function<void()>& steps) {
+    try {
+        steps();
+        if (Music->isPlaying()) {
+            MusicFailureTold = false;
+        }
+    } catch (const std::exception& error) {
+        // A cue retries quietly what the player already knows about: no sound device at
+        // start-up stays one box, not one more at every game over.
+        if (!MusicFailureTold) {
+            UntoldMusicFailure = error.what();
+        }
     }
+}
+
+void TForm1::reportMusicFailure() {
+    if (UntoldMusicFailure.empty()) {
+        return;
+    }
+    const std::string message = std::exchange(UntoldMusicFailure, std::string());
+    MusicFailureTold = true;
+    dialogs().showError(message);
+}
+
+void TForm1::reportMusicFailureAfter(const std::function<void()>& rest) {
+    try {
+        rest();
+    } catch (...) {
+        reportMusicFailure();
+        throw;
+    }
+    reportMusicFailure();
 }
 
 // --- rules -------------------------------------------------------------------------------
@@ -198,7 +237,7 @@ void TForm1::gameOver() {
     Game.GameTuneLoaded = false;
     SpeedButton1.setCaption("Старт");
     Game.GameInProgress = false;
-    recordsEntry();
+    reportMusicFailureAfter([this] { recordsEntry(); });
 }
 
 TForm2& TForm1::recordsWindow() const {
@@ -268,9 +307,15 @@ void TForm1::SpeedButton1Click() {
         newGameCue();
     }
     Timer1.setEnabled(true);
+    reportMusicFailure();
 }
 
 void TForm1::SpeedButton2Click() {
+    restart();
+    reportMusicFailure();
+}
+
+void TForm1::restart() {
     Label2.setVisible(false);
     SpeedButton1.setCaption("Пауза");
     resetForNewGame();
@@ -286,17 +331,20 @@ void TForm1::SpeedButton3Click() {
 }
 
 void TForm1::SpeedButton4Click() {
-    if (Game.MusicOn) {
-        Game.MusicOn = false;
-        if (Music) {
+    Game.MusicOn = !Game.MusicOn;
+    if (!Music) {
+        return;
+    }
+    // The player's own retry: whatever failed before, a failure now is shown.
+    MusicFailureTold = false;
+    runMusicCue([this] {
+        if (Game.MusicOn) {
+            Music->Play();
+        } else {
             Music->Stop();
         }
-    } else {
-        Game.MusicOn = true;
-        if (Music) {
-            Music->Play();
-        }
-    }
+    });
+    reportMusicFailure();
 }
 
 void TForm1::SpeedButton5Click() {
@@ -319,15 +367,17 @@ void TForm1::SpeedButton6Click() {
         return;
     }
     if (!Game.GameInProgress) {
-        SpeedButton2Click();
+        restart();
     }
-    // The file is read and checked whole before anything of the game changes.
-    const SavedGame saved = readSavedGame(O1.fileName());
-    applySavedGame(Game, saved);
-    vievst();
-    viep();
-    vievnext();
-    showScore();
+    reportMusicFailureAfter([this] {
+        // The file is read and checked whole before its values go into the game.
+        const SavedGame saved = readSavedGame(O1.fileName());
+        applySavedGame(Game, saved);
+        vievst();
+        viep();
+        vievnext();
+        showScore();
+    });
 }
 
 } // namespace kvadron

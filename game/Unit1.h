@@ -101,6 +101,16 @@ private:
     void newGameCue();
     // Loads the tune and plays it if the music is on.
     void playTune(std::string_view fileName);
+    // Runs the music steps of a cue. A failure of the player does not end the handler: it is
+    // kept for reportMusicFailure, unless the player has been told of a failure already and
+    // the music has not played since.
+    void runMusicCue(const std::function<void()>& steps);
+    // Shows the failure that a cue kept, once the handler's own steps are done.
+    void reportMusicFailure();
+    // Runs the rest of a handler after its cue, then reports, also when the rest fails.
+    void reportMusicFailureAfter(const std::function<void()>& rest);
+    // The restart button's steps, with its cue's failure left to the caller to report.
+    void restart();
     void gameOver();
     TForm2& recordsWindow() const;
     void recordsEntry();
@@ -115,6 +125,10 @@ private:
     ui::RandomSource& Random;
     MusicPlayerFactory MakeMusicPlayer;
     std::unique_ptr<MusicPlayer> Music;
+    // The failure of the music that a cue kept and has not shown yet.
+    std::string UntoldMusicFailure;
+    // The player has seen a box about the music failing, and the music has not played since.
+    bool MusicFailureTold = false;
     std::unique_ptr<ui::Bitmap> TileSheet;
     TForm2* Form2 = nullptr;
 };

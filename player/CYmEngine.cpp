@@ -20,7 +20,9 @@ audio::WaveOut& NoSoundOutput() {
 
 CYmEngine::CYmEngine() : CYmEngine(NoSoundOutput()) {}
 
-CYmEngine::CYmEngine(audio::WaveOut& waveOut) : Wave(waveOut) {
+CYmEngine::CYmEngine(audio::WaveOut& waveOut)
+    : Stream(std::make_unique<StreamMemory>()), Buffer1(Stream->Buffer1), Buffer2(Stream->Buffer2),
+      Header1(Stream->Header1), Header2(Stream->Header2), Wave(waveOut) {
     ActiveEngine = this;
     Song = std::make_unique<CYmSong>();
     Decruncher = std::make_unique<CYmDecruncher>();
@@ -35,8 +37,12 @@ CYmEngine::~CYmEngine() {
         Stop();
     } catch (const std::exception&) {
     }
-    Buffer1.reset();
-    Buffer2.reset();
+    if (StillHeldByDevice()) {
+        KeepUntilExit(std::move(Stream));
+    } else {
+        Buffer1.reset();
+        Buffer2.reset();
+    }
     Song.reset();
     Decruncher.reset();
     // Clear the unit variable only if it still names this engine.

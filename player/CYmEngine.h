@@ -18,6 +18,7 @@
 #include "platform/audio/WaveOut.h"
 #include "player/CYmSong.h"
 #include "player/DigiDrum.h"
+#include "player/StreamMemory.h"
 
 namespace kvadron {
 
@@ -71,7 +72,10 @@ public:
     // song from its first frame through the two buffers; Stop stops streaming, waits until both
     // buffers are back and closes the device. Both raise wave-out failures (RaiseError), and
     // each first raises a failure of the stop that the completion made at the end of a song.
-    // Window thread only.
+    // When the device takes neither buffer any more (it was lost), the engine stops itself as
+    // at the end of a song and sets DeviceLost; the next Play opens a device afresh. A stop
+    // that failed, or gave up waiting for the buffers, leaves the device open, and the next
+    // Play, Stop or LoadSong finishes it first. Window thread only.
     void Play();
     void Stop();
     // The device's completion callback; finds the engine through ActiveEngine.
@@ -116,6 +120,9 @@ public:
     // The unpacked song file that the layout describes; empty while no song is loaded.
     std::span<std::uint8_t> SongImage;
 
+    // Owns the buffers and headers below, which name its members.
+    std::unique_ptr<StreamMemory> Stream;
+
     // Fields, in the order of the engine record.
     std::unique_ptr<CYmSong> Song;
     std::unique_ptr<CYmDecruncher> Decruncher;
@@ -126,10 +133,13 @@ public:
     std::uint32_t ChipClock = 0;
     std::atomic<std::uint8_t> Playing{0};
     std::atomic<std::uint8_t> SongEnded{0};
-    std::unique_ptr<std::uint8_t[]> Buffer1;
-    std::unique_ptr<std::uint8_t[]> Buffer2;
-    audio::WAVEHDR Header1;
-    audio::WAVEHDR Header2;
+    // 1 when the engine stopped itself because the device took neither buffer back (it was
+    // lost); Play clears it.
+    std::atomic<std::uint8_t> DeviceLost{0};
+    std::unique_ptr<std::uint8_t[]>& Buffer1;
+    std::unique_ptr<std::uint8_t[]>& Buffer2;
+    audio::WAVEHDR& Header1;
+    audio::WAVEHDR& Header2;
     std::int32_t DurationMs = 0;
     YmSongKind SongKind = YmSongKind::Ym3;
     std::uint16_t FrameTicks = 0;
@@ -184,12 +194,16 @@ public:
 private:
     // The device's side of the streaming (CYmEngineWaveOut.cpp).
     void BufferDone(audio::WAVEHDR& header);
-    void RefillAndQueue(audio::WAVEHDR& header);
+    // False when the device refused the buffer.
+    bool RefillAndQueue(audio::WAVEHDR& header);
     void MarkIdle(audio::WAVEHDR& header);
+    audio::WAVEHDR& OtherHeader(const audio::WAVEHDR& header);
     void StopStreaming();
+    bool StillHeldByDevice();
     // Closes the device; WaveDevice is forgotten once it is closed.
     audio::MMRESULT CloseDevice();
-    void StopAtSongEnd();
+    // Stops on the completion thread, as Stop would; `held` holds StreamMutex and is released.
+    void StopFromCompletion(std::unique_lock<std::mutex>& held);
     void WaitWhileStopping(std::unique_lock<std::mutex>& lock);
     void RaisePendingError();
     [[noreturn]] void RaiseWaveError(audio::MMRESULT result, std::string_view stepName);
@@ -211,6 +225,9 @@ private:
     std::condition_variable StreamChanged;
     // A stop is closing the device (on either thread); Play and Stop wait for it to finish.
     bool Stopping = false;
+    // A stop ended before the device was closed: it may still hold the buffers, which must then
+    // stay alive, and the next Play, Stop or LoadSong finishes the stop. Under StreamMutex.
+    bool Stranded = false;
     // A failure of the stop that the completion made at the end of a song, for the window
     // thread's next call; fixed storage, since the completion thread allocates nothing.
     std::array<char, 320> PendingError{};

@@ -108,6 +108,13 @@ void CYmEngine::Play() {
     if (FillBuffer == nullptr) {
         return;
     }
+    if (Stranded) {
+        // The device is still open from a stop that did not finish; it raises if it fails again.
+        lock.unlock();
+        Stop();
+        lock.lock();
+    }
+    DeviceLost = 0;
     if (const MMRESULT r =
             Wave.Open(&WaveDevice, WAVE_MAPPER, WaveFormat(), WaveOutDone, 0, CALLBACK_FUNCTION);
         r != MMSYSERR_NOERROR) {
@@ -169,7 +176,7 @@ void CYmEngine::Stop() {
     std::unique_lock lock(StreamMutex);
     WaitWhileStopping(lock);
     RaisePendingError();
-    if (Playing == 0) {
+    if (Playing == 0 && !Stranded) {
         return;
     }
     // Before anything else, so that every completion from now on only marks its buffer.
@@ -181,6 +188,11 @@ void CYmEngine::Stop() {
 }
 
 void CYmEngine::StopStreaming() {
+    {
+        // Until the device is closed: a failure below leaves it open, perhaps with the buffers.
+        const std::lock_guard lock(StreamMutex);
+        Stranded = true;
+    }
     if (const MMRESULT r = Wave.Reset(WaveDevice); r != MMSYSERR_NOERROR) {
         RaiseWaveError(r, "WaveOutReset");
     }
@@ -190,8 +202,9 @@ void CYmEngine::StopStreaming() {
             return Header1.dwUser == 1 && Header2.dwUser == 1;
         });
         if (!bothBack) {
-            RaiseError("The sound device did not give its buffers back after it was reset.",
-                       "WaveOutReset");
+            lock.unlock();
+            // The buffers are still queued: the device's own words for that.
+            RaiseWaveError(WAVERR_STILLPLAYING, "WaveOutReset");
         }
     }
     if (const MMRESULT r = Wave.UnprepareHeader(WaveDevice, &Header1, HeaderSize);
@@ -205,6 +218,13 @@ void CYmEngine::StopStreaming() {
     if (const MMRESULT r = CloseDevice(); r != MMSYSERR_NOERROR) {
         RaiseWaveError(r, "WaveOutClose(Stop)");
     }
+    const std::lock_guard lock(StreamMutex);
+    Stranded = false;
+}
+
+bool CYmEngine::StillHeldByDevice() {
+    const std::lock_guard lock(StreamMutex);
+    return Stranded;
 }
 
 MMRESULT CYmEngine::CloseDevice() {
@@ -256,17 +276,19 @@ void CYmEngine::BufferDone(WAVEHDR& header) {
         return;
     }
     if (SongEnded == 0) {
-        RefillAndQueue(header);
+        if (!RefillAndQueue(header) && OtherHeader(header).dwUser == 1) {
+            // Neither buffer circulates: the device takes none (it was lost). Nothing will
+            // come back to end the stream, so it ends here.
+            DeviceLost = 1;
+            StopFromCompletion(lock);
+        }
         return;
     }
     if (IsDone(Header1) && IsDone(Header2)) {
         // The last buffer of a song that does not loop has played: stop as Stop would.
         MarkIdle(Header1);
         MarkIdle(Header2);
-        Playing = 0;
-        Stopping = true;
-        lock.unlock();
-        StopAtSongEnd();
+        StopFromCompletion(lock);
         return;
     }
     for (WAVEHDR* h : {&Header1, &Header2}) {
@@ -276,19 +298,25 @@ void CYmEngine::BufferDone(WAVEHDR& header) {
     }
 }
 
-void CYmEngine::RefillAndQueue(WAVEHDR& header) {
+bool CYmEngine::RefillAndQueue(WAVEHDR& header) {
     const std::uint32_t values = FillInto(&header == &Header1 ? Buffer1.get() : Buffer2.get());
     if (values == 0) {
         // The song ended exactly where the previous buffer did.
         MarkIdle(header);
-        return;
+        return true;
     }
     // The header stays prepared from Play; only its length changes.
     header.dwBufferLength = values * BytesPerValue();
     if (Wave.Write(WaveDevice, &header, HeaderSize) != MMSYSERR_NOERROR) {
         // Nobody to tell on this thread: the buffer drops out, and Stop does not wait for it.
         MarkIdle(header);
+        return false;
     }
+    return true;
+}
+
+WAVEHDR& CYmEngine::OtherHeader(const WAVEHDR& header) {
+    return &header == &Header1 ? Header2 : Header1;
 }
 
 void CYmEngine::MarkIdle(WAVEHDR& header) {
@@ -296,7 +324,10 @@ void CYmEngine::MarkIdle(WAVEHDR& header) {
     StreamChanged.notify_all();
 }
 
-void CYmEngine::StopAtSongEnd() {
+void CYmEngine::StopFromCompletion(std::unique_lock<std::mutex>& held) {
+    Playing = 0;
+    Stopping = true;
+    held.unlock();
     const StopInProgress inProgress(StreamMutex, StreamChanged, Stopping);
     try {
         StopStreaming();

@@ -4,15 +4,23 @@
 # off. Starts the game on a private Xvfb display, clicks "Старт" (pieces fall on their own),
 # and reads the process's CPU time (utime + stime of all its threads, /proc/PID/stat) over
 # SECONDS (default 60) of each phase. A game that ends is restarted, so one always runs.
-# Run: bench/game/cpu-usage.sh build/release 60   (needs Xvfb and xdotool; a measurement,
-# not a test: the figures depend on the machine and on what else runs on it)
+# With a third argument "no-device" it measures one phase instead, the music on with no sound
+# device at all (SDL's PulseAudio driver with no server to reach): the start-up box is answered,
+# and the cues of the games that end and start again find no device either.
+# Run: bench/game/cpu-usage.sh build/release 60 [no-device]   (needs Xvfb and xdotool; a
+# measurement, not a test: the figures depend on the machine and on what else runs on it)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$root/build/release}" && pwd)"
 seconds="${2:-60}"
+mode="${3:-}"
 
 # UTF-8 so that xdotool matches the Cyrillic window titles.
 export LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb KVADRON_SCREENSHOT_WAIT=1
+if [[ "$mode" == no-device ]]; then
+    export SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:/nonexistent/kvadron-no-server
+    export KVADRON_DISMISS_START_BOX=1
+fi
 
 # shellcheck source-path=SCRIPTDIR/../.. source=tools/screenshot/game-on-xvfb.sh
 source "$root/tools/screenshot/game-on-xvfb.sh"
@@ -63,6 +71,10 @@ measure() {
 }
 
 start
+if [[ "$mode" == no-device ]]; then
+    measure "music on, no sound device, game running"
+    exit 0
+fi
 measure "music playing, game running"
 # The name box would keep the click from reaching the music button.
 new_game_after_game_over || true

@@ -16,6 +16,11 @@ void ScriptedWaveOut::FailNext(Call call, MMRESULT result, std::uint32_t nth) {
     Failures[static_cast<std::size_t>(call)] = {result, nth};
 }
 
+void ScriptedWaveOut::FailEvery(Call call, MMRESULT result) {
+    const std::lock_guard lock(Mutex);
+    Failures[static_cast<std::size_t>(call)] = {result, 0, result != MMSYSERR_NOERROR};
+}
+
 void ScriptedWaveOut::OnWrite(std::function<void()> hook) {
     const std::lock_guard lock(Mutex);
     WriteHook = std::move(hook);
@@ -37,6 +42,15 @@ bool ScriptedWaveOut::CompleteNext() {
     }
     Deliver(WOM_DONE, played);
     return true;
+}
+
+void ScriptedWaveOut::Lose() {
+    {
+        const std::lock_guard lock(Mutex);
+        Lost = true;
+    }
+    while (CompleteNext()) {
+    }
 }
 
 std::vector<ScriptedWaveOut::Event> ScriptedWaveOut::Events() const {
@@ -83,6 +97,7 @@ MMRESULT ScriptedWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
             return MMSYSERR_BADDEVICEID;
         }
         Opened = true;
+        Lost = false;
         Format = format;
         Callback = callback;
         Instance = instance;
@@ -130,6 +145,9 @@ MMRESULT ScriptedWaveOut::Queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t 
     const std::uint32_t length = header != nullptr ? header->dwBufferLength : 0;
     if (const MMRESULT r = BeginHeaderCall(Call::Write, device, header, size, length); r != 0) {
         return r;
+    }
+    if (Lost) {
+        return MMSYSERR_NODRIVER;
     }
     if ((header->dwFlags & WHDR_PREPARED) == 0) {
         return WAVERR_UNPREPARED;
@@ -184,7 +202,7 @@ MMRESULT ScriptedWaveOut::GetErrorText(MMRESULT result, char* text, std::uint32_
 MMRESULT ScriptedWaveOut::Begin(Call call, const WAVEHDR* header, std::uint32_t length) {
     Failure& failure = Failures[static_cast<std::size_t>(call)];
     MMRESULT result = MMSYSERR_NOERROR;
-    if (failure.countdown != 0 && --failure.countdown == 0) {
+    if (failure.every || (failure.countdown != 0 && --failure.countdown == 0)) {
         result = failure.result;
     }
     if (Log.size() < LogCapacity) {

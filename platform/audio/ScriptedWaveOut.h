@@ -27,6 +27,8 @@ public:
 
     // The nth call of this kind from now (1: the next) fails with `result` and changes nothing.
     void FailNext(Call call, MMRESULT result, std::uint32_t nth = 1);
+    // Every call of this kind from now on fails with `result`; MMSYSERR_NOERROR ends that.
+    void FailEvery(Call call, MMRESULT result);
     // Runs `hook` inside every Write that succeeds, once the buffer is queued, outside the
     // device's lock.
     void OnWrite(std::function<void()> hook);
@@ -35,6 +37,9 @@ public:
     // Returns the oldest queued buffer as played (WOM_DONE, on the calling thread); false when
     // nothing is queued.
     bool CompleteNext();
+    // The device stops working: every queued buffer comes back as played, on the calling
+    // thread, and Writes fail with MMSYSERR_NODRIVER until the device is opened again.
+    void Lose();
 
     // Every call so far. The log has a fixed capacity, so that logging never allocates while
     // the engine plays; calls past it are not logged.
@@ -76,13 +81,15 @@ private:
     mutable std::mutex Mutex;
     struct Failure {
         MMRESULT result = MMSYSERR_NOERROR;
-        std::uint32_t countdown = 0;
+        std::uint32_t countdown = 0; // 0: no single failure due
+        bool every = false;
     };
     std::array<Failure, 6> Failures{};
     std::function<void()> WriteHook;
     std::vector<Event> Log;
     bool Hold = false;
     bool Opened = false;
+    bool Lost = false;
     PCMWAVEFORMAT Format;
     WaveOutProc Callback = nullptr;
     std::uintptr_t Instance = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include <SDL.h>
 
@@ -29,25 +30,14 @@ bool sameFormat(const PCMWAVEFORMAT& a, const PCMWAVEFORMAT& b) {
 
 SdlSink::~SdlSink() {
     closeDevice();
-    if (subsystemHeld_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    releaseSubsystem();
 }
 
 MMRESULT SdlSink::Start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) {
-    // Our own reference to the subsystem (SDL counts them), kept while devices come and go so
-    // that an Open does not re-detect every driver.
-    if (!subsystemHeld_) {
-        // The audio subsystem brings SDL's events, whose SIGINT and SIGTERM handlers would only
-        // queue a quit event that nobody reads: the program could no longer be interrupted.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            keepCause(cause);
-            return MMSYSERR_NODRIVER;
-        }
-        subsystemHeld_ = true;
+    if (const MMRESULT held = holdSubsystem(cause); held != MMSYSERR_NOERROR) {
+        return held;
     }
-    if (device_ != 0 && !sameFormat(deviceFormat_, format)) {
+    if (device_ != 0 && (!sameFormat(deviceFormat_, format) || deviceLost())) {
         closeDevice();
     }
     if (device_ == 0) {
@@ -55,10 +45,36 @@ MMRESULT SdlSink::Start(const PCMWAVEFORMAT& format, SampleSource& source, Failu
             return opened;
         }
     }
-    // While paused SDL calls no pull; unpausing hands source_ over to its audio thread.
+    // While paused SDL calls no pull; unpausing, at the first buffer, hands source_ over to its
+    // audio thread.
     source_ = &source;
-    SDL_PauseAudioDevice(device_, 0);
+    awaitingFirstBuffer_ = true;
     return MMSYSERR_NOERROR;
+}
+
+MMRESULT SdlSink::holdSubsystem(FailureCause& cause) {
+    // Our own reference to the subsystem (SDL counts them), kept while devices come and go so
+    // that an Open does not re-detect every driver.
+    if (quietAlsa_) {
+        return MMSYSERR_NOERROR;
+    }
+    // The audio subsystem brings SDL's events, whose SIGINT and SIGTERM handlers would only
+    // queue a quit event that nobody reads: the program could no longer be interrupted.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    quietAlsa_.emplace();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        keepCause(cause);
+        quietAlsa_.reset();
+        return MMSYSERR_NODRIVER;
+    }
+    return MMSYSERR_NOERROR;
+}
+
+void SdlSink::releaseSubsystem() {
+    if (quietAlsa_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        quietAlsa_.reset();
+    }
 }
 
 MMRESULT SdlSink::openDevice(const PCMWAVEFORMAT& format, FailureCause& cause) {
@@ -70,28 +86,34 @@ MMRESULT SdlSink::openDevice(const PCMWAVEFORMAT& format, FailureCause& cause) {
     want.callback = &SdlSink::pull;
     want.userdata = this;
     SDL_AudioSpec have{};
-    // No allowed changes: SDL converts for the card, so what we write is what is heard. The
-    // device starts paused.
+    // No allowed changes: SDL converts for the card, so `have` is `want` and what we write is
+    // what is heard. The device starts paused.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
         keepCause(cause);
         // Give the subsystem back, so that the next Open looks for drivers again (a sound
         // server may have started since).
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystemHeld_ = false;
+        releaseSubsystem();
         return MMSYSERR_NODRIVER;
     }
-    if (have.freq != want.freq || have.format != want.format || have.channels != want.channels) {
-        closeDevice();
-        std::snprintf(cause.data(), cause.size(), "SDL: the device plays %d Hz, %d channels",
-                      have.freq, have.channels);
-        return WAVERR_BADFORMAT;
-    }
+    silence_ = have.silence;
     deviceFormat_ = format;
     return MMSYSERR_NOERROR;
 }
 
+bool SdlSink::deviceLost() const {
+    // SDL keeps calling a device that failed, into a scratch buffer, and says so only here.
+    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+}
+
+void SdlSink::Queued() {
+    if (awaitingFirstBuffer_.exchange(false)) {
+        SDL_PauseAudioDevice(device_, 0);
+    }
+}
+
 void SdlSink::Stop() {
+    awaitingFirstBuffer_ = false;
     if (device_ != 0) {
         // Returns once a running pull has ended; a paused device pulls no more.
         SDL_PauseAudioDevice(device_, 1);
@@ -107,7 +129,13 @@ void SdlSink::closeDevice() {
 }
 
 void SdlSink::pull(void* sink, std::uint8_t* stream, int length) {
-    static_cast<SdlSink*>(sink)->source_->Take(stream, static_cast<std::size_t>(length));
+    auto& self = *static_cast<SdlSink*>(sink);
+    if (self.deviceLost()) {
+        self.source_->Lost();
+        std::memset(stream, self.silence_, static_cast<std::size_t>(length));
+        return;
+    }
+    self.source_->Take(stream, static_cast<std::size_t>(length));
 }
 
 } // namespace kvadron::audio

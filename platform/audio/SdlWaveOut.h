@@ -2,16 +2,22 @@
 // play without a card).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 
+#include "platform/audio/QuietAlsa.h"
 #include "platform/audio/StreamingWaveOut.h"
 
 namespace kvadron::audio {
 
-// Opens SDL's default output for the format as it is and lets SDL's audio thread pull. Stop
-// pauses the SDL device rather than closing it, and the next Start in the same format plays on
-// it again: closing waits for SDL's audio thread (over 100 ms with some drivers), which would
-// stall the window thread at every change of tune.
+// Opens SDL's default output for the format and lets SDL's audio thread pull. The device is
+// unpaused by the first buffer queued after a Start, so that what plays begins with the
+// client's first sample and not with silence of ours. Stop pauses the SDL device rather than
+// closing it, and the next Start in the same format plays on it again: closing waits for SDL's
+// audio thread (over 100 ms with some drivers), which would stall the window thread at every
+// change of tune. A device that SDL reports stopped (lost) is reported to the core and opened
+// afresh by the next Start.
 class SdlSink final : public AudioSink {
 public:
     SdlSink() = default;
@@ -22,19 +28,30 @@ public:
 
     MMRESULT Start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) override;
     void Stop() override;
+    void Queued() override;
 
 private:
     static void pull(void* sink, std::uint8_t* stream, int length);
+    MMRESULT holdSubsystem(FailureCause& cause);
+    void releaseSubsystem();
     MMRESULT openDevice(const PCMWAVEFORMAT& format, FailureCause& cause);
+    bool deviceLost() const;
     void closeDevice();
 
     SampleSource* source_ = nullptr; // set while the device is paused, before it plays
     std::uint32_t device_ = 0;       // SDL_AudioDeviceID; 0 while none is open
+    std::uint8_t silence_ = 0;       // what SDL's output holds between sounds
     PCMWAVEFORMAT deviceFormat_;     // what device_ was opened for
-    bool subsystemHeld_ = false;
+    std::atomic<bool> awaitingFirstBuffer_{false}; // started, still paused
+    // Quiets libasound while SDL holds it; made with the subsystem and kept while it is held.
+    std::optional<QuietAlsa> quietAlsa_;
 };
 
 // Touches nothing of SDL until the first Open starts the audio subsystem.
-class SdlWaveOut final : public SinkWaveOut<SdlSink> {};
+class SdlWaveOut final : public SinkWaveOut<SdlSink> {
+public:
+    explicit SdlWaveOut(TextLanguage language = TextLanguage::English)
+        : SinkWaveOut<SdlSink>(language) {}
+};
 
 } // namespace kvadron::audio

@@ -88,8 +88,8 @@ void StreamingWaveOut::HeaderList::append(HeaderList& other) {
     other = HeaderList{};
 }
 
-StreamingWaveOut::StreamingWaveOut(AudioSink& sink)
-    : sink_(sink), completionThread_([this] { deliverCompletions(); }) {}
+StreamingWaveOut::StreamingWaveOut(AudioSink& sink, TextLanguage language)
+    : sink_(sink), language_(language), completionThread_([this] { deliverCompletions(); }) {}
 
 StreamingWaveOut::~StreamingWaveOut() {
     WaveOutProc callback = nullptr;
@@ -182,6 +182,7 @@ MMRESULT StreamingWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
         }
         forgetFailure();
         open_ = true;
+        lost_ = false;
         ++opening_;
         callback_ = callback;
         instance_ = instance;
@@ -229,6 +230,9 @@ MMRESULT StreamingWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t
         }
         if (header->lpData == nullptr && header->dwBufferLength > 0) {
             return MMSYSERR_INVALPARAM;
+        }
+        if (lost_) {
+            return MMSYSERR_NODRIVER;
         }
         const std::uint32_t flags = header->dwFlags.load();
         if ((flags & WHDR_PREPARED) == 0) {
@@ -301,7 +305,7 @@ MMRESULT StreamingWaveOut::GetErrorText(MMRESULT result, char* text, std::uint32
             cause = failureCause_;
         }
     }
-    return WaveOutErrorText(result, std::string_view(cause.data()), text, size);
+    return WaveOutErrorText(result, std::string_view(cause.data()), text, size, language_);
 }
 
 std::size_t StreamingWaveOut::Take(std::uint8_t* out, std::size_t bytes) {
@@ -331,6 +335,19 @@ std::size_t StreamingWaveOut::Take(std::uint8_t* out, std::size_t bytes) {
     }
     std::memset(out + copied, silence, bytes - copied);
     return copied;
+}
+
+void StreamingWaveOut::Lost() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!open_ || lost_) {
+            return;
+        }
+        lost_ = true;
+        // Nothing will play them now: they come back as Reset brings them back.
+        returned_.append(queued_);
+    }
+    returnedOrQuit_.notify_one();
 }
 
 void StreamingWaveOut::deliverCompletions() {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/audio/WaveOut.h"
+#include "platform/audio/WaveOutErrors.h"
 
 namespace kvadron::audio {
 
@@ -22,6 +23,9 @@ public:
     // only while copying and never runs a client callback, so a sound library may call it
     // with its own locks held.
     virtual std::size_t Take(std::uint8_t* out, std::size_t bytes) = 0;
+    // The device has stopped working: every queued buffer goes back as played, and Writes fail
+    // until the next Open. Safe to call where Take is; takes no other action of the sink's.
+    virtual void Lost() = 0;
 
 protected:
     ~SampleSource() = default;
@@ -48,8 +52,9 @@ public:
 
 class StreamingWaveOut : public WaveOut, private SampleSource {
 public:
-    // `sink` must outlive the core: owners declare their sink before their core.
-    explicit StreamingWaveOut(AudioSink& sink);
+    // `sink` must outlive the core: owners declare their sink before their core. Error texts
+    // come in `language`.
+    explicit StreamingWaveOut(AudioSink& sink, TextLanguage language = TextLanguage::English);
     // Closes a device left open (its queued buffers come back first) and ends the
     // completion thread. Not to be called from a callback.
     ~StreamingWaveOut() override;
@@ -78,6 +83,7 @@ private:
     };
 
     std::size_t Take(std::uint8_t* out, std::size_t bytes) override;
+    void Lost() override;
 
     HWAVEOUT handle();
     // Call with mutex_ held.
@@ -89,6 +95,7 @@ private:
     bool onCompletionThread() const;
 
     AudioSink& sink_;
+    const TextLanguage language_;
 
     // Serialises Open, Close and the destructor, so that a sink is started and stopped by
     // one thread at a time whichever threads the client uses.
@@ -99,6 +106,7 @@ private:
     std::condition_variable deliveryEnded_;  // Close waits on it
     static constexpr std::uint64_t kNone = 0;
     bool open_ = false;
+    bool lost_ = false; // the open device stopped working
     bool quit_ = false;
     std::uint64_t opening_ = kNone;    // counts Opens, so that Close knows its own device
     std::uint64_t delivering_ = kNone; // the Open whose WOM_DONE is running, if any
@@ -123,7 +131,8 @@ protected:
 // A wave-out device: the core over a sink of the given kind.
 template <typename Sink> class SinkWaveOut : private SinkHolder<Sink>, public StreamingWaveOut {
 public:
-    SinkWaveOut() : StreamingWaveOut(this->heldSink_) {}
+    explicit SinkWaveOut(TextLanguage language = TextLanguage::English)
+        : StreamingWaveOut(this->heldSink_, language) {}
 
 protected:
     const Sink& sink() const { return this->heldSink_; }

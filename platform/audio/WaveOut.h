@@ -95,13 +95,19 @@ using WaveOutProc = void (*)(HWAVEOUT device, std::uint32_t message, std::uintpt
 //   a buffer queued after Reset plays;
 // - Close fails with WAVERR_STILLPLAYING while a buffer is queued or not yet returned. Once
 //   Close has returned, no callback of that device runs or will run (a Close made from inside
-//   a callback returns before that callback does).
+//   a callback returns before that callback does);
+// - a device that stops working while open (unplugged, its sound server gone, its file full) is
+//   lost: every buffer still queued comes back as played, as after Reset, and from then on
+//   Write fails with MMSYSERR_NODRIVER. Reset, UnprepareHeader and Close still work, and the
+//   next Open looks for a working device afresh.
 class WaveOut {
 public:
     virtual ~WaveOut() = default;
 
-    // Opens `deviceId` (WAVE_MAPPER: the default device) for `format`. A format that the
-    // device cannot take as it is gives WAVERR_BADFORMAT: samples are never converted.
+    // Opens `deviceId` (WAVE_MAPPER: the default device) for `format`. A format outside what
+    // the layer takes (8- or 16-bit PCM, mono or stereo, 8000 to 192000 Hz, consistent sizes)
+    // gives WAVERR_BADFORMAT. Within that, a backend converts to what the card plays if it must
+    // (SDL does, silently), so the card's own format never makes Open fail.
     virtual MMRESULT Open(HWAVEOUT* device, std::uint32_t deviceId, const PCMWAVEFORMAT& format,
                           WaveOutProc callback, std::uintptr_t instance, std::uint32_t flags) = 0;
     // Sets WHDR_PREPARED; preparing a prepared header succeeds.

@@ -12,42 +12,55 @@ namespace {
 // closing bracket and period inside the MAXERRORLENGTH limit.
 using Sentence = std::array<char, MAXERRORLENGTH>;
 
-const char* sentenceFor(MMRESULT result) {
-    switch (result) {
-    case MMSYSERR_NOERROR:
-        return "The operation completed successfully.";
-    case MMSYSERR_ERROR:
-        return "The sound device reported an unspecified error.";
-    case MMSYSERR_BADDEVICEID:
-        return "The device identifier is out of range: only the default sound device exists.";
-    case MMSYSERR_NOTENABLED:
-        return "The sound driver could not be enabled.";
-    case MMSYSERR_ALLOCATED:
-        return "The specified device is already in use.";
-    case MMSYSERR_INVALHANDLE:
-        return "The device handle is invalid: the device is not open.";
-    case MMSYSERR_NODRIVER:
-        return "There is no sound device: no audio driver could be started.";
-    case MMSYSERR_NOMEM:
-        return "There is not enough memory for the sound device.";
-    case MMSYSERR_NOTSUPPORTED:
-        return "The sound device does not support this function.";
-    case MMSYSERR_BADERRNUM:
-        return "The error number is not a wave-out error code.";
-    case MMSYSERR_INVALFLAG:
-        return "An invalid flag was passed: only function callbacks are supported.";
-    case MMSYSERR_INVALPARAM:
-        return "An invalid parameter was passed to a sound device function.";
-    case WAVERR_BADFORMAT:
-        return "The sound device cannot play this format: it takes 8- or 16-bit PCM, mono or "
-               "stereo, at 8000 to 192000 samples per second.";
-    case WAVERR_STILLPLAYING:
-        return "Buffers are still queued on the sound device.";
-    case WAVERR_UNPREPARED:
-        return "The buffer has not been prepared.";
-    default:
-        return nullptr;
+struct Sentences {
+    MMRESULT Code;
+    const char* English;
+    const char* Russian;
+};
+
+// Russian ones are short: each Cyrillic letter takes two bytes of the MAXERRORLENGTH buffer, and
+// the sound library's reason still has to fit after the sentence.
+constexpr std::array<Sentences, 15> Known{{
+    {MMSYSERR_NOERROR, "The operation completed successfully.", "Операция выполнена успешно."},
+    {MMSYSERR_ERROR, "The sound device reported an unspecified error.",
+     "Звуковое устройство сообщило о неизвестной ошибке."},
+    {MMSYSERR_BADDEVICEID,
+     "The device identifier is out of range: only the default sound device exists.",
+     "Неверный номер устройства: есть только звуковое устройство по умолчанию."},
+    {MMSYSERR_NOTENABLED, "The sound driver could not be enabled.",
+     "Не удалось включить звуковой драйвер."},
+    {MMSYSERR_ALLOCATED, "The specified device is already in use.",
+     "Звуковое устройство уже занято."},
+    {MMSYSERR_INVALHANDLE, "The device handle is invalid: the device is not open.",
+     "Неверный описатель: звуковое устройство не открыто."},
+    {MMSYSERR_NODRIVER, "There is no sound device: no audio driver could be started.",
+     "Нет звукового устройства: не запустился ни один звуковой драйвер."},
+    {MMSYSERR_NOMEM, "There is not enough memory for the sound device.",
+     "Не хватает памяти для звукового устройства."},
+    {MMSYSERR_NOTSUPPORTED, "The sound device does not support this function.",
+     "Звуковое устройство не поддерживает эту функцию."},
+    {MMSYSERR_BADERRNUM, "The error number is not a wave-out error code.",
+     "Номер ошибки не является кодом ошибки вывода звука."},
+    {MMSYSERR_INVALFLAG, "An invalid flag was passed: only function callbacks are supported.",
+     "Неверный флаг: поддерживается только функция обратного вызова."},
+    {MMSYSERR_INVALPARAM, "An invalid parameter was passed to a sound device function.",
+     "Функции звукового устройства передан неверный параметр."},
+    {WAVERR_BADFORMAT,
+     "The sound device cannot play this format: it takes 8- or 16-bit PCM, mono or stereo, at "
+     "8000 to 192000 samples per second.",
+     "Формат не поддерживается: нужен PCM 8 или 16 бит, 1 или 2 канала, 8000–192000 Гц."},
+    {WAVERR_STILLPLAYING, "Buffers are still queued on the sound device.",
+     "Буферы ещё стоят в очереди звукового устройства."},
+    {WAVERR_UNPREPARED, "The buffer has not been prepared.", "Буфер не подготовлен."},
+}};
+
+const char* sentenceFor(MMRESULT result, TextLanguage language) {
+    for (const Sentences& known : Known) {
+        if (known.Code == result) {
+            return language == TextLanguage::Russian ? known.Russian : known.English;
+        }
     }
+    return nullptr;
 }
 
 // Appends `piece` at `used`, as much of it as fits before `limit` without splitting a UTF-8
@@ -72,15 +85,18 @@ std::string_view trimmedCause(std::string_view cause) {
     return cause;
 }
 
-std::size_t compose(MMRESULT result, std::string_view cause, Sentence& out) {
+std::size_t compose(MMRESULT result, std::string_view cause, TextLanguage language, Sentence& out) {
     const std::size_t limit = out.size() - 1;
-    const char* known = sentenceFor(result);
+    const char* known = sentenceFor(result, language);
     if (known == nullptr) {
+        const bool russian = language == TextLanguage::Russian;
         std::array<char, 16> number{};
         const auto written = std::to_chars(number.data(), number.data() + number.size(), result);
-        std::size_t used = append(out, 0, limit, "Error ");
+        std::size_t used = append(out, 0, limit, russian ? "Ошибка " : "Error ");
         used = append(out, used, limit, std::string_view(number.data(), written.ptr));
-        return append(out, used, limit, " is not a wave-out error code.");
+        return append(out, used, limit,
+                      russian ? " не является кодом ошибки вывода звука."
+                              : " is not a wave-out error code.");
     }
     std::string_view sentence(known);
     cause = trimmedCause(cause);
@@ -98,9 +114,10 @@ std::size_t compose(MMRESULT result, std::string_view cause, Sentence& out) {
 
 } // namespace
 
-MMRESULT WaveOutErrorText(MMRESULT result, std::string_view cause, char* text, std::uint32_t size) {
+MMRESULT WaveOutErrorText(MMRESULT result, std::string_view cause, char* text, std::uint32_t size,
+                          TextLanguage language) {
     Sentence sentence{};
-    const std::size_t length = compose(result, cause, sentence);
+    const std::size_t length = compose(result, cause, language, sentence);
     if (text != nullptr && size > 0) {
         std::size_t count = std::min<std::size_t>(length, size - 1);
         while (count > 0 && count < length &&
@@ -110,7 +127,7 @@ MMRESULT WaveOutErrorText(MMRESULT result, std::string_view cause, char* text, s
         std::memcpy(text, sentence.data(), count);
         text[count] = '\0';
     }
-    return sentenceFor(result) != nullptr ? MMSYSERR_NOERROR : MMSYSERR_BADERRNUM;
+    return sentenceFor(result, language) != nullptr ? MMSYSERR_NOERROR : MMSYSERR_BADERRNUM;
 }
 
 } // namespace kvadron::audio

@@ -336,6 +336,8 @@ TEST(InstantWaveOut, TakesExactlyTheQueuedBytes) {
         ASSERT_EQ(layer.Write(device, &buffer->header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     }
     ASSERT_TRUE(recorder.WaitForDone(3));
+    // The sink counts a pull once it has returned, which may be after the buffer's WOM_DONE.
+    EXPECT_TRUE(testing::Eventually([&] { return layer.BytesTaken() >= 10003u; }));
     EXPECT_EQ(layer.BytesTaken(), 10003u);
     EXPECT_EQ(layer.Close(device), MMSYSERR_NOERROR);
 }

@@ -162,6 +162,18 @@ private:
 
 // Selects an SDL audio driver for layers made from now on (SDL reads it when its audio
 // subsystem starts, which a layer does at its first Open).
+// Polls `holds` until it does or the patience runs out; for what no message announces.
+inline bool Eventually(const std::function<bool()>& holds) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 inline void UseSdlDriver(const char* driver) {
     ::setenv("SDL_AUDIODRIVER", driver, 1);
 }

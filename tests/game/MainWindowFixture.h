@@ -24,10 +24,18 @@ public:
     void SetLoop(bool loop) override { record(std::string("SetLoop(") + (loop ? "1)" : "0)")); }
     bool LoadSong(const std::string& fileName) override {
         record("LoadSong(" + fileName + ")");
+        Playing_ = false;
         return true;
     }
-    void Play() override { record("Play"); }
-    void Stop() override { record("Stop"); }
+    void Play() override {
+        record("Play");
+        Playing_ = true;
+    }
+    void Stop() override {
+        record("Stop");
+        Playing_ = false;
+    }
+    bool isPlaying() const override { return Playing_; }
 
 private:
     void record(const std::string& entry) {
@@ -38,6 +46,7 @@ private:
     }
     std::vector<std::string>& Log_;
     std::function<void(const std::string&)>& OnCall_;
+    bool Playing_ = false;
 };
 
 // Both windows over a working folder holding the tile-sheet fixture and an empty table.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -381,15 +382,93 @@ TEST_F(WaveOutProtocolTest, AFailedStopAtTheSongsEndIsReportedByTheNextCall) {
     EXPECT_EQ(RaisedBy([&] { Engine.Stop(); }), "nothing raised"); // reported once
 }
 
-TEST_F(WaveOutProtocolTest, StopGivesUpOnBuffersThatNeverComeBack) {
+TEST_F(WaveOutProtocolTest, StopGivesUpOnBuffersThatNeverComeBackAndFinishesLater) {
     Load(100, true);
     Engine.Play();
     Device.HoldOnReset(true);
     EXPECT_EQ(RaisedBy([&] { Engine.Stop(); }).find("[WaveOutReset]\r\n"), 0u);
     EXPECT_EQ(Engine.Playing, 0);
-    // Let the device give the buffers back, so that the engine can go.
+    // The device still holds the buffers, so it stays open.
+    EXPECT_TRUE(Device.IsOpen());
+    EXPECT_EQ(Device.Count(Call::UnprepareHeader), 0u);
+
+    // Once the device has given them back, the next Play closes it and opens it afresh.
     Device.HoldOnReset(false);
-    PlayOut();
+    EXPECT_EQ(PlayOut(), 2);
+    Engine.Play();
+    EXPECT_EQ(Device.Count(Call::Close), 1u);
+    EXPECT_EQ(Device.Count(Call::Open), 2u);
+    EXPECT_EQ(Device.QueuedCount(), 2u);
+    Engine.Stop();
+    EXPECT_FALSE(Device.IsOpen());
+}
+
+TEST(StrandedBuffers, OutliveTheEngineUntilTheDeviceLetsThemGo) {
+    ScriptedWaveOut device;
+    auto engine = std::make_unique<CYmEngine>(device);
+    std::vector<std::uint8_t> image =
+        songtest::PlainImage("YM3!", std::vector<Frame>(100, LevelFrame(0, 12)));
+    ASSERT_TRUE(songtest::StartImage(*engine, image));
+    engine->SetLoop(true);
+    engine->Play();
+    device.HoldOnReset(true);
+    engine.reset(); // its Stop gives up: the device keeps both buffers
+    // The device lets them go now and marks their headers as it does (under AddressSanitizer
+    // a freed header fails here).
+    EXPECT_TRUE(device.CompleteNext());
+    EXPECT_TRUE(device.CompleteNext());
+}
+
+// --- a lost device ------------------------------------------------------------------------
+
+struct Loss {
+    const char* name;
+    std::uint32_t failingWrite; // a Write of Play's that fails first (0: none)
+};
+
+class LostDeviceTest : public WaveOutProtocolTest, public ::testing::WithParamInterface<Loss> {};
+
+TEST_P(LostDeviceTest, EndsStoppedAndCleanAndTheNextPlayOpensAfresh) {
+    Load(100, true);
+    if (GetParam().failingWrite != 0) {
+        Device.FailNext(Call::Write, MMSYSERR_NOMEM, GetParam().failingWrite);
+    }
+    RaisedBy([&] { Engine.Play(); });
+    ASSERT_TRUE(Device.CompleteNext());
+    Device.Lose(); // what is queued comes back, and the refills cannot go out
+
+    EXPECT_EQ(Engine.Playing, 0);
+    EXPECT_EQ(Engine.DeviceLost, 1);
+    EXPECT_TRUE(BothIdle());
+    EXPECT_FALSE(Device.IsOpen());
+    EXPECT_EQ(Device.QueuedCount(), 0u);
+    EXPECT_EQ(RaisedBy([&] { Engine.Stop(); }), "nothing raised"); // the loss is no error
+
+    Engine.Play();
+    EXPECT_EQ(Engine.DeviceLost, 0);
+    EXPECT_EQ(Device.Count(Call::Open), 2u);
+    EXPECT_EQ(Device.QueuedCount(), 2u);
+    EXPECT_EQ(Engine.PlayedFrames, 38u); // from the first frame again
+    Engine.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, LostDeviceTest,
+                         ::testing::Values(Loss{"TwoBuffers", 0},
+                                           // Buffer2 never went out: Buffer1 circulated alone.
+                                           Loss{"Buffer1Alone", 2}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(WaveOutProtocolTest, OneRefusedRefillDoesNotStopTheOtherBuffer) {
+    Load(100, true);
+    Engine.Play();
+    Device.FailNext(Call::Write, MMSYSERR_NOMEM, 1);
+    ASSERT_TRUE(Device.CompleteNext()); // its refill is refused: it drops out
+    EXPECT_EQ(Engine.Playing, 1);
+    EXPECT_EQ(Engine.DeviceLost, 0);
+    ASSERT_TRUE(Device.CompleteNext()); // the other goes on alone
+    EXPECT_EQ(Device.QueuedCount(), 1u);
+    Engine.Stop();
+    EXPECT_FALSE(Device.IsOpen());
 }
 
 TEST_F(WaveOutProtocolTest, ASongOfAnUnknownKindIsNotPlayed) {

@@ -4,7 +4,7 @@
 # the button functions (start, restart, music, save, load) click on it. The game inherits the
 # caller's environment (SDL_AUDIODRIVER is dummy when unset). Optional: KVADRON_GAME_LOG names a file for the
 # game's output (default none), KVADRON_SCREENSHOT_WAIT the seconds to wait after the window
-# shows (default 2).
+# shows (default 2), KVADRON_DISMISS_START_BOX to answer a box shown at start-up.
 build="$(cd "$build" && pwd)" # the game starts in the data folder
 data="$(mktemp -d)"
 "$root/scripts/make-data" "$build" "$data"
@@ -39,9 +39,14 @@ rm -f "$data/.display"
 ) >"${KVADRON_GAME_LOG:-/dev/null}" 2>&1 &
 game=$!
 # The main window shows once the game has loaded its data and started its music (xdotool
-# matches the Cyrillic title only in a UTF-8 locale).
+# matches the Cyrillic title only in a UTF-8 locale). With KVADRON_DISMISS_START_BOX set, a box
+# shown before it (no sound device) is answered with Enter.
 for _ in $(seq 1 100); do
     if LC_ALL=C.UTF-8 xdotool search --onlyvisible --name "Ольвардекс" >/dev/null 2>&1; then break; fi
+    if [[ -n "${KVADRON_DISMISS_START_BOX:-}" ]]; then
+        box=$(LC_ALL=C.UTF-8 xdotool search --onlyvisible --name "^Квадрон$" 2>/dev/null | head -1 || true)
+        if [[ -n "$box" ]]; then xdotool windowfocus --sync "$box" key Return 2>/dev/null || true; fi
+    fi
     sleep 0.1
 done
 sleep "${KVADRON_SCREENSHOT_WAIT:-2}"
