@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,15 +148,45 @@ TEST_F(YmtoolPlay, OnATerminalRedrawsOneCounterLineAndEndsItOnCtrlC) {
 }
 
 TEST_F(YmtoolPlay, WithoutADeviceSaysWhichStepFailedInOneLine) {
-    EXPECT_EQ(
-        runYmtool({"play", song.path()}, {{"SDL_AUDIODRIVER", "no-such-driver"}}, output, errors),
-        1);
-    const std::string said = readBytes(errors);
-    EXPECT_TRUE(said.starts_with("ymtool play: [WaveOutOpen] ")) << said;
-    EXPECT_NE(said.find("no-such-driver"), std::string::npos) << said;
-    EXPECT_EQ(said.find('\r'), std::string::npos) << said;
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-    EXPECT_EQ(readBytes(output), "");
+    // No sound library may add lines of its own: ALSA's would come while SDL probes it.
+    struct NoDevice {
+        const char* driver;
+        const char* named; // what the line quotes of SDL's reason
+    };
+    for (const NoDevice& none : {NoDevice{"no-such-driver", "no-such-driver"},
+                                 NoDevice{"alsa", "ALSA"}, NoDevice{"pulseaudio", "PulseAudio"}}) {
+        const Environment environment{{"SDL_AUDIODRIVER", none.driver},
+                                      {"ALSA_CARD", "kvadron-no-such-card"},
+                                      {"PULSE_SERVER", "unix:/nonexistent/kvadron-no-server"}};
+        EXPECT_EQ(runYmtool({"play", song.path()}, environment, output, errors), 1);
+        const std::string said = readBytes(errors);
+        EXPECT_TRUE(said.starts_with("ymtool play: " + song.path() + ": [WaveOutOpen] ")) << said;
+        EXPECT_NE(said.find(none.named), std::string::npos) << said;
+        EXPECT_EQ(said.find('\r'), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        EXPECT_EQ(readBytes(output), "");
+    }
+}
+
+TEST_F(YmtoolPlay, ADeviceLostWhilePlayingEndsItWithOneLineAndStatus1) {
+    // SDL's disk driver stops as a full disk makes it: the file cannot grow past the limit.
+    ChildSetup fullDisk;
+    fullDisk.fileSizeLimit = 64 * 1024;
+    fullDisk.ignoreFileSizeSignal = true;
+    EXPECT_EQ(runYmtool({"play", song.path(), "--loop"}, diskDevice(), output, errors, fullDisk),
+              1);
+    // SDL's disk driver announces itself in lines of its own; all the rest is ours.
+    std::string ours;
+    std::istringstream said(readBytes(errors));
+    for (std::string line; std::getline(said, line);) {
+        if (!line.starts_with("CRITICAL: ")) {
+            ours += line + "\n";
+        }
+    }
+    EXPECT_EQ(ours,
+              "ymtool play: " + song.path() + ": the sound device stopped working while playing\n");
+    const std::string shown = readBytes(output);
+    EXPECT_TRUE(shown.starts_with("playing " + song.path() + "\nstopped at 00:0")) << shown;
 }
 
 TEST_F(YmtoolPlay, RefusesWhatRenderRefusesAndBadArguments) {

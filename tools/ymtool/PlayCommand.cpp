@@ -1,7 +1,7 @@
 // ymtool play SONG [--loop]: plays a song on the sound card until it ends or Ctrl+C / SIGTERM
 // stops it, through the same engine output that render writes to a file. Exit status 0 at the
-// song's end or after SIGTERM, 130 after Ctrl+C, 1 for a refused song or a device failure, 2
-// for a command line it cannot take.
+// song's end or after SIGTERM, 130 after Ctrl+C, 1 for a refused song, a device failure or a
+// device lost while playing, 2 for a command line it cannot take.
 #include "tools/ymtool/Arguments.h"
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/Commands.h"
@@ -53,10 +53,11 @@ PlayRequest parseRequest(std::span<const std::string_view> args) {
 }
 
 // The engine reports a device failure as "[step]", CR LF, the device's text (several such
-// parts joined by CR LF when a release failed too); on the command line that is one line.
-[[noreturn]] void raiseDeviceFailure(const std::runtime_error& error) {
+// parts joined by CR LF when a release failed too); on the command line that is one line,
+// after the song it was playing.
+[[noreturn]] void raiseDeviceFailure(const std::string& song, const std::runtime_error& error) {
     const std::string_view parts = error.what();
-    std::string line;
+    std::string line = song + ": ";
     std::size_t from = 0;
     for (std::size_t at = parts.find("\r\n"); at != std::string_view::npos;
          from = at + 2, at = parts.find("\r\n", from)) {
@@ -90,7 +91,7 @@ int runPlay(std::span<const std::string_view> args) {
     try {
         engine.Play();
     } catch (const std::runtime_error& error) {
-        raiseDeviceFailure(error);
+        raiseDeviceFailure(input.name(), error);
     }
     const auto start = std::chrono::steady_clock::now();
     const auto elapsed = [&] {
@@ -105,15 +106,20 @@ int runPlay(std::span<const std::string_view> args) {
         std::this_thread::sleep_for(PollInterval);
     }
     const int signal = stopSignals.caught();
-    const bool ended = engine.Playing == 0 && signal == 0;
+    // The engine stopped itself: the song ended, or the device stopped taking buffers.
+    const bool lost = engine.DeviceLost != 0;
+    const bool ended = engine.Playing == 0 && signal == 0 && !lost;
     // Also after the song's own end: waits until the device is closed and reports a failure
     // of that stop.
     try {
         engine.Stop();
     } catch (const std::runtime_error& error) {
-        raiseDeviceFailure(error);
+        raiseDeviceFailure(input.name(), error);
     }
     status.finished(ended, elapsed());
+    if (lost) {
+        throw CommandError(input.name() + ": the sound device stopped working while playing");
+    }
     return signal == SIGINT ? InterruptedStatus : 0;
 }
 
