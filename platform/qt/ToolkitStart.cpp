@@ -1,0 +1,72 @@
+#include "platform/qt/ToolkitStart.h"
+
+#include <QMessageLogContext>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace kvadron::ui {
+
+namespace {
+
+std::optional<std::string> copy(const char* text) {
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
+const char* text(const std::optional<std::string>& copied) {
+    return copied ? copied->c_str() : nullptr;
+}
+
+} // namespace
+
+ToolkitStart::ToolkitStart(std::string program) : Program_(std::move(program)) {
+    Current_ = this;
+    Previous_ = qInstallMessageHandler(&ToolkitStart::handle);
+}
+
+ToolkitStart::~ToolkitStart() {
+    finish();
+}
+
+void ToolkitStart::finish() {
+    if (Current_ != this) {
+        return;
+    }
+    qInstallMessageHandler(Previous_);
+    Current_ = nullptr;
+    const std::lock_guard lock(Mutex_);
+    for (const HeldMessage& message : Held_) {
+        const QMessageLogContext context(text(message.File), message.Line, text(message.Function),
+                                         text(message.Category));
+        Previous_(message.Type, context, message.Text);
+    }
+    Held_.clear();
+}
+
+void ToolkitStart::handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (Current_ == nullptr) {
+        return; // sent while finishing; nothing waits for it
+    }
+    ToolkitStart& start = *Current_;
+    const std::lock_guard lock(start.Mutex_);
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", start.Program_.c_str(),
+                     start.reasonFor(text).toLocal8Bit().constData());
+        std::fflush(stdout);
+        // Not exit(): the toolkit is half made, and nothing of the program exists yet.
+        std::_Exit(1);
+    }
+    start.Held_.push_back({type, copy(context.file), context.line, copy(context.function),
+                           copy(context.category), text});
+}
+
+QString ToolkitStart::reasonFor(const QString& fatal) const {
+    for (const HeldMessage& message : Held_) {
+        if (message.Category && message.Category->starts_with("qt.qpa")) {
+            return message.Text;
+        }
+    }
+    return fatal.section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace kvadron::ui
