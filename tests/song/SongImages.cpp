@@ -25,6 +25,17 @@ std::vector<std::uint8_t> PlainImage(std::string_view magic, const std::vector<F
     return out;
 }
 
+std::vector<std::uint8_t> ToneSweepImage(int frames) {
+    std::vector<Frame> list;
+    for (int i = 0; i < frames; ++i) {
+        Frame frame = LevelFrame(0, static_cast<std::uint8_t>(6 + i % 10));
+        frame[0] = static_cast<std::uint8_t>(40 + i); // tone A's period, low byte
+        frame[7] = 0x3E;                              // mixer: tone A on
+        list.push_back(frame);
+    }
+    return PlainImage("YM3!", list);
+}
+
 std::vector<std::uint8_t> Ym3bImage(const std::vector<Frame>& frames, std::uint32_t loopFrame) {
     std::vector<std::uint8_t> out = PlainImage("YM3b", frames);
     formats::appendLe32(out, loopFrame);

@@ -21,6 +21,10 @@ Frame QuietFrame();
 // QuietFrame with channel A (0), B (1) or C (2) at a fixed level.
 Frame LevelFrame(int channel, std::uint8_t level);
 
+// A "YM3!" song with a tone on channel A whose pitch and level change every frame, so that any
+// shift, gap or repeat in a played stream shows. 50 frames a second.
+std::vector<std::uint8_t> ToneSweepImage(int frames);
+
 // "YM2!"/"YM3!": the magic and 14 register streams.
 std::vector<std::uint8_t> PlainImage(std::string_view magic, const std::vector<Frame>& frames);
 // "YM3b": as "YM3!", then the loop frame, little-endian.

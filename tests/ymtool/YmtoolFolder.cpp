@@ -28,14 +28,7 @@ testing::UniqueFd inputFile(const std::filesystem::path& file, const std::string
 } // namespace
 
 std::vector<std::uint8_t> shortSong(int frames) {
-    std::vector<songtest::Frame> list;
-    for (int i = 0; i < frames; ++i) {
-        songtest::Frame frame = songtest::LevelFrame(0, static_cast<std::uint8_t>(6 + i % 10));
-        frame[0] = static_cast<std::uint8_t>(40 + i);
-        frame[7] = 0x3E; // tone A on
-        list.push_back(frame);
-    }
-    return songtest::PlainImage("YM3!", list);
+    return songtest::ToneSweepImage(frames);
 }
 
 std::vector<std::uint8_t> packedArchive(const std::vector<std::uint8_t>& data,

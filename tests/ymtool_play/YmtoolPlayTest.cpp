@@ -25,19 +25,6 @@ namespace {
 // Stereo, 16 bits, 44100 samples a second: the format both commands use by default.
 constexpr std::size_t BytesPerSecond = 44100 * 4;
 
-// A tone on channel A whose pitch and level change every frame, so that any shift, gap or
-// repeat in the played stream shows. 50 frames a second.
-std::vector<std::uint8_t> sweepImage(int frames) {
-    std::vector<songtest::Frame> list;
-    for (int i = 0; i < frames; ++i) {
-        songtest::Frame frame = songtest::LevelFrame(0, static_cast<std::uint8_t>(6 + i % 10));
-        frame[0] = static_cast<std::uint8_t>(40 + i);
-        frame[7] = 0x3E; // tone A on
-        list.push_back(frame);
-    }
-    return songtest::PlainImage("YM3!", list);
-}
-
 // The played file against the rendered bytes, each without its leading zeros: the song may
 // start with zero samples of its own, so both lose them.
 struct Alignment {
@@ -83,7 +70,7 @@ protected:
     }
 
     TempFolder scratch;
-    songtest::PackedSong song{sweepImage(SongFrames)};
+    songtest::PackedSong song{songtest::ToneSweepImage(SongFrames)};
     std::string output = (scratch / "play.out").string();
     std::string errors = (scratch / "play.err").string();
 };
