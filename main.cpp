@@ -7,8 +7,10 @@
 #include "game/datafolder/ProgramEnvironment.h"
 #include "game/datafolder/Usage.h"
 #include "platform/audio/SdlWaveOut.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/ToolkitStart.h"
+#include "platform/qt/ToolkitTranslation.h"
 #include "platform/ui/ClockRandomSource.h"
 #include "scores/Unit2.h"
 
@@ -65,9 +67,13 @@ int main(int argc, char* argv[]) {
     kvadron::ui::ToolkitStart toolkitStart("kvadron");
     QApplication application(argc, argv);
     toolkitStart.finish();
+    // The game speaks Russian only, so the toolkit's own buttons and dialogs do too.
+    const kvadron::ui::ToolkitTranslation toolkitTranslation;
     QApplication::setApplicationName(QStringLiteral("Квадрон"));
-    // Lets desktops match the window to its menu entry and icon.
+    // Lets desktops match the window to its menu entry and icon; the icon itself is for those
+    // that do not (task bars, window switchers).
     QGuiApplication::setDesktopFileName(QStringLiteral("kvadron"));
+    QApplication::setWindowIcon(kvadron::ui::programIcon(QStringLiteral("kvadron")));
     // The application object has taken out the toolkit's own options; the game has none.
     if (argc > 1) {
         std::fputs(kvadron::unknownArgumentMessage(argv[1]).c_str(), stderr);
