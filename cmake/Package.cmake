@@ -8,6 +8,10 @@ set(CPACK_PACKAGE_VERSION ${KVADRON_VERSION})
 set(CPACK_PACKAGE_CONTACT ${KVADRON_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${KVADRON_SUMMARY})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installed as into DESTDIR, so that the install's own code (the desktop entry's path to the
+# game) sees the package's prefix rather than the staging folder.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -15,7 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KVADRON_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KVADRON_HOMEPAGE})
-# The libraries' packages (Qt 6, SDL2, the C++ run-time) come from dpkg-shlibdeps.
+# The libraries' packages (Qt 6, SDL2, the C++ run-time) come from dpkg-shlibdeps and are added
+# to these: Qt's own Russian texts, which the game loads by name.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The synopsis is the summary above; this is the long description under it.
@@ -27,5 +33,10 @@ paused, saved and loaded again.
 The music is played by the game's own emulation of a three-voice sound chip
 from YM song files packed with LHA. The package also holds ymtool, which
 unpacks, packs, inspects, renders and plays such songs.")
+
+# Packing is reproducible: every time in the package is the release's (SOURCE_DATE_EPOCH from
+# the changelog, unless a packager sets one), and the files go in by name, owned by root.
+set(CPACK_KVADRON_SOURCE_DATE_EPOCH ${KVADRON_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/CPackReproducible.cmake)
 
 include(CPack)

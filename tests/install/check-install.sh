@@ -17,7 +17,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-for program in bin/kvadron bin/ymtool; do
+for program in games/kvadron bin/ymtool; do
     [[ -f "$usr/$program" && -x "$usr/$program" ]] || fail "$program is missing or not executable"
 done
 
@@ -64,6 +64,9 @@ if [[ -f "$desktop" ]]; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate refuses kvadron.desktop"
     grep -qx 'Name=Квадрон' "$desktop" || fail "the desktop entry's name is not Квадрон"
     grep -q '^Categories=.*\bGame;' "$desktop" || fail "the desktop entry is not in the Game category"
+    # The menu starts the installed game by its path, and shows the icon installed above.
+    grep -qx 'Exec=/usr/games/kvadron' "$desktop" || fail "the desktop entry does not start /usr/games/kvadron"
+    grep -qx 'Icon=kvadron' "$desktop" || fail "the desktop entry does not name the icon kvadron"
 else
     fail "share/applications/kvadron.desktop is missing"
 fi

@@ -34,7 +34,7 @@ install_game() {
 # has entered its data folder, which it does after filling it.
 start_game() {
     (cd "$elsewhere" && exec env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
-        SDL_AUDIODRIVER=dummy "$prefix/bin/kvadron") >"$work/game.log" 2>&1 &
+        SDL_AUDIODRIVER=dummy "$prefix/games/kvadron") >"$work/game.log" 2>&1 &
     game=$!
     # The process's working folder, as the system spells it (links resolved).
     local expected entered=
