@@ -12,7 +12,8 @@ trap 'rm -rf "$themes"' EXIT
 # The sizes of the icons on the game's window, as "48x48 128x128 ...", with the desktop's data
 # folders (XDG_DATA_DIRS) given.
 window_icon_sizes() (
-    export XDG_DATA_DIRS="$1" KVADRON_SCREENSHOT_WAIT=0.5
+    # A real X window, whatever platform the test command chose for the other tests.
+    export XDG_DATA_DIRS="$1" KVADRON_SCREENSHOT_WAIT=0.5 QT_QPA_PLATFORM=xcb
     # shellcheck source=../../tools/screenshot/game-on-xvfb.sh
     source "$root/tools/screenshot/game-on-xvfb.sh"
     xprop -id "$main" _NET_WM_ICON | sed -n 's/^.*Icon (\([0-9]*\) x \([0-9]*\)):.*$/\1x\2/p' |
