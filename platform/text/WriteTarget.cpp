@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,14 +16,15 @@ namespace {
 // As many as the system itself follows while resolving one path.
 constexpr int MaxLinkHops = 40;
 
-// Where a symbolic link points, relative to the folder that holds the link.
-std::filesystem::path linkDestination(const std::filesystem::path& file,
-                                      const std::filesystem::path& link, std::size_t sizeHint) {
+// Where a symbolic link points, relative to the folder that holds the link; nothing, with
+// errno set, when it cannot be read.
+std::optional<std::filesystem::path> linkDestination(const std::filesystem::path& link,
+                                                     std::size_t sizeHint) {
     std::string text(sizeHint + 1, '\0');
     for (;;) {
         const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
         if (length < 0) {
-            throw writeError(file, errno);
+            return std::nullopt;
         }
         if (static_cast<std::size_t>(length) < text.size()) {
             text.resize(static_cast<std::size_t>(length));
@@ -38,51 +40,84 @@ std::filesystem::path linkDestination(const std::filesystem::path& file,
     return link.parent_path() / destination;
 }
 
-void checkWritable(const std::filesystem::path& file, const std::filesystem::path& target,
-                   const struct stat& info) {
+WriteRefusal writability(const std::filesystem::path& target, const struct stat& info,
+                         int& errorNumber) {
     if (S_ISDIR(info.st_mode)) {
-        throw writeError(file, EISDIR);
+        return WriteRefusal::Directory;
     }
     if (!S_ISREG(info.st_mode)) {
-        // Renaming over a device or a pipe would replace it with a plain file.
-        throw writeError(file, NotARegularFile);
+        return WriteRefusal::NotRegular;
     }
     if ((info.st_mode & S_IWUSR) == 0) {
-        throw writeError(file, ReadOnlyFile);
+        return WriteRefusal::ReadOnly;
     }
     // The rename needs only the folder to be writable, so the file's own access is asked
     // for here; root may write anything, so for root the mode bits above are the whole test.
     if (::geteuid() != 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        throw writeError(file, errno);
+        errorNumber = errno;
+        return WriteRefusal::ReadOnly;
     }
+    return WriteRefusal::None;
 }
 
 } // namespace
 
-WriteTarget findWriteTarget(const std::filesystem::path& file) {
+WriteTargetCheck checkWriteTarget(const std::filesystem::path& file) {
+    WriteTargetCheck check;
     std::filesystem::path current = file;
     for (int hops = 0;; ++hops) {
+        check.target.path = current;
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0) {
-            const int error = errno;
-            if (error == ENOENT && hops == 0) {
-                return WriteTarget{current}; // a new file
+            check.errorNumber = errno;
+            if (check.errorNumber == ENOENT && hops == 0) {
+                check.errorNumber = 0;
+                return check; // a new file
             }
-            if (error == ENOENT) {
-                throw writeError(file, "символическая ссылка ведёт к несуществующему файлу " +
-                                           quotedFileName(current));
-            }
-            throw writeError(file, error);
+            check.refusal = check.errorNumber == ENOENT ? WriteRefusal::DanglingLink
+                                                        : WriteRefusal::SystemError;
+            return check;
         }
         if (!S_ISLNK(info.st_mode)) {
-            checkWritable(file, current, info);
-            return WriteTarget{current, true, info.st_mode & 07777, info.st_uid, info.st_gid};
+            check.target = {current, true, info.st_mode & 07777, info.st_uid, info.st_gid};
+            check.refusal = writability(current, info, check.errorNumber);
+            return check;
         }
         if (hops == MaxLinkHops) {
-            throw writeError(file, "слишком длинная цепочка символических ссылок");
+            check.refusal = WriteRefusal::LinkChainTooLong;
+            return check;
         }
-        current = linkDestination(file, current, static_cast<std::size_t>(info.st_size));
+        const auto destination = linkDestination(current, static_cast<std::size_t>(info.st_size));
+        if (!destination) {
+            check.errorNumber = errno;
+            check.refusal = WriteRefusal::SystemError;
+            return check;
+        }
+        current = *destination;
     }
+}
+
+WriteTarget findWriteTarget(const std::filesystem::path& file) {
+    const WriteTargetCheck check = checkWriteTarget(file);
+    switch (check.refusal) {
+    case WriteRefusal::None:
+        return check.target;
+    case WriteRefusal::SystemError:
+        throw writeError(file, check.errorNumber);
+    case WriteRefusal::Directory:
+        throw writeError(file, EISDIR);
+    case WriteRefusal::NotRegular:
+        throw writeError(file, NotARegularFile);
+    case WriteRefusal::ReadOnly:
+        throw check.errorNumber != 0 ? writeError(file, check.errorNumber)
+                                     : writeError(file, ReadOnlyFile);
+    case WriteRefusal::DanglingLink:
+        throw writeError(file, "символическая ссылка ведёт к несуществующему файлу " +
+                                   quotedFileName(check.target.path));
+    case WriteRefusal::LinkChainTooLong:
+        throw writeError(file, "слишком длинная цепочка символических ссылок");
+    }
+    throw writeError(file, EINVAL);
 }
 
 } // namespace kvadron

@@ -1,6 +1,7 @@
 #include "tools/ymtool/OutputFile.h"
 
 #include "platform/text/DurableWrite.h"
+#include "platform/text/WriteTarget.h"
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/FileReason.h"
 
@@ -10,35 +11,10 @@
 
 #include <cerrno>
 #include <string_view>
-#include <system_error>
 
 namespace kvadron::ymtool {
 
 namespace {
-
-// The file that writing `name` replaces: the name itself or, for a symbolic link, what its
-// chain ends at, so that the link stays a link.
-std::filesystem::path resolveTarget(const std::string& name, const std::string& shown) {
-    struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0) {
-        if (errno == ENOENT) {
-            return name; // a new file
-        }
-        throw CommandError(shown + ": " + fileReason(errno));
-    }
-    if (!S_ISLNK(info.st_mode)) {
-        return name;
-    }
-    std::error_code error;
-    auto end = std::filesystem::canonical(name, error);
-    if (error == std::errc::no_such_file_or_directory) {
-        throw CommandError(shown + ": a symbolic link to a file that does not exist");
-    }
-    if (error) {
-        throw CommandError(shown + ": " + fileReason(error.value()));
-    }
-    return end;
-}
 
 std::string_view asText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -52,16 +28,27 @@ OutputFile::OutputFile(std::string_view name, std::span<const InputFile* const> 
         Fd = STDOUT_FILENO;
         return;
     }
-    const std::filesystem::path target = resolveTarget(std::string(name), Name);
-    struct stat info {};
-    const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) {
-        fail(errno);
-    }
-    if (exists && S_ISDIR(info.st_mode)) {
+    const WriteTargetCheck check = checkWriteTarget(std::string(name));
+    const WriteTarget& target = check.target;
+    switch (check.refusal) {
+    case WriteRefusal::SystemError:
+        fail(check.errorNumber);
+    case WriteRefusal::Directory:
         fail(EISDIR);
+    case WriteRefusal::DanglingLink:
+        throw CommandError(Name + ": a symbolic link to a file that does not exist");
+    case WriteRefusal::LinkChainTooLong:
+        fail(ELOOP);
+    case WriteRefusal::None:
+    case WriteRefusal::NotRegular:
+    case WriteRefusal::ReadOnly:
+        break;
     }
-    if (exists) {
+    if (target.exists) {
+        struct stat info {};
+        if (::stat(target.path.c_str(), &info) != 0) {
+            fail(errno);
+        }
         for (const InputFile* input : inputs) {
             if (input->identity() == FileIdentity{info.st_dev, info.st_ino}) {
                 throw CommandError(Name + ": is the same file as the input " + input->name() +
@@ -69,26 +56,25 @@ OutputFile::OutputFile(std::string_view name, std::span<const InputFile* const> 
             }
         }
     }
-    if (exists && !S_ISREG(info.st_mode)) {
+    if (check.refusal == WriteRefusal::NotRegular) {
         // A device or a pipe has no partial file to leave; renaming over it would replace it.
-        Direct = Descriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        Direct = Descriptor(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
         if (!Direct.isOpen()) {
             fail(errno);
         }
         Fd = Direct.get();
         return;
     }
-    if (exists && ((info.st_mode & S_IWUSR) == 0 ||
-                   (::geteuid() != 0 && ::access(target.c_str(), W_OK) != 0))) {
+    if (check.refusal == WriteRefusal::ReadOnly) {
         // The rename would need only the directory; a file its owner protected stays as it is.
         throw CommandError(Name + ": is read-only (no write permission)");
     }
-    Target = target;
-    prepareFile(target);
-    if (exists) {
+    Target = target.path;
+    prepareFile(target.path);
+    if (target.exists) {
         // Ownership can only be kept by a privileged user; permissions always.
-        [[maybe_unused]] const int owned = ::fchown(Fd, info.st_uid, info.st_gid);
-        if (::fchmod(Fd, info.st_mode & 07777) != 0) {
+        [[maybe_unused]] const int owned = ::fchown(Fd, target.owner, target.group);
+        if (::fchmod(Fd, target.permissions) != 0) {
             fail(errno);
         }
     }
