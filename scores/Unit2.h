@@ -3,6 +3,7 @@
 #include "platform/qt/FlatButton.h"
 #include "platform/qt/Form.h"
 #include "platform/qt/Image.h"
+#include "scores/records/RecordsFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +17,7 @@ class TForm2 : public ui::Form {
 public:
     // mainWindow gives its colour whenever this window becomes active.
     TForm2(ui::Dialogs& dialogs, const ui::Form& mainWindow,
-           std::filesystem::path recordsFile = "res.res");
+           std::filesystem::path recordsFile = RecordsFileName);
 
     // The entry for a name (UTF-8) and a score, in the file's code page: makeRecordEntry.
     std::string compact(const std::string& name, std::int32_t score) const;

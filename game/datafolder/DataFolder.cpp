@@ -103,7 +103,7 @@ DataFolder prepareDataFolder(const ProgramEnvironment& environment) {
             refreshCopy(installed / name, folder / name);
         }
     }
-    copyIfMissing(installed / RecordsTemplateFile, folder / RecordsFile);
+    copyIfMissing(installed / RecordsTemplateFile, folder / RecordsFileName);
     const std::filesystem::path home(environment.Home);
     return DataFolder{DataFolderKind::PerUser, folder,
                       home.is_absolute() ? home : std::filesystem::path()};

@@ -2,6 +2,7 @@
 
 #include "game/DataFiles.h"
 #include "game/datafolder/ProgramEnvironment.h"
+#include "scores/records/RecordsFile.h"
 
 #include <array>
 #include <filesystem>

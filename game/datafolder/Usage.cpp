@@ -32,7 +32,7 @@ std::string versionText() {
 
 std::string usageText(const ProgramEnvironment& environment) {
     const std::string tileSheet(TileSheetFile);
-    const std::string records(RecordsFile);
+    const std::string records(RecordsFileName);
     return "usage: kvadron [--help | --version]\n"
            "\n"
            "Квадрон (Kvadron), a falling-block game with chiptune music. It takes no arguments\n"

@@ -9,6 +9,10 @@
 
 namespace kvadron {
 
+// The records file's name in the data folder, for the game that finds the folder and for the
+// records window that reads it.
+inline constexpr std::string_view RecordsFileName = "res.res";
+
 // The table of the twenty best results. Entries are Windows-1251 byte strings, one byte per
 // character, so lengths count characters: the name, dots up to 20 characters, the score.
 inline constexpr int RecordCount = 20;
