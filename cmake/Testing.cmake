@@ -25,7 +25,7 @@ function(kvadron_add_test)
 endfunction()
 
 # kvadron_add_window_test(NAME name SOURCES ... LIBS ...): a test of real windows, built only
-# with KVADRON_GUI; it runs under our own main (tests/platform/QtTestMain.cpp), which makes the
+# with KVADRON_GUI; it runs under our own main (tests/support/QtTestMain.cpp), which makes the
 # application object the windows need.
 function(kvadron_add_window_test)
     cmake_parse_arguments(W "" "NAME" "SOURCES;LIBS" ${ARGN})
@@ -34,7 +34,7 @@ function(kvadron_add_window_test)
     endif()
     find_package(Qt6 REQUIRED COMPONENTS Test)
     kvadron_add_test(NAME ${W_NAME}
-        SOURCES ${PROJECT_SOURCE_DIR}/tests/platform/QtTestMain.cpp ${W_SOURCES}
+        SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp ${W_SOURCES}
         LIBS ${W_LIBS} Qt6::Test
         LABELS gui)
 endfunction()

@@ -1,6 +1,6 @@
 #include "bench/lha/BenchSample.h"
 
-#include "tests/lha/SampleData.h"
+#include "tests/support/SampleData.h"
 
 namespace kvadron::lhabench {
 

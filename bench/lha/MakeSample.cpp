@@ -1,7 +1,7 @@
 // lha_sample_data KIND FILE: writes a benchmark member. KIND is "bench" (the 4 MiB mix that
 // bench/lha/compare-lhasa.sh unpacks), "ym" (a 240 KB song dump) or "text" (200 KB of prose).
 #include "bench/lha/BenchSample.h"
-#include "tests/lha/SampleData.h"
+#include "tests/support/SampleData.h"
 
 #include <cstdio>
 #include <string_view>

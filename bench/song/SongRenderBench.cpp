@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "player/CYmEngine.h"
-#include "tests/song/SongImages.h"
+#include "tests/support/SongImages.h"
 #include "tools/ymtool/SongRender.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "game/Unit1.h"
 #include "scores/Unit2.h"
-#include "tests/platform/QtTestSupport.h"
-#include "tests/platform/ScriptedDialogs.h"
+#include "tests/support/QtTestSupport.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "game/EngineMusicPlayer.h"
 #include "platform/audio/ScriptedWaveOut.h"
 #include "platform/text/Cp1251.h"
-#include "tests/song/SongImages.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/SongImages.h"
 
 #include <filesystem>
 

@@ -13,7 +13,7 @@
 #include "platform/audio/ScriptedWaveOut.h"
 #include "platform/audio/SdlWaveOut.h"
 #include "player/CYmEngine.h"
-#include "tests/song/SongImages.h"
+#include "tests/support/SongImages.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t size);

@@ -12,7 +12,7 @@
 #include "platform/audio/InstantWaveOut.h"
 #include "platform/audio/SdlWaveOut.h"
 #include "player/CYmEngine.h"
-#include "tests/song/SongImages.h"
+#include "tests/support/SongImages.h"
 
 namespace kvadron {
 namespace {

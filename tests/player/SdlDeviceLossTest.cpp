@@ -15,8 +15,8 @@
 
 #include "platform/audio/SdlWaveOut.h"
 #include "player/CYmEngine.h"
-#include "tests/song/SongImages.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/SongImages.h"
 #include "tests/support/TempFolder.h"
 
 namespace kvadron {

@@ -13,7 +13,7 @@
 
 #include "platform/audio/ScriptedWaveOut.h"
 #include "player/CYmEngine.h"
-#include "tests/song/SongImages.h"
+#include "tests/support/SongImages.h"
 
 namespace kvadron {
 namespace {

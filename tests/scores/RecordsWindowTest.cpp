@@ -1,8 +1,8 @@
 #include "platform/text/Cp1251.h"
 #include "platform/text/FileErrors.h"
 #include "scores/Unit2.h"
-#include "tests/platform/QtTestSupport.h"
-#include "tests/platform/ScriptedDialogs.h"
+#include "tests/support/QtTestSupport.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

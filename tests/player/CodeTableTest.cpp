@@ -1,0 +1,148 @@
+// The unpacker's code tables and bit reader on their own: codes made by our packer, with
+// lengths past the lookup width, decode symbol for symbol and take exactly their bits; the
+// reader gives every field at every bit offset, across its 8-byte refills and past the end.
+#include "player/CYmDecruncherBits.h"
+#include "player/CYmDecruncherCode.h"
+#include "tests/support/SampleData.h"
+#include "tools/lhapack/BitWriter.h"
+#include "tools/lhapack/HuffmanCode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvadron::lhatest {
+namespace {
+
+struct CodeCase {
+    std::string name;
+    std::vector<std::uint32_t> frequencies;
+};
+
+// Frequencies that double from symbol to symbol give the longest codes the limit allows.
+std::vector<std::uint32_t> doubling(std::size_t symbols) {
+    std::vector<std::uint32_t> f(symbols);
+    for (std::size_t s = 0; s < symbols; ++s) {
+        f[s] = std::uint32_t{1} << std::min<std::size_t>(s, 30);
+    }
+    return f;
+}
+
+std::vector<std::uint32_t> flat(std::size_t symbols, std::size_t used) {
+    std::vector<std::uint32_t> f(symbols, 0);
+    std::fill_n(f.begin(), used, 1);
+    return f;
+}
+
+// A few symbols common, most rare: lengths from 2 to 16 bits.
+std::vector<std::uint32_t> skewed(std::size_t symbols) {
+    std::vector<std::uint32_t> f(symbols);
+    for (std::size_t s = 0; s < symbols; ++s) {
+        f[s] = s % 61 == 0 ? 5000000 : 1 + static_cast<std::uint32_t>(s % 7);
+    }
+    return f;
+}
+
+// Writes `symbols` with the packer's code, then a marker; decodes them with the table.
+template <typename Table> void expectRoundTrip(const std::vector<std::uint32_t>& frequencies) {
+    const lhapack::HuffmanCode code = lhapack::buildHuffmanCode(frequencies);
+    ASSERT_FALSE(code.isSingle());
+    const auto table = std::make_unique<Table>();
+    ASSERT_TRUE(table->BuildTable(code.lengths));
+
+    // Every symbol in use, several times, in an order that mixes short and long codes.
+    std::vector<int> symbols;
+    const std::vector<std::uint8_t> order = randomBytes(4 * frequencies.size(), 7);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto s = static_cast<int>((i + order[i] * 131u) % frequencies.size());
+        if (code.lengths[static_cast<std::size_t>(s)] != 0) {
+            symbols.push_back(s);
+        }
+    }
+    lhapack::BitWriter out;
+    for (const int s : symbols) {
+        out.write(code.codes[static_cast<std::size_t>(s)],
+                  code.lengths[static_cast<std::size_t>(s)]);
+    }
+    constexpr std::uint32_t Marker = 0xBEEF;
+    out.write(Marker, 16);
+    const std::vector<std::uint8_t> stream = out.finish();
+
+    PackedBitReader bits;
+    bits.Start(stream);
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        bits.Refill();
+        ASSERT_EQ(table->DecodeSymbol(bits), symbols[i]) << "symbol " << i;
+    }
+    EXPECT_EQ(bits.ReadBits(16), Marker);
+}
+
+class CharCode : public ::testing::TestWithParam<CodeCase> {};
+class AuxCode : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(CharCode, DecodesWhatThePackerWrote) {
+    expectRoundTrip<CharCodeTable>(GetParam().frequencies);
+}
+
+TEST_P(AuxCode, DecodesWhatThePackerWrote) {
+    expectRoundTrip<AuxCodeTable>(GetParam().frequencies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, CharCode,
+                         ::testing::Values(CodeCase{"Doubling", doubling(510)},
+                                           CodeCase{"Skewed", skewed(510)},
+                                           CodeCase{"FlatNineBits", flat(510, 510)},
+                                           CodeCase{"TwoSymbols", flat(510, 2)}),
+                         [](const auto& param) { return param.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Codes, AuxCode,
+                         ::testing::Values(CodeCase{"Doubling", doubling(19)},
+                                           CodeCase{"Positions", doubling(14)},
+                                           CodeCase{"Flat", flat(19, 19)}),
+                         [](const auto& param) { return param.param.name; });
+
+TEST(CodeTable, SingleSymbolTakesNoBits) {
+    const auto table = std::make_unique<CharCodeTable>();
+    table->SetSingle(300);
+    const std::vector<std::uint8_t> stream{0xA5, 0x5A};
+    PackedBitReader bits;
+    bits.Start(stream);
+    EXPECT_EQ(table->DecodeSymbol(bits), 300);
+    EXPECT_EQ(table->DecodeSymbol(bits), 300);
+    EXPECT_EQ(bits.ReadBits(16), 0xA55Au);
+}
+
+// Bit i of the stream as LHA reads it: first bit in the top of the first byte, zeros past
+// the end.
+std::uint32_t referenceBits(const std::vector<std::uint8_t>& bytes, std::size_t at, int n) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t bit = at + static_cast<std::size_t>(i);
+        const std::uint32_t b =
+            bit / 8 < bytes.size() ? (bytes[bit / 8] >> (7 - bit % 8)) & 1u : 0u;
+        value = value << 1 | b;
+    }
+    return value;
+}
+
+TEST(PackedBitReader, ReadsEveryWidthAcrossRefillsAndPastTheEnd) {
+    const std::vector<int> widths{1, 16, 3, 0, 7, 13, 16, 5, 2, 9, 12, 4, 16, 1, 11};
+    for (std::size_t size = 0; size <= 24; ++size) {
+        const std::vector<std::uint8_t> bytes = randomBytes(size, static_cast<std::uint32_t>(size));
+        PackedBitReader bits;
+        bits.Start(bytes);
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < 8 * size + 80; ++i) {
+            const int n = widths[i % widths.size()];
+            ASSERT_EQ(bits.ReadBits(n), referenceBits(bytes, at, n))
+                << size << " bytes, " << n << " bits at bit " << at;
+            at += static_cast<std::size_t>(n);
+        }
+    }
+}
+
+} // namespace
+} // namespace kvadron::lhatest

@@ -1,0 +1,294 @@
+// What Unpack refuses, what it throws for, and what it keeps: a refusal before the allocation
+// leaves the earlier song in place; a failed decode leaves no block; the file is always closed.
+#include "platform/text/FileErrors.h"
+#include "player/CYmDecruncher.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/LhaTestSupport.h"
+#include "tests/support/SampleData.h"
+#include "tests/support/TempFolder.h"
+#include "tools/lhapack/LhaPack.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvadron::lhatest {
+namespace {
+
+using Refusal = CYmDecruncher::Refusal;
+
+namespace lf = lhaformat;
+
+using Bytes = std::vector<std::uint8_t>;
+
+void putLe(Bytes& bytes, std::size_t at, std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+Bytes fixture(const std::string& name) {
+    return testing::readByteVector(std::string(KVADRON_LHA_FIXTURES) + "/" + name);
+}
+
+class UnpackRefusals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(decruncher->Unpack(dir.write("earlier.lzh", packed(earlier))));
+        earlierBlock = decruncher->unpacked();
+        filesOpen = openFileCount();
+    }
+
+    static std::vector<std::uint8_t> packed(const std::vector<std::uint8_t>& data) {
+        return lhapack::packLh5Archive(data, "song.ym");
+    }
+
+    void expectEarlierKept() const {
+        EXPECT_EQ(decruncher->unpacked(), earlierBlock);
+        const auto bytes = decruncher->unpackedBytes();
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), earlier);
+        EXPECT_EQ(openFileCount(), filesOpen);
+    }
+
+    void expectNoBlock() const {
+        EXPECT_EQ(decruncher->unpacked(), nullptr);
+        EXPECT_TRUE(decruncher->unpackedBytes().empty());
+        EXPECT_EQ(openFileCount(), filesOpen);
+    }
+
+    testing::TempFolder dir;
+    std::unique_ptr<CYmDecruncher> decruncher = std::make_unique<CYmDecruncher>();
+    const std::vector<std::uint8_t> earlier = ymLikeSong(200);
+    const std::uint8_t* earlierBlock = nullptr;
+    std::size_t filesOpen = 0;
+};
+
+TEST_F(UnpackRefusals, MissingFileChangesNothing) {
+    EXPECT_FALSE(decruncher->Unpack(dir / "no-such-file.ym"));
+    EXPECT_EQ(decruncher->refusal(), Refusal::Missing);
+    expectEarlierKept();
+}
+
+// What a refused file is made from before its damage.
+enum class Start {
+    PlainSong,     // an unpacked YM song, no archive at all
+    PackedText,    // our packer's level-0 archive of some text
+    Level3Fixture, // the hand-made level-3 archive
+};
+
+Bytes startingBytes(Start start) {
+    switch (start) {
+    case Start::PlainSong:
+        return ymLikeSong(100);
+    case Start::PackedText:
+        return lhapack::packLh5Archive(proseText(4000), "text.txt");
+    case Start::Level3Fixture:
+        return fixture("level3.lzh");
+    }
+    return {};
+}
+
+using Damage = std::function<void(Bytes&)>;
+
+constexpr auto Unchanged = [](Bytes&) {};
+
+Damage setByte(std::size_t at, std::uint8_t value) {
+    return [at, value](Bytes& bytes) { bytes[at] = value; };
+}
+
+// One little-endian field set to a value.
+Damage setLe(std::size_t at, std::uint32_t value, int width = 4) {
+    return [at, value, width](Bytes& bytes) { putLe(bytes, at, value, width); };
+}
+
+struct HeaderCase {
+    std::string name;
+    Start start;
+    Damage damage;
+    Refusal refusal;
+};
+
+std::vector<HeaderCase> headerCases() {
+    using enum Start;
+    return {
+        {"PlainYmSong", PlainSong, Unchanged, Refusal::OtherMethod},
+        {"OtherMethod", PackedText, setByte(5, '6'), Refusal::OtherMethod},
+        // A level-0 header marked level 3: its first two bytes are no word size of 4.
+        {"HeaderLevelThree", PackedText, setByte(20, 3), Refusal::BadHeader},
+        {"HeaderTooShortForNameAndCrc", PackedText, setByte(0, 22), Refusal::BadHeader},
+        {"ExtendedHeadersPastPackedSize", PackedText,
+         [](Bytes& bytes) {
+             // Level 1 whose first extended header claims more than the packed size.
+             bytes[20] = 1;
+             bytes[0] = static_cast<std::uint8_t>(bytes[0] + 2);
+             const std::size_t end = bytes[0] + 2u;
+             bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(end) - 2, {0xFF, 0x7F});
+         },
+         Refusal::BadHeader},
+        {"NegativePackedSize", PackedText, setLe(7, 0x80000000u), Refusal::BadHeader},
+        {"NegativeUnpackedSize", PackedText, setLe(11, 0xFFFFFFF0u), Refusal::TooLarge},
+        // 2 GB claimed by a file of some 2 KB: refused before anything is allocated.
+        {"SizeNoSmallFileCanHold", PackedText, setLe(11, 0x7FFFFFF0u), Refusal::TooLarge},
+        {"SizeBeyondTheBytesReallyThere", PackedText,
+         [](Bytes& bytes) {
+             // The packed size may claim more than the file has; the bound uses the file.
+             putLe(bytes, 7, 0x7FFFFFF0u, 4);
+             putLe(bytes, 11, 200u << 20, 4);
+         },
+         Refusal::TooLarge},
+        {"UnknownHeaderLevel", PackedText, setByte(lf::LevelAt, 4), Refusal::BadHeader},
+        {"Level3WordSizeNotFour", Level3Fixture, setLe(lf::WordSizeAt, 2, 2), Refusal::BadHeader},
+        {"Level3HeaderLengthZero", Level3Fixture, setLe(lf::Level3LengthAt, 0), Refusal::BadHeader},
+        {"Level3HeaderLengthBelowItsBase", Level3Fixture,
+         setLe(lf::Level3LengthAt, lf::Level3MinSize - 1), Refusal::BadHeader},
+        {"Level3HeaderLengthPastTheEnd", Level3Fixture, setLe(lf::Level3LengthAt, 4096),
+         Refusal::BadHeader},
+        {"Level3HeaderLengthHuge", Level3Fixture, setLe(lf::Level3LengthAt, 0xFFFFFFFFu),
+         Refusal::BadHeader},
+        {"Level3ExtendedHeaderSmallerThanItsFields", Level3Fixture,
+         setLe(lf::Level3FirstExtendedSizeAt, lf::Level3ExtendedMinSize - 1), Refusal::BadHeader},
+        {"Level3ExtendedHeaderPastTheHeaderLength", Level3Fixture,
+         setLe(lf::Level3FirstExtendedSizeAt, 4096), Refusal::BadHeader},
+        {"Level3ExtendedHeaderHuge", Level3Fixture,
+         setLe(lf::Level3FirstExtendedSizeAt, 0xFFFFFFFFu), Refusal::BadHeader},
+        {"Level3SecondExtendedHeaderHuge", Level3Fixture,
+         [](Bytes& bytes) {
+             // The second extended header's size ends the first one (the name).
+             const std::size_t at = lf::Level3MinSize + bytes[lf::Level3FirstExtendedSizeAt] -
+                                    lf::Level3ExtendedSizeWidth;
+             putLe(bytes, at, 0xFFFFFFF0u, 4);
+         },
+         Refusal::BadHeader},
+        {"Level3CutInsideTheExtendedHeaders", Level3Fixture,
+         [](Bytes& bytes) { bytes.resize(lf::Level3MinSize + 8); }, Refusal::BadHeader},
+        {"Level3SizeNoSmallArchiveCanHold", Level3Fixture, setLe(lf::OriginalSizeAt, 0x7FFFFFF0u),
+         Refusal::TooLarge},
+    };
+}
+
+Bytes damaged(const HeaderCase& test) {
+    Bytes bytes = startingBytes(test.start);
+    test.damage(bytes);
+    return bytes;
+}
+
+class HeaderRefusals : public UnpackRefusals, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderRefusals, RefuseBeforeAllocatingAndKeepTheEarlierSong) {
+    EXPECT_FALSE(decruncher->Unpack(dir.write("refused.lzh", damaged(GetParam()))));
+    EXPECT_EQ(decruncher->refusal(), GetParam().refusal);
+    EXPECT_FALSE(decruncher->failed());
+    expectEarlierKept();
+}
+
+TEST_P(HeaderRefusals, RefuseTheSameFromMemory) {
+    EXPECT_FALSE(decruncher->Unpack(damaged(GetParam())));
+    EXPECT_EQ(decruncher->refusal(), GetParam().refusal);
+    EXPECT_FALSE(decruncher->failed());
+    expectEarlierKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, HeaderRefusals, ::testing::ValuesIn(headerCases()),
+                         [](const auto& param) { return param.param.name; });
+
+TEST_F(UnpackRefusals, FileShorterThanTheHeaderThrows) {
+    const std::vector<std::uint8_t> tenBytes(10, 0x20);
+    EXPECT_THROW(decruncher->Unpack(dir.write("short.lzh", tenBytes)), InOutError);
+    expectEarlierKept();
+}
+
+TEST_F(UnpackRefusals, ArchiveInMemoryShorterThanTheHeaderIsRefused) {
+    const std::vector<std::uint8_t> tenBytes(10, 0x20);
+    EXPECT_FALSE(decruncher->Unpack(tenBytes));
+    EXPECT_EQ(decruncher->refusal(), Refusal::BadHeader);
+    expectEarlierKept();
+}
+
+// The OS-9/68k length goes with the system id 'K' alone: a header whose length does not match
+// its id puts the data two bytes off, and the member fails as it does in lhasa.
+TEST_F(UnpackRefusals, Os9LengthFollowsTheSystemId) {
+    for (const auto& [name, systemId] : {std::pair{"level2.lzh", 'K'}, {"level2_os9.lzh", 'U'}}) {
+        auto bytes = fixture(name);
+        bytes[lf::OsIdAt] = static_cast<std::uint8_t>(systemId);
+        EXPECT_FALSE(decruncher->Unpack(bytes)) << name;
+        EXPECT_EQ(decruncher->unpacked(), nullptr) << name;
+    }
+}
+
+TEST_F(UnpackRefusals, FolderInsteadOfFileThrows) {
+    EXPECT_THROW(decruncher->Unpack(dir / ""), InOutError);
+    expectEarlierKept();
+}
+
+TEST_F(UnpackRefusals, EmptyMemberSucceedsWithNoBlock) {
+    EXPECT_TRUE(decruncher->Unpack(dir.write("empty.lzh", packed({}))));
+    EXPECT_EQ(decruncher->unpackedSize(), 0);
+    expectNoBlock();
+}
+
+TEST_F(UnpackRefusals, CrcMismatchIsAFailedDecode) {
+    auto bytes = packed(proseText(4000));
+    bytes[bytes[0]] ^= 0x01; // the CRC's low byte, just before the packed data
+    EXPECT_FALSE(decruncher->Unpack(dir.write("crc.lzh", bytes)));
+    EXPECT_EQ(decruncher->refusal(), Refusal::CrcMismatch);
+    EXPECT_TRUE(decruncher->failed());
+    expectNoBlock();
+}
+
+TEST_F(UnpackRefusals, TruncatedArchivesNeverPassForWhole) {
+    const std::vector<std::uint8_t> data = proseText(20000);
+    const std::vector<std::uint8_t> whole = packed(data);
+    for (std::size_t size = 0; size < whole.size(); size += size < 64 ? 1 : 97) {
+        const std::vector<std::uint8_t> cut(whole.begin(),
+                                            whole.begin() + static_cast<std::ptrdiff_t>(size));
+        const std::string file = dir.write("cut.lzh", cut);
+        if (size < CYmDecruncher::HeaderSize) {
+            EXPECT_THROW(decruncher->Unpack(file), InOutError) << size;
+            continue;
+        }
+        EXPECT_FALSE(decruncher->Unpack(file)) << size;
+        if (decruncher->failed()) {
+            EXPECT_EQ(decruncher->unpacked(), nullptr) << size;
+        }
+    }
+    // The archive's end mark is not part of the member.
+    const std::vector<std::uint8_t> noEndMark(whole.begin(), whole.end() - 1);
+    EXPECT_TRUE(decruncher->Unpack(dir.write("cut.lzh", noEndMark)));
+    EXPECT_EQ(openFileCount(), filesOpen);
+}
+
+TEST_F(UnpackRefusals, DamagedBytesNeverUnpackToOtherData) {
+    const std::vector<std::uint8_t> data = ymLikeSong(400);
+    const std::vector<std::uint8_t> whole = packed(data);
+    const std::size_t dataStart = whole[0] + 2u;
+    for (std::size_t at = dataStart; at + 1 < whole.size(); ++at) {
+        std::vector<std::uint8_t> damaged = whole;
+        damaged[at] ^= static_cast<std::uint8_t>(1u << (at % 8));
+        if (decruncher->Unpack(dir.write("damaged.lzh", damaged))) {
+            const auto bytes = decruncher->unpackedBytes();
+            EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), data) << at;
+        } else {
+            EXPECT_EQ(decruncher->unpacked(), nullptr) << at;
+        }
+    }
+    EXPECT_EQ(openFileCount(), filesOpen);
+}
+
+// Where nothing is refused, the new song replaces the earlier one.
+TEST(Unpack, ASecondUnpackReplacesTheFirstBlock) {
+    testing::TempFolder dir;
+    const auto first = proseText(5000);
+    const auto second = ymLikeSong(300);
+    const auto decruncher = std::make_unique<CYmDecruncher>();
+    ASSERT_TRUE(decruncher->Unpack(dir.write("a.lzh", lhapack::packLh5Archive(first, "a"))));
+    ASSERT_TRUE(decruncher->Unpack(dir.write("b.lzh", lhapack::packLh5Archive(second, "b"))));
+    const auto bytes = decruncher->unpackedBytes();
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), second);
+}
+
+} // namespace
+} // namespace kvadron::lhatest

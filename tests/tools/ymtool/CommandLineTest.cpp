@@ -1,0 +1,283 @@
+// ymtool's command line as a user meets it: for each command line, the exit status (0 done, 1
+// failed, 2 a command line it cannot take), what standard output and standard error hold, and
+// which files are left in the folder.
+#include "tests/tools/ymtool/YmtoolFolder.h"
+
+#include <kvadron/Version.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kvadron::ymtooltest {
+namespace {
+
+enum class Holds { Exactly, StartsWith, UnpacksTo };
+
+struct Text {
+    Holds how;
+    std::string text;
+};
+
+Text exactly(std::string text) {
+    return {Holds::Exactly, std::move(text)};
+}
+Text startsWith(std::string text) {
+    return {Holds::StartsWith, std::move(text)};
+}
+Text unpacksTo(std::string text) {
+    return {Holds::UnpacksTo, std::move(text)};
+}
+const Text Nothing = exactly("");
+
+bool matches(const Text& expected, const std::string& actual) {
+    switch (expected.how) {
+    case Holds::Exactly:
+        return actual == expected.text;
+    case Holds::StartsWith:
+        return actual.starts_with(expected.text);
+    case Holds::UnpacksTo: {
+        const auto unpacked = unpackedFrom(actual);
+        return std::string(unpacked.begin(), unpacked.end()) == expected.text;
+    }
+    }
+    return false;
+}
+
+struct CommandLineCase {
+    std::vector<std::string> args;
+    std::string input; // on standard input
+    int status;
+    Text out;
+    Text errors;
+    std::set<std::string> added; // files left besides the fixtures
+    std::set<std::string> removed = {};
+};
+
+std::string usageError(const std::string& command, const std::string& reason,
+                       const std::string& arguments) {
+    return "ymtool " + command + ": " + reason + "\nusage: ymtool " + command + " " + arguments +
+           "\n(see ymtool " + command + " --help)\n";
+}
+
+std::string failure(const std::string& command, const std::string& file,
+                    const std::string& reason) {
+    return "ymtool " + command + ": " + file + ": " + reason + "\n";
+}
+
+std::vector<CommandLineCase> commandLineCases() {
+    const YmtoolFolder reference;
+    const std::string raw = reference.read("raw.ym");
+    const std::string packed = reference.read("song.ym");
+    const std::string songKinds =
+        "neither a YM2!, YM3!, YM3b, YM5! or YM6! song nor an LHA archive";
+    const std::string raw441 = std::string(441 * 4, '\0'); // only its size is compared
+    return {
+        // The program itself.
+        {{}, "", 2, Nothing, startsWith("usage: ymtool COMMAND"), {}},
+        {{"--help"}, "", 0, startsWith("usage: ymtool COMMAND"), Nothing, {}},
+        {{"--version"}, "", 0, exactly("ymtool " + std::string(Version) + "\n"), Nothing, {}},
+        {{"frobnicate"},
+         "",
+         2,
+         Nothing,
+         exactly("ymtool: unknown command 'frobnicate'\n(see ymtool --help for the commands)\n"),
+         {}},
+        // Every command's help, on standard output.
+        {{"unpack", "--help"},
+         "",
+         0,
+         startsWith("usage: ymtool unpack ARCHIVE OUTPUT\n"),
+         Nothing,
+         {}},
+        {{"pack", "-h"}, "", 0, startsWith("usage: ymtool pack INPUT ARCHIVE"), Nothing, {}},
+        {{"info", "--help"}, "", 0, startsWith("usage: ymtool info SONG\n"), Nothing, {}},
+        {{"render", "song.ym", "--help"},
+         "",
+         0,
+         startsWith("usage: ymtool render SONG"),
+         Nothing,
+         {}},
+        {{"play", "--help"}, "", 0, startsWith("usage: ymtool play SONG"), Nothing, {}},
+        // Command lines a command cannot take.
+        {{"info"}, "", 2, Nothing, exactly(usageError("info", "missing arguments", "SONG")), {}},
+        {{"info", "song.ym", "raw.ym"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError(
+             "info", "too many arguments ('raw.ym' is one more than the command takes)", "SONG")),
+         {}},
+        {{"unpack", "song.ym"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("unpack", "too few arguments", "ARCHIVE OUTPUT")),
+         {}},
+        {{"render", "song.ym", "out.wav", "--lop"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", "unknown option '--lop'", "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"render", "song.ym", "out.wav", "--seconds"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", "--seconds needs a value", "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"render", "song.ym", "out.wav", "--loop"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", "--loop never ends: a WAV file needs --seconds as well",
+                            "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"play", "--lop", "song.ym"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("play", "unknown option '--lop'", "SONG [--loop]")),
+         {}},
+        {{"pack", "raw.ym", "out.lzh", "--name", ""},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("pack", "the member needs a name (give --name)",
+                            "INPUT ARCHIVE [--name NAME]")),
+         {}},
+        // Files that are not what the command reads.
+        {{"info", "missing.ym"},
+         "",
+         1,
+         Nothing,
+         exactly(failure("info", "missing.ym", "no such file")),
+         {}},
+        {{"info", "adir"}, "", 1, Nothing, exactly(failure("info", "adir", "is a directory")), {}},
+        {{"info", "empty"}, "", 1, Nothing, exactly(failure("info", "empty", "empty file")), {}},
+        {{"info", "text.txt"}, "", 1, Nothing, exactly(failure("info", "text.txt", songKinds)), {}},
+        {{"info", "-"},
+         "not a song",
+         1,
+         Nothing,
+         exactly(failure("info", "standard input", songKinds)),
+         {}},
+        {{"render", "lh6.lzh", "out.wav"},
+         "",
+         1,
+         Nothing,
+         exactly(failure("render", "lh6.lzh",
+                         "packed with -lh6-, which ymtool does not unpack (only -lh5-)")),
+         {}},
+        {{"unpack", "cut.lzh", "out.ym"},
+         "",
+         1,
+         Nothing,
+         exactly(failure("unpack", "cut.lzh",
+                         "truncated archive: the member ends before its packed size")),
+         {}},
+        {{"info", "head.lzh"},
+         "",
+         1,
+         Nothing,
+         exactly(
+             failure("info", "head.lzh", "truncated archive: it ends inside the member header")),
+         {}},
+        {{"unpack", "raw.ym", "out.ym"},
+         "",
+         1,
+         Nothing,
+         exactly(failure("unpack", "raw.ym", "an unpacked YM3! song, not an LHA archive")),
+         {}},
+        // Outputs that cannot be written, or that are the input.
+        {{"render", "song.ym", "adir"},
+         "",
+         1,
+         Nothing,
+         exactly(failure("render", "adir", "is a directory")),
+         {}},
+        {{"unpack", "song.ym", "nodir/out.ym"},
+         "",
+         1,
+         Nothing,
+         exactly(failure("unpack", "nodir/out.ym", "its directory does not exist")),
+         {}},
+        {{"render", "song.ym", "song.ym"},
+         "",
+         1,
+         Nothing,
+         exactly(failure("render", "song.ym",
+                         "is the same file as the input song.ym; give another output")),
+         {}},
+        // Songs packed and unpacked, files and standard input and output.
+        {{"info", "raw.ym"},
+         "",
+         0,
+         startsWith("kind: YM3! (0)\npacked: no\nframes: 50\n"),
+         Nothing,
+         {}},
+        {{"info", "-"},
+         packed,
+         0,
+         startsWith("kind: YM3! (0)\npacked: -lh5-\nframes: 50\n"),
+         Nothing,
+         {}},
+        {{"info", "--", "song.ym"}, "", 0, startsWith("kind: YM3! (0)\n"), Nothing, {}},
+        {{"unpack", "song.ym", "-"}, "", 0, exactly(raw), Nothing, {}},
+        {{"unpack", "-", "out.ym"}, packed, 0, Nothing, Nothing, {"out.ym"}},
+        {{"pack", "raw.ym", "-"}, "", 0, unpacksTo(raw), Nothing, {}},
+        {{"pack", "-", "out.lzh"}, raw, 0, Nothing, Nothing, {"out.lzh"}},
+        {{"render", "raw.ym", "out.wav", "--seconds", "0.5"}, "", 0, Nothing, Nothing, {"out.wav"}},
+        {{"render", "-", "-", "--seconds", "0.01"}, packed, 0, exactly(raw441), Nothing, {}},
+    };
+}
+
+std::string describe(const std::vector<std::string>& args) {
+    std::string text = "ymtool";
+    for (const auto& arg : args) {
+        text += " '" + arg + "'";
+    }
+    return text;
+}
+
+TEST(YmtoolCommandLine, AnswersEachCommandLineAsATableSays) {
+    for (const CommandLineCase& c : commandLineCases()) {
+        const YmtoolFolder folder;
+        const Outcome outcome = folder.run(c.args, c.input);
+        const std::string call = describe(c.args);
+        EXPECT_EQ(outcome.status, c.status) << call << "\n" << outcome.errors;
+        if (c.out.how == Holds::Exactly && c.out.text.size() > 100) {
+            // Samples: their count is what the case is about.
+            EXPECT_EQ(outcome.out.size(), c.out.text.size()) << call;
+        } else {
+            EXPECT_TRUE(matches(c.out, outcome.out)) << call << "\nstdout: " << outcome.out;
+        }
+        EXPECT_TRUE(matches(c.errors, outcome.errors)) << call << "\nstderr: " << outcome.errors;
+        std::set<std::string> expected = YmtoolFolder::fixtureNames();
+        expected.insert(c.added.begin(), c.added.end());
+        EXPECT_EQ(folder.names(), expected) << call;
+    }
+}
+
+TEST(YmtoolCommandLine, WhatItWritesReadsBackAsTheSong) {
+    const YmtoolFolder folder;
+    const std::string raw = folder.read("raw.ym");
+    ASSERT_EQ(folder.run({"unpack", "-", "out.ym"}, folder.read("song.ym")).status, 0);
+    EXPECT_EQ(folder.read("out.ym"), raw);
+    // Packed from standard input, the member is named after the archive.
+    ASSERT_EQ(folder.run({"pack", "-", "again.lzh"}, raw).status, 0);
+    const std::string archive = folder.read("again.lzh");
+    const auto unpacked = unpackedFrom(archive);
+    EXPECT_EQ(std::string(unpacked.begin(), unpacked.end()), raw);
+    EXPECT_NE(archive.find("again.lzh"), std::string::npos);
+    // An unpacked song renders as its packed form does.
+    ASSERT_EQ(folder.run({"render", "raw.ym", "a.wav"}).status, 0);
+    ASSERT_EQ(folder.run({"render", "song.ym", "b.wav"}).status, 0);
+    EXPECT_EQ(folder.read("a.wav"), folder.read("b.wav"));
+    EXPECT_GT(folder.read("a.wav").size(), 44u);
+}
+
+} // namespace
+} // namespace kvadron::ymtooltest
