@@ -55,7 +55,7 @@ void CYmEngine::SetDefaults() {
     MasterVolume = 255;
     MasterVolumeMax = 255;
     SampleRate = 44100;
-    FrameRate = 50000;
+    FrameRate = SongFrameRate * 1000u; // millihertz
     // Clock, timer clock, tick step and frame ticks; the frame rate must be set first.
     SetChipClock(1773400);
     FrameSamplesExact = FrameSamplesExactFor(SampleRate, FrameRate);

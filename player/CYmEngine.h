@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chip/CYmGlobals.h"
+#include "formats/YmEffectFrame.h"
 #include "formats/YmSongFormat.h"
 #include "platform/audio/WaveOut.h"
 #include "player/CYmSong.h"
@@ -165,8 +166,8 @@ public:
     std::uint8_t FxVoice2 = 0;
     std::uint8_t FxPrescale1 = 0;
     std::uint8_t FxPrescale2 = 0;
-    std::uint8_t FxKind1 = 0;
-    std::uint8_t FxKind2 = 0;
+    YmEffectKind FxKind1 = YmEffectKind::Square;
+    YmEffectKind FxKind2 = YmEffectKind::Square;
     std::int32_t FxSamplePos1 = 0;
     std::int32_t FxSamplePos2 = 0;
     std::uint8_t FxValue1 = 0;

@@ -9,13 +9,6 @@
 
 namespace kvadron {
 
-namespace {
-
-// Every song plays at this clock, whatever its header states.
-constexpr std::uint32_t SongChipClock = 2'000'000;
-
-} // namespace
-
 std::uint32_t CYmEngine::SwapBytes(std::uint32_t value, int count) {
     std::uint32_t result = 0;
     for (int i = 0; i < count; ++i) {

@@ -69,10 +69,12 @@ TEST(EngineRecords, ANewEngineHoldsTheDefaults) {
     EXPECT_EQ(e.MasterVolume, 255);
     EXPECT_EQ(e.MasterVolumeMax, 255);
     EXPECT_TRUE(e.DigiDrums.empty());
-    for (auto byte : {e.FxVoice1, e.FxVoice2, e.FxPrescale1, e.FxPrescale2, e.FxKind1, e.FxKind2,
-                      e.FxValue1, e.FxValue2, e.FxLevel1, e.FxLevel2}) {
+    for (auto byte : {e.FxVoice1, e.FxVoice2, e.FxPrescale1, e.FxPrescale2, e.FxValue1, e.FxValue2,
+                      e.FxLevel1, e.FxLevel2}) {
         EXPECT_EQ(byte, 0);
     }
+    EXPECT_EQ(e.FxKind1, YmEffectKind::Square); // kind 0
+    EXPECT_EQ(e.FxKind2, YmEffectKind::Square);
     EXPECT_EQ(e.FxSamplePos1, 0);
     EXPECT_EQ(e.FxSamplePos2, 0);
     for (double time : {e.FxClock1, e.FxClock2, e.FxPeriod1, e.FxPeriod2, e.FrameClock}) {

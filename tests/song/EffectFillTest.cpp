@@ -247,12 +247,12 @@ TEST(EffectFillTest, Ym5SlotOneIsASquareAndSlotTwoADrum) {
     engine.FxClock1 = 3;
     engine.DecodeYm5Interleaved();
     EXPECT_EQ(engine.FxVoice1, 1);
-    EXPECT_EQ(engine.FxKind1, 0);
+    EXPECT_EQ(engine.FxKind1, YmEffectKind::Square);
     EXPECT_EQ(engine.FxValue1, 12);
     EXPECT_EQ(engine.FxClock1, 0);
     EXPECT_DOUBLE_EQ(engine.FxPeriod1, 40);
     EXPECT_EQ(engine.FxVoice2, 3);
-    EXPECT_EQ(engine.FxKind2, 1);
+    EXPECT_EQ(engine.FxKind2, YmEffectKind::Drum);
     EXPECT_EQ(engine.FxValue2, 0);
     EXPECT_EQ(engine.Chip.ChipRegs[7], 0x24);
     EXPECT_EQ(engine.Chip.FixedVol[0], 1);
