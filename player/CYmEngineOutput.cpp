@@ -89,8 +89,8 @@ void CYmEngine::RunSlice() {
 }
 
 void CYmEngine::InitPlayRange() {
-    LoopFrame = 0;
-    EndFrame = FrameCount;
+    Range.LoopFrame = 0;
+    Range.EndFrame = FrameCount;
     DurationMs = DurationMsFor(static_cast<std::uint32_t>(FrameCount), FrameRate);
 }
 

@@ -26,11 +26,8 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
         return;
     }
     const double period = FramePeriod(e);
-    const bool interleaved = SongInterleaved(e);
-    const Decoder decode = interleaved ? interleavedDecoder : sequentialDecoder;
-    if (interleaved) {
-        WrapLoopInterleaved(e);
-    }
+    const Decoder decode = SongInterleaved(e) ? interleavedDecoder : sequentialDecoder;
+    WrapLoop(e);
     do {
         if (e.FrameClock >= period) {
             e.FrameClock -= period;
@@ -41,11 +38,7 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
         if (e.Chip.MidFrame == 0 && SongEndReached(e)) {
             return;
         }
-        if (interleaved) {
-            WrapLoopInterleaved(e);
-        } else {
-            WrapLoopSequential(e);
-        }
+        WrapLoop(e);
     } while (e.Chip.OutCount != e.Chip.OutCapacity);
 }
 

@@ -106,7 +106,7 @@ void expectNear(double actual, double wanted, const std::string& what) {
 void decodeNext(CYmEngine& engine) {
     const bool interleaved =
         (engine.SongImage[kvadron::AttributeByteAt] & kvadron::InterleavedBit) != 0;
-    if (engine.SongKind == kvadron::YmSongKind::Ym6) {
+    if (engine.Range.Kind == kvadron::YmSongKind::Ym6) {
         interleaved ? engine.DecodeYm6Interleaved() : engine.DecodeYm6Sequential();
     } else {
         interleaved ? engine.DecodeYm5Interleaved() : engine.DecodeYm5Sequential();
@@ -122,7 +122,7 @@ void expectRoundTrip(const std::string& source, kvadron::YmSongKind kind,
     CYmEngine engine;
     ASSERT_TRUE(engine.ParseSongImage(image));
     engine.Rewind();
-    ASSERT_EQ(engine.SongKind, kind);
+    ASSERT_EQ(engine.Range.Kind, kind);
     ASSERT_EQ(engine.FrameCount, 4);
     ASSERT_EQ(engine.DigiDrums.size(), 2u);
     EXPECT_EQ(engine.DigiDrums[0].Size, 400); // boom: 40 ms at 10 kHz
