@@ -62,7 +62,7 @@ public:
 
     // Time base, level tables and runs of the chip (defined in CYmEngineOutput.cpp).
     void BuildVolumeTables();
-    // Clocks outside 1,000,000..3,000,000 Hz are ignored.
+    // Clocks outside MinChipClock..MaxChipClock (Hz) are ignored.
     void SetChipClock(std::uint32_t clock);
     void SetOversampling(std::uint8_t on);
     void RunFrame();
