@@ -150,15 +150,18 @@ public:
     // [atomic] 1 when the engine stopped itself because the device took neither buffer back
     // (it was lost); Play clears it.
     std::atomic<std::uint8_t> DeviceLost{0};
-    std::unique_ptr<std::uint8_t[]>& Buffer1; // [stream] BufferBytes bytes, in Stream
-    std::unique_ptr<std::uint8_t[]>& Buffer2; // [stream] BufferBytes bytes, in Stream
-    audio::WAVEHDR& Header1;                  // [stream] the device's header of Buffer1
-    audio::WAVEHDR& Header2;                  // [stream] the device's header of Buffer2
-    std::int32_t DurationMs = 0;              // [setup] play length in milliseconds
-    PlayRange Range;                          // [setup] kind, loop frame and end frame
-    std::uint16_t FrameTicks = 0;             // [setup] chip ticks a frame, rounded
-    std::uint16_t FrameSamples = 0;           // [setup] output samples a frame, rounded
-    std::uint32_t FrameRate = 0;              // [setup] frames a second, in millihertz
+    // [stream] The two output buffers of BufferBytes bytes, in Stream, and the device's headers
+    // of them. A queued buffer and its header are the device's; the fills write a buffer, and
+    // the protocol its header, under StreamMutex while it is back.
+    std::unique_ptr<std::uint8_t[]>& Buffer1;
+    std::unique_ptr<std::uint8_t[]>& Buffer2;
+    audio::WAVEHDR& Header1;
+    audio::WAVEHDR& Header2;
+    std::int32_t DurationMs = 0;    // [setup] play length in milliseconds
+    PlayRange Range;                // [setup] kind, loop frame and end frame
+    std::uint16_t FrameTicks = 0;   // [setup] chip ticks a frame, rounded
+    std::uint16_t FrameSamples = 0; // [setup] output samples a frame, rounded
+    std::uint32_t FrameRate = 0;    // [setup] frames a second, in millihertz
     // [setup] "YM5!"/"YM6!" header bytes, its frame count, clock, rate and loop frame swapped
     // to native order.
     std::array<std::uint8_t, EffectSongHeaderSize> SongHeader{};
