@@ -5,6 +5,7 @@
 #include "chip/ChipRegisters.h"
 #include "formats/YmEffectFrame.h"
 #include "player/CYmEngine.h"
+#include "tests/ymcompose/tune_sources.h"
 #include "tools/ymcompose/compiler.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ymcompose {
@@ -20,46 +22,29 @@ namespace {
 using kvadron::CYmEngine;
 using kvadron::YmEffectKind;
 
-// Speed 2: rows start at frames 0 and 2. Slot 1 takes the sid (A-4: 880 toggles a second) and
-// then the buzzer (A-2: 110 restarts a second); slot 2 takes two drums of different rates.
-const char* const kEveryEffect = R"(format YM6
-speed 2
-sample boom
-  length 40
-  rate 10000
-sample tick
-  length 12
-  rate 5000
-instrument boom
-  digidrum boom
-instrument tick
-  digidrum tick
-instrument sid
-  volume 12
-  sid 0
-instrument buzz
-  buzzer 8
-  mix -
-pattern lead
-  @sid A-4
-pattern bass
-  @buzz A-2
-pattern beat
-  boom
-pattern beat2
-  tick
-pattern rest
-  ---
-order
-  lead | rest | beat
-  rest | bass | beat2
-)";
+// The compiler tests' effect tune with a second drum, of another rate, on slot 2 in its second
+// row. Slot 1 takes the sid (A-4: 880 toggles a second) and then the buzzer (A-2: 110 restarts
+// a second).
+std::string everyEffect() {
+    std::string source = testing::kEffectSong;
+    source.insert(source.find("instrument sid"), "sample tick\n"
+                                                 "  length 12\n"
+                                                 "  rate 5000\n"
+                                                 "instrument tick\n"
+                                                 "  digidrum tick\n"
+                                                 "pattern beat2\n"
+                                                 "  tick\n");
+    const std::string_view secondRow = "rest | bass | rest";
+    source.replace(source.find(secondRow), secondRow.size(), "rest | bass | beat2");
+    return source;
+}
 
 // "YM5!" has no envelope restart: the second row leaves channel B at rest.
 std::string ym5Tune() {
-    std::string source = kEveryEffect;
+    std::string source = everyEffect();
     source.replace(source.find("YM6"), 3, "YM5");
-    source.replace(source.find("rest | bass | beat2"), 19, "rest | rest | beat2");
+    const std::string_view secondRow = "rest | bass | beat2";
+    source.replace(source.find(secondRow), secondRow.size(), "rest | rest | beat2");
     return source;
 }
 
@@ -169,7 +154,7 @@ void expectRoundTrip(const std::string& source, kvadron::YmSongKind kind,
 }
 
 TEST(EngineRoundTrip, Ym6SlotsDecodeAsTheTuneAsks) {
-    expectRoundTrip(kEveryEffect, kvadron::YmSongKind::Ym6,
+    expectRoundTrip(everyEffect(), kvadron::YmSongKind::Ym6,
                     {
                         {0, 0, 1, YmEffectKind::Square, 12, 880.0},
                         {0, 1, 3, YmEffectKind::Drum, 0, 10000.0},
