@@ -1,7 +1,7 @@
 #pragma once
 
-// Where each setting lives in the register image R0..R13. Period pairs are fine byte first, so
-// each pair reads as one little-endian word.
+// Where each setting lives in the register image R0..R13, and the tick the generators count.
+// Period pairs are fine byte first, so each pair reads as one little-endian word.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,11 @@
 namespace kvadron {
 
 inline constexpr std::size_t ChipRegisterCount = 14;
+
+// The tone, noise and envelope generators step once a tick of this many chip clock cycles.
+inline constexpr std::uint32_t ChipCyclesPerTick = 8;
+// The timers of a song's effects count at 1.25 times the chip clock.
+inline constexpr double TimerClocksPerChipCycle = 1.25;
 
 // Tone period of channel c: fine byte at R(2c), coarse (low 4 bits) at R(2c + 1).
 constexpr std::size_t ToneFineRegister(int channel) {

@@ -1,17 +1,20 @@
 #include "chip/TimeBase.h"
 
+#include "chip/ChipRegisters.h"
 #include "chip/FixedPoint.h"
 #include "chip/VolumeTables.h"
 
 namespace kvadron {
 
 std::uint32_t TickStepFor(std::uint16_t sampleRate, std::uint32_t chipClock) {
-    // 8192 = 65536 / 8: the 16.16 scale with the eight cycles of a tick taken out.
-    return static_cast<std::uint32_t>(RoundHalfEven(8192.0 / sampleRate * chipClock));
+    // The 16.16 scale with the cycles of a tick taken out (a power of two over a power of two,
+    // so the quotient is exact).
+    constexpr double ScalePerCycle = 65536.0 / ChipCyclesPerTick;
+    return static_cast<std::uint32_t>(RoundHalfEven(ScalePerCycle / sampleRate * chipClock));
 }
 
 double FrameTicksExactFor(std::uint32_t chipClock, std::uint32_t frameRate) {
-    return chipClock / (frameRate / 1000.0 * 8);
+    return chipClock / (frameRate / 1000.0 * ChipCyclesPerTick);
 }
 
 double FrameSamplesExactFor(std::uint16_t sampleRate, std::uint32_t frameRate) {
@@ -19,7 +22,7 @@ double FrameSamplesExactFor(std::uint16_t sampleRate, std::uint32_t frameRate) {
 }
 
 std::uint32_t TimerClockFor(std::uint32_t chipClock) {
-    return static_cast<std::uint32_t>(RoundHalfEven(1.25 * chipClock));
+    return static_cast<std::uint32_t>(RoundHalfEven(TimerClocksPerChipCycle * chipClock));
 }
 
 std::int32_t DurationMsFor(std::uint32_t frameCount, std::uint32_t frameRate) {

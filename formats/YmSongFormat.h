@@ -55,6 +55,11 @@ inline constexpr std::size_t PlainFrameBytes = ChipRegisterCount;
 // "YM3b": the loop frame, a little-endian 32-bit number in the last bytes of the file.
 inline constexpr std::size_t LoopFieldSize = 4;
 
+// Every song is written for, and played at, this chip clock (Hz) and frame rate (Hz), whatever
+// clock or rate its header states.
+inline constexpr std::uint32_t SongChipClock = 2'000'000;
+inline constexpr std::uint16_t SongFrameRate = 50;
+
 // "YM5!", "YM6!": a header of fixed size, the extra data it announces, the drum samples (each a
 // 32-bit size, then its bytes), three zero-ended texts, then the frames: the 14 chip registers
 // and two effect timer counts.

@@ -24,7 +24,7 @@ CYmEngine::CYmEngine(audio::WaveOut& waveOut)
     : Stream(std::make_unique<StreamMemory>()), Buffer1(Stream->Buffer1), Buffer2(Stream->Buffer2),
       Header1(Stream->Header1), Header2(Stream->Header2), Wave(waveOut) {
     ActiveEngine = this;
-    Song = std::make_unique<CYmSong>();
+    Song = std::make_unique<CYmSong>(Range);
     Decruncher = std::make_unique<CYmDecruncher>();
     Buffer1 = std::make_unique<std::uint8_t[]>(BufferBytes);
     Buffer2 = std::make_unique<std::uint8_t[]>(BufferBytes);
@@ -55,7 +55,7 @@ void CYmEngine::SetDefaults() {
     MasterVolume = 255;
     MasterVolumeMax = 255;
     SampleRate = 44100;
-    FrameRate = 50000;
+    FrameRate = SongFrameRate * 1000u; // millihertz
     // Clock, timer clock, tick step and frame ticks; the frame rate must be set first.
     SetChipClock(1773400);
     FrameSamplesExact = FrameSamplesExactFor(SampleRate, FrameRate);
@@ -70,7 +70,7 @@ void CYmEngine::SetDefaults() {
 }
 
 void CYmEngine::Rewind() {
-    switch (SongKind) {
+    switch (Range.Kind) {
     case YmSongKind::Ym3:
     case YmSongKind::Ym3b:
         FrameCursor = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chip/CYmGlobals.h"
+#include "formats/YmEffectFrame.h"
 #include "formats/YmSongFormat.h"
 #include "platform/audio/WaveOut.h"
 #include "player/CYmSong.h"
@@ -61,7 +62,7 @@ public:
 
     // Time base, level tables and runs of the chip (defined in CYmEngineOutput.cpp).
     void BuildVolumeTables();
-    // Clocks outside 1,000,000..3,000,000 Hz are ignored.
+    // Clocks outside MinChipClock..MaxChipClock (Hz) are ignored.
     void SetChipClock(std::uint32_t clock);
     void SetOversampling(std::uint8_t on);
     void RunFrame();
@@ -117,56 +118,79 @@ public:
     // Fires due effect timers and sets SliceLen to the time up to the next event.
     void StepEffects();
 
-    // The unpacked song file that the layout describes; empty while no song is loaded.
+    // Who writes each field, as its comment starts:
+    // [setup]  the window thread, while no buffer is out (construction, LoadSong,
+    //          SetOutputFormat, SetChipClock); the fills only read it.
+    // [fill]   the fill routines' own state. While playing, only under StreamMutex: the window
+    //          thread in Play's first fills and Rewind, the device's completion thread in every
+    //          refill. Otherwise the window thread (or a tool rendering on its own thread).
+    // [atomic] either thread at any time, without the mutex.
+    // [stream] the wave-out protocol; each says how it is guarded.
+    // Time units are chip ticks when Oversampling is 1 and output samples when it is 0.
+
+    // [setup] The unpacked song file (in the Decruncher's block) that the layout describes;
+    // empty while no song is loaded.
     std::span<std::uint8_t> SongImage;
 
-    // Owns the buffers and headers below, which name its members.
+    // [stream] Owns the buffers and headers below, which name its members.
     std::unique_ptr<StreamMemory> Stream;
 
     // Fields, in the order of the engine record.
-    std::unique_ptr<CYmSong> Song;
-    std::unique_ptr<CYmDecruncher> Decruncher;
-    std::uint8_t Oversampling = 0; // 1 after construction: time in chip ticks
-    std::uint8_t SongLoaded = 0;
-    audio::HWAVEOUT WaveDevice = nullptr; // the open device while Playing
-    std::uint16_t SampleRate = 0;
-    std::uint32_t ChipClock = 0;
-    std::atomic<std::uint8_t> Playing{0};
-    std::atomic<std::uint8_t> SongEnded{0};
-    // 1 when the engine stopped itself because the device took neither buffer back (it was
-    // lost); Play clears it.
+    std::unique_ptr<CYmSong> Song;             // [setup] texts; names Range
+    std::unique_ptr<CYmDecruncher> Decruncher; // [setup] holds the unpacked block
+    std::uint8_t Oversampling = 0;             // [setup] 1: time in chip ticks, 0: in samples
+    std::uint8_t SongLoaded = 0;               // [setup] 1 once a song is unpacked and parsed
+    audio::HWAVEOUT WaveDevice = nullptr;      // [stream] open while Playing; set by Play and
+                                               // cleared by the stop that closes it
+    std::uint16_t SampleRate = 0;              // [setup] output samples a second (Hz)
+    std::uint32_t ChipClock = 0;               // [setup] chip clock cycles a second (Hz)
+    std::atomic<std::uint8_t> Playing{0};      // [atomic] 1 while buffers circulate
+    std::atomic<std::uint8_t> SongEnded{0};    // [atomic] 1 once a song that does not loop
+                                               // has been rendered to its end
+    // [atomic] 1 when the engine stopped itself because the device took neither buffer back
+    // (it was lost); Play clears it.
     std::atomic<std::uint8_t> DeviceLost{0};
+    // [stream] The two output buffers of BufferBytes bytes, in Stream, and the device's headers
+    // of them. A queued buffer and its header are the device's; the fills write a buffer, and
+    // the protocol its header, under StreamMutex while it is back.
     std::unique_ptr<std::uint8_t[]>& Buffer1;
     std::unique_ptr<std::uint8_t[]>& Buffer2;
     audio::WAVEHDR& Header1;
     audio::WAVEHDR& Header2;
-    std::int32_t DurationMs = 0;
-    YmSongKind SongKind = YmSongKind::Ym3;
-    std::uint16_t FrameTicks = 0;
-    std::uint16_t FrameSamples = 0;
-    std::uint32_t FrameRate = 0; // millihertz
+    std::int32_t DurationMs = 0;    // [setup] play length in milliseconds
+    PlayRange Range;                // [setup] kind, loop frame and end frame
+    std::uint16_t FrameTicks = 0;   // [setup] chip ticks a frame, rounded
+    std::uint16_t FrameSamples = 0; // [setup] output samples a frame, rounded
+    std::uint32_t FrameRate = 0;    // [setup] frames a second, in millihertz
+    // [setup] "YM5!"/"YM6!" header bytes, its frame count, clock, rate and loop frame swapped
+    // to native order.
     std::array<std::uint8_t, EffectSongHeaderSize> SongHeader{};
+    // [fill] Index of the next frame to read, a frame number for either layout of the register
+    // data (a frame stored frame by frame starts FrameCursor x its size bytes in); wraps to
+    // Range.LoopFrame past the last frame.
     std::uint32_t FrameCursor = 0;
-    std::int32_t FrameCount = 0;
-    std::int32_t DataOffset = 0;
-    std::int32_t LoopFrame = 0;
-    std::atomic<std::uint8_t> Loop{0};  // read by the fills on the device's thread
-    std::array<std::uint8_t, 6> Pans{}; // left, right of A, B, C
-    std::uint8_t BitsPerSample = 0;
-    std::int32_t Channels = 0;
-    std::uint32_t PlayedFrames = 0;
-    std::int32_t EndFrame = 0;
-    std::uint8_t MasterVolume = 0;
-    std::uint8_t MasterVolumeMax = 0;
-    std::vector<DigiDrum> DigiDrums;
-    // The two effect slots: channel (0 = idle), timer prescaler code, kind, next drum sample,
-    // parameter, current square level, timer clock and period (time units), table step.
+    std::int32_t FrameCount = 0;        // [setup] frames in the register data
+    std::int32_t DataOffset = 0;        // [setup] byte offset of the register data in
+                                        // SongImage
+    std::atomic<std::uint8_t> Loop{0};  // [atomic] 1: play on from the loop frame
+    std::array<std::uint8_t, 6> Pans{}; // [setup] levels 0..255: left, right of A, B, C
+    std::uint8_t BitsPerSample = 0;     // [setup] 8 or 16
+    std::int32_t Channels = 0;          // [setup] 1 or 2 sample values a sample
+    std::uint32_t PlayedFrames = 0;     // [fill] frames fed since the start, held at
+                                        // Range.EndFrame while looping
+    std::uint8_t MasterVolume = 0;      // [setup] numerator of the volume exponent
+    std::uint8_t MasterVolumeMax = 0;   // [setup] its denominator
+    std::vector<DigiDrum> DigiDrums;    // [setup] drum samples, pointing into SongImage
+    // [fill] The two effect slots: channel (1 = A .. 3 = C, 0 = idle), timer prescaler code
+    // (0..7), kind, index of the next drum sample, parameter (level, drum number, table row or
+    // envelope shape), current square level (0..15), timer clock and period (time units),
+    // table step (0..7).
     std::uint8_t FxVoice1 = 0;
     std::uint8_t FxVoice2 = 0;
     std::uint8_t FxPrescale1 = 0;
     std::uint8_t FxPrescale2 = 0;
-    std::uint8_t FxKind1 = 0;
-    std::uint8_t FxKind2 = 0;
+    YmEffectKind FxKind1 = YmEffectKind::Square;
+    YmEffectKind FxKind2 = YmEffectKind::Square;
     std::int32_t FxSamplePos1 = 0;
     std::int32_t FxSamplePos2 = 0;
     std::uint8_t FxValue1 = 0;
@@ -177,18 +201,19 @@ public:
     double FxClock2 = 0;
     double FxPeriod1 = 0;
     double FxPeriod2 = 0;
-    double FrameTicksExact = 0;
-    double FrameClock = 0;
-    double FrameSamplesExact = 0;
-    std::array<std::uint8_t, 128> SinusTable{};
-    std::uint32_t FxStep1 = 0;
-    std::uint32_t FxStep2 = 0;
-    std::uint64_t SliceLen = 0; // 32.32 units
-    std::uint32_t TimerClock = 0;
-    FillRoutine FillBuffer = nullptr;
+    double FrameTicksExact = 0;                 // [setup] chip ticks a frame
+    double FrameClock = 0;                      // [fill] time units since the last decoded frame
+    double FrameSamplesExact = 0;               // [setup] output samples a frame
+    std::array<std::uint8_t, 128> SinusTable{}; // [setup] 16 rows of 8 levels (0..15)
+    std::uint32_t FxStep1 = 0;                  // [fill] see the effect slots above
+    std::uint32_t FxStep2 = 0;                  // [fill]
+    std::uint64_t SliceLen = 0;                 // [fill] next time slice, 32.32 time units
+    std::uint32_t TimerClock = 0;               // [setup] effect timer clocks a second (Hz)
+    FillRoutine FillBuffer = nullptr;           // [setup] the fill routine of Range.Kind
 
-    // The sound chip with its output accounting (OutPtr, OutCount, OutCapacity, WriteSample,
-    // MidFrame, TickStep, FrameLen, ...). Only one engine, and so one chip, plays at a time.
+    // [fill] The sound chip with its output accounting (OutPtr, OutCount, OutCapacity,
+    // WriteSample, MidFrame, TickStep, FrameLen, ...). Only one engine, and so one chip, plays
+    // at a time.
     ChipState Chip;
 
 private:
@@ -216,7 +241,7 @@ private:
                                         std::initializer_list<ReleaseStep> releases);
     audio::PCMWAVEFORMAT WaveFormat() const;
 
-    audio::WaveOut& Wave;
+    audio::WaveOut& Wave; // [setup] fixed at construction
     // Guards the song and chip state between Play's first fills and the completions' refills,
     // and the marks below; Play holds it from the open to the second queueing, so the first
     // completion waits until Buffer2 is filled.
@@ -224,12 +249,14 @@ private:
     // Signalled when a buffer is marked idle and when a stop has finished.
     std::condition_variable StreamChanged;
     // A stop is closing the device (on either thread); Play and Stop wait for it to finish.
+    // Under StreamMutex.
     bool Stopping = false;
     // A stop ended before the device was closed: it may still hold the buffers, which must then
     // stay alive, and the next Play, Stop or LoadSong finishes the stop. Under StreamMutex.
     bool Stranded = false;
     // A failure of the stop that the completion made at the end of a song, for the window
-    // thread's next call; fixed storage, since the completion thread allocates nothing.
+    // thread's next call; fixed storage, since the completion thread allocates nothing. Under
+    // StreamMutex.
     std::array<char, 320> PendingError{};
 };
 

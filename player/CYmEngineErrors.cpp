@@ -1,13 +1,16 @@
 #include "player/CYmEngine.h"
 
+#include "platform/audio/WaveOut.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace kvadron {
 
 std::string CYmEngine::ErrorMessage(std::string_view errorText, std::string_view stepName) {
-    // The system's text comes through a buffer of 256 characters, its terminator included.
-    constexpr std::size_t ErrorTextCapacity = 255;
+    // The system's text comes through a buffer of MAXERRORLENGTH characters, its terminator
+    // included.
+    constexpr std::size_t ErrorTextCapacity = audio::MAXERRORLENGTH - 1;
     std::string message;
     message.reserve(stepName.size() + 4 + ErrorTextCapacity);
     message += '[';

@@ -27,13 +27,14 @@ template <std::size_t N> std::array<std::uint8_t, N> TakeInterleavedFrame(CYmEng
     return frame;
 }
 
-// The N bytes of the frame at FrameCursor of register data stored frame by frame; the cursor
-// moves to the next frame.
+// The N bytes of the frame at FrameCursor of register data stored frame by frame (frame f is
+// the N bytes from byte N x f); the cursor moves to the next frame.
 template <std::size_t N> std::array<std::uint8_t, N> TakeSequentialFrame(CYmEngine& engine) {
-    const std::uint8_t* first = engine.SongImage.data() + engine.DataOffset + engine.FrameCursor;
+    const std::uint8_t* first =
+        engine.SongImage.data() + engine.DataOffset + std::size_t{engine.FrameCursor} * N;
     std::array<std::uint8_t, N> frame;
     std::copy_n(first, N, frame.begin());
-    engine.FrameCursor += N;
+    engine.FrameCursor += 1;
     return frame;
 }
 

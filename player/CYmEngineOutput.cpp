@@ -3,6 +3,7 @@
 
 #include "player/CYmEngine.h"
 
+#include "chip/ChipRegisters.h"
 #include "chip/SampleWriters.h"
 
 namespace kvadron {
@@ -37,7 +38,7 @@ void CYmEngine::SetOversampling(std::uint8_t on) {
 
     // Times held in units keep their length in seconds when the unit changes.
     const bool toTicks = on != 0;
-    const std::uint32_t ticksPerSecond = ChipClock >> 3;
+    const std::uint32_t ticksPerSecond = ChipClock / ChipCyclesPerTick;
     const auto convert = [&](double units) {
         return ConvertUnits(units, toTicks, ticksPerSecond, SampleRate);
     };
@@ -88,8 +89,8 @@ void CYmEngine::RunSlice() {
 }
 
 void CYmEngine::InitPlayRange() {
-    LoopFrame = 0;
-    EndFrame = FrameCount;
+    Range.LoopFrame = 0;
+    Range.EndFrame = FrameCount;
     DurationMs = DurationMsFor(static_cast<std::uint32_t>(FrameCount), FrameRate);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "chip/ChipRegisters.h"
+#include "formats/YmEffectFrame.h"
 #include "player/CYmEngine.h"
 #include "player/CYmEngineFrameRegisters.h"
 #include "player/CYmEngineSongEffects.h"
@@ -14,31 +15,6 @@ namespace {
 
 using FrameBytes = std::array<std::uint8_t, EffectFrameBytes>;
 using ChipBytes = std::array<std::uint8_t, ChipRegisterCount>;
-
-// The effect fields of a frame, per slot: the code byte (bits 4-5 the channel, 1 = A, 0 = none;
-// bits 6-7 the kind), the byte whose bits 5-7 hold the timer prescaler code, and the timer
-// count. Only the low bits of the first two reach the chip.
-constexpr std::array<std::size_t, 2> EffectCodeAt = {ToneCoarseRegister(0), ToneCoarseRegister(1)};
-constexpr std::array<std::size_t, 2> PrescaleAt = {NoisePeriodRegister, LevelRegister(0)};
-constexpr std::array<std::size_t, 2> TimerCountAt = {ChipRegisterCount, ChipRegisterCount + 1};
-// "YM5!": the square wave of slot 1 starts over in a frame that sets this bit of its code.
-constexpr std::uint8_t SquareRestartBit = 0x40;
-
-// The parameter an effect takes from its channel's level byte.
-constexpr std::uint8_t DrumNumberBits = 0x1F;
-constexpr std::uint8_t EffectValueBits = FixedLevelBits;
-
-constexpr std::array<double, 8> PrescaleDivisor = {0, 4, 10, 16, 50, 64, 100, 200};
-
-std::uint8_t ChannelOf(std::uint8_t code) {
-    return (code >> 4) & 3;
-}
-std::uint8_t KindOf(std::uint8_t code) {
-    return code >> 6;
-}
-std::uint8_t PrescaleOf(std::uint8_t byte) {
-    return byte >> 5;
-}
 
 // The chip's part of a frame, for the decoder to adjust before it is written.
 ChipBytes ChipPart(const FrameBytes& frame) {
@@ -51,8 +27,8 @@ ChipBytes ChipPart(const FrameBytes& frame) {
 double TimerPeriod(const CYmEngine& e, std::uint8_t count, std::uint8_t prescale) {
     const double timerRate = static_cast<double>(e.TimerClock) / count;
     const double unitRate =
-        e.Oversampling != 0 ? static_cast<double>(e.ChipClock) / 8 : e.SampleRate;
-    return 1.0 / (timerRate / unitRate) * PrescaleDivisor[prescale];
+        e.Oversampling != 0 ? static_cast<double>(e.ChipClock) / ChipCyclesPerTick : e.SampleRate;
+    return 1.0 / (timerRate / unitRate) * PrescalerDivisors[prescale];
 }
 
 // A slot named by the frame: its timer runs from the frame's count, or it goes idle. A clock
@@ -61,19 +37,19 @@ void StartTimer(CYmEngine& e, EffectSlot slot, std::uint8_t count) {
     if (count == 0 || slot.Prescale == 0) {
         slot.Voice = 0;
     } else {
-        slot.Period = TimerPeriod(e, count, slot.Prescale & 7);
+        slot.Period = TimerPeriod(e, count, slot.Prescale & PrescalerCodeMask);
     }
     if (slot.Clock >= slot.Period) {
         slot.Clock = 0;
     }
-    if (slot.Kind == FxDrum && !DrumPlayable(e, slot)) {
+    if (slot.Kind == YmEffectKind::Drum && !DrumPlayable(e, slot)) {
         slot.Voice = 0;
     }
 }
 
 // A running drum stops as soon as a frame lets tone or noise back onto its channel.
 void StopDrumUnlessMuted(EffectSlot slot, std::uint8_t mixer) {
-    if (slot.Kind == FxDrum && slot.Voice >= 1 && slot.Voice <= 3) {
+    if (slot.Kind == YmEffectKind::Drum && slot.Voice >= 1 && slot.Voice <= 3) {
         const std::uint8_t mask = ChannelMixerMask[slot.Voice];
         if ((mixer & mask) != mask) {
             slot.Voice = 0;
@@ -82,19 +58,19 @@ void StopDrumUnlessMuted(EffectSlot slot, std::uint8_t mixer) {
 }
 
 bool DrumPlaysOn(const CYmEngine& e, std::uint8_t channel) {
-    return (e.FxVoice1 == channel && e.FxKind1 == FxDrum) ||
-           (e.FxVoice2 == channel && e.FxKind2 == FxDrum);
+    return (e.FxVoice1 == channel && e.FxKind1 == YmEffectKind::Drum) ||
+           (e.FxVoice2 == channel && e.FxKind2 == YmEffectKind::Drum);
 }
 
 // The channel's level byte becomes the parameter of the effect that the frame names on it. An
 // envelope restart leaves the channel to its level byte's envelope bit; the other effects write
 // the level themselves.
-LevelSource TakeParameter(EffectSlot slot, std::uint8_t kind, std::uint8_t& level) {
+LevelSource TakeParameter(EffectSlot slot, YmEffectKind kind, std::uint8_t& level) {
     switch (kind) {
-    case FxDrum:
+    case YmEffectKind::Drum:
         slot.Value = level & DrumNumberBits;
         return LevelSource::Effect;
-    case FxEnvRestart:
+    case YmEffectKind::EnvelopeRestart:
         slot.Value = level & EffectValueBits;
         level &= FollowEnvelopeBit;
         return LevelSource::Frame;
@@ -107,27 +83,27 @@ LevelSource TakeParameter(EffectSlot slot, std::uint8_t kind, std::uint8_t& leve
 void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
     EffectSlot slot1 = FirstSlot(e);
     EffectSlot slot2 = SecondSlot(e);
-    const std::uint8_t c1 = ChannelOf(r[EffectCodeAt[0]]);
-    const std::uint8_t k1 = KindOf(r[EffectCodeAt[0]]);
-    const std::uint8_t c2 = ChannelOf(r[EffectCodeAt[1]]);
-    const std::uint8_t k2 = KindOf(r[EffectCodeAt[1]]);
+    const std::uint8_t c1 = effectChannelOf(r[EffectCodeAt[0]]);
+    const YmEffectKind k1 = effectKindOf(r[EffectCodeAt[0]]);
+    const std::uint8_t c2 = effectChannelOf(r[EffectCodeAt[1]]);
+    const YmEffectKind k2 = effectKindOf(r[EffectCodeAt[1]]);
     ChipBytes chip = ChipPart(r);
 
     if (c1 != 0) {
-        e.FxPrescale1 = PrescaleOf(r[PrescaleAt[0]]);
+        e.FxPrescale1 = prescalerCodeOf(r[PrescalerAt[0]]);
     }
     std::uint8_t mixer = r[MixerRegister] & MixerBits;
-    if (k1 == FxDrum) {
+    if (k1 == YmEffectKind::Drum) {
         mixer |= ChannelMixerMask[c1];
     }
-    if (k2 == FxDrum) {
+    if (k2 == YmEffectKind::Drum) {
         mixer |= ChannelMixerMask[c2];
     }
     StopDrumUnlessMuted(slot1, mixer);
     StopDrumUnlessMuted(slot2, mixer);
     chip[MixerRegister] = mixer;
     if (c2 != 0) {
-        e.FxPrescale2 = PrescaleOf(r[PrescaleAt[1]]);
+        e.FxPrescale2 = prescalerCodeOf(r[PrescalerAt[1]]);
     }
 
     ChannelLevelSources levels = LevelsFromFrame;
@@ -144,9 +120,9 @@ void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
     }
     WriteFrameRegisters(e.Chip, chip, levels);
 
-    const std::array<std::uint8_t, 2> channels = {c1, c2};
-    const std::array<std::uint8_t, 2> kinds = {k1, k2};
-    for (std::size_t i = 0; i < 2; ++i) {
+    const std::array<std::uint8_t, EffectSlotCount> channels = {c1, c2};
+    const std::array<YmEffectKind, EffectSlotCount> kinds = {k1, k2};
+    for (std::size_t i = 0; i < EffectSlotCount; ++i) {
         EffectSlot slot = i == 0 ? slot1 : slot2;
         if (channels[i] != 0) {
             slot.Kind = kinds[i];
@@ -154,7 +130,7 @@ void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
             slot.SamplePos = 0;
             StartTimer(e, slot, r[TimerCountAt[i]]);
         } else {
-            if (slot.Kind != FxDrum) {
+            if (slot.Kind != YmEffectKind::Drum) {
                 slot.Voice = 0; // a running drum plays on
             }
             slot.Clock = 0;
@@ -169,17 +145,17 @@ void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
 void DecodeYm5(CYmEngine& e, const FrameBytes& r) {
     EffectSlot slot1 = FirstSlot(e);
     EffectSlot slot2 = SecondSlot(e);
-    e.FxVoice1 = ChannelOf(r[EffectCodeAt[0]]);
-    e.FxKind1 = FxSquare;
+    e.FxVoice1 = effectChannelOf(r[EffectCodeAt[0]]);
+    e.FxKind1 = YmEffectKind::Square;
     if (e.FxVoice1 != 0 && (r[EffectCodeAt[0]] & SquareRestartBit) != 0) {
         e.FxClock1 = 0;
     }
-    const std::uint8_t c2 = ChannelOf(r[EffectCodeAt[1]]);
-    e.FxKind2 = FxDrum;
+    const std::uint8_t c2 = effectChannelOf(r[EffectCodeAt[1]]);
+    e.FxKind2 = YmEffectKind::Drum;
     ChipBytes chip = ChipPart(r);
 
     if (e.FxVoice1 != 0) {
-        e.FxPrescale1 = PrescaleOf(r[PrescaleAt[0]]);
+        e.FxPrescale1 = prescalerCodeOf(r[PrescalerAt[0]]);
     }
     std::uint8_t mixer = r[MixerRegister] & MixerBits;
     if (c2 == 0) {
@@ -189,7 +165,7 @@ void DecodeYm5(CYmEngine& e, const FrameBytes& r) {
     }
     chip[MixerRegister] = mixer;
     if (c2 != 0) {
-        e.FxPrescale2 = PrescaleOf(r[PrescaleAt[1]]);
+        e.FxPrescale2 = prescalerCodeOf(r[PrescalerAt[1]]);
     }
 
     ChannelLevelSources levels = LevelsFromFrame;

@@ -26,11 +26,8 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
         return;
     }
     const double period = FramePeriod(e);
-    const bool interleaved = SongInterleaved(e);
-    const Decoder decode = interleaved ? interleavedDecoder : sequentialDecoder;
-    if (interleaved) {
-        WrapLoopInterleaved(e);
-    }
+    const Decoder decode = SongInterleaved(e) ? interleavedDecoder : sequentialDecoder;
+    WrapLoop(e);
     do {
         if (e.FrameClock >= period) {
             e.FrameClock -= period;
@@ -41,11 +38,7 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
         if (e.Chip.MidFrame == 0 && SongEndReached(e)) {
             return;
         }
-        if (interleaved) {
-            WrapLoopInterleaved(e);
-        } else {
-            WrapLoopSequential(e);
-        }
+        WrapLoop(e);
     } while (e.Chip.OutCount != e.Chip.OutCapacity);
 }
 
@@ -54,11 +47,11 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
 void FireSlot(CYmEngine& e, EffectSlot slot) {
     std::uint8_t& volume = e.Chip.ChipRegs[LevelRegister(slot.Voice - 1)];
     switch (slot.Kind) {
-    case FxSquare:
+    case YmEffectKind::Square:
         slot.Level = slot.Level != 0 ? 0 : slot.Value;
         volume = slot.Level & FixedLevelBits;
         break;
-    case FxDrum: {
+    case YmEffectKind::Drum: {
         if (!DrumPlayable(e, slot)) {
             slot.Voice = 0;
             break;
@@ -71,12 +64,12 @@ void FireSlot(CYmEngine& e, EffectSlot slot) {
         }
         break;
     }
-    case FxTable:
+    case YmEffectKind::SinusTable:
         volume = e.SinusTable[static_cast<std::size_t>((slot.Value & 0x0F) * 8 + (slot.Step & 7))] &
                  FixedLevelBits;
         slot.Step = (slot.Step + 1) & 7;
         break;
-    default: // FxEnvRestart
+    case YmEffectKind::EnvelopeRestart:
         e.Chip.SetEnvShape(slot.Value & EnvelopeShapeBits);
         break;
     }

@@ -5,15 +5,10 @@
 #include <cstdint>
 
 #include "chip/ChipRegisters.h"
+#include "formats/YmEffectFrame.h"
 #include "player/CYmEngine.h"
 
 namespace kvadron {
-
-// Effect kinds, as a "YM6!" frame names them.
-inline constexpr std::uint8_t FxSquare = 0;
-inline constexpr std::uint8_t FxDrum = 1;
-inline constexpr std::uint8_t FxTable = 2;
-inline constexpr std::uint8_t FxEnvRestart = 3;
 
 // Mixer bits that switch tone and noise off on a channel (1 = A, 2 = B, 3 = C; 0 = none).
 inline constexpr std::array<std::uint8_t, 4> ChannelMixerMask = {
@@ -24,7 +19,7 @@ inline constexpr std::array<std::uint8_t, 4> ChannelMixerMask = {
 struct EffectSlot {
     std::uint8_t& Voice;
     std::uint8_t& Prescale;
-    std::uint8_t& Kind;
+    YmEffectKind& Kind;
     std::int32_t& SamplePos;
     std::uint8_t& Value;
     std::uint8_t& Level;

@@ -112,15 +112,12 @@ bool ParseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, YmS
         return false;
     }
     CYmSong& song = *engine.Song;
-    engine.SongKind = kind;
-    song.Kind = kind;
+    engine.Range.Kind = kind;
     std::copy_n(image.begin(), EffectSongHeaderSize, engine.SongHeader.begin());
 
-    engine.LoopFrame = static_cast<std::int32_t>(SwapField(engine.SongHeader, LoopFrameField));
-    if (song.LoopFrame == -1) {
-        song.LoopFrame = engine.LoopFrame;
-    } else {
-        engine.LoopFrame = song.LoopFrame;
+    const auto loopFrame = static_cast<std::int32_t>(SwapField(engine.SongHeader, LoopFrameField));
+    if (engine.Range.LoopFrame == -1) {
+        engine.Range.LoopFrame = loopFrame;
     }
     engine.FrameCount = static_cast<std::int32_t>(SwapField(engine.SongHeader, FrameCountField));
     const std::uint32_t frameRate = SwapField(engine.SongHeader, FrameRateField);

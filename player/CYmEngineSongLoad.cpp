@@ -14,7 +14,6 @@ void ForgetSong(CYmEngine& engine) {
     engine.FillBuffer = nullptr;
     engine.SongImage = {};
     engine.FrameCount = 0;
-    engine.SongKind = engine.Song->Kind;
 }
 
 } // namespace

@@ -9,13 +9,6 @@
 
 namespace kvadron {
 
-namespace {
-
-// Every song plays at this clock, whatever its header states.
-constexpr std::uint32_t SongChipClock = 2'000'000;
-
-} // namespace
-
 std::uint32_t CYmEngine::SwapBytes(std::uint32_t value, int count) {
     std::uint32_t result = 0;
     for (int i = 0; i < count; ++i) {
@@ -42,7 +35,7 @@ bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {
     const YmSongKind kind = SongKindOf(image);
     switch (kind) {
     case YmSongKind::Ym3:
-        SongKind = kind; // the song record keeps its kind, Ym3 after Clear
+        Range.Kind = kind;
         FrameCount = static_cast<std::int32_t>((size - SongMagicSize) / PlainFrameBytes);
         DataOffset = static_cast<std::int32_t>(SongMagicSize);
         break;
@@ -50,16 +43,12 @@ bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {
         if (size < SongMagicSize + LoopFieldSize) {
             return false;
         }
-        SongKind = kind;
-        Song->Kind = kind;
+        Range.Kind = kind;
         FrameCount =
             static_cast<std::int32_t>((size - SongMagicSize - LoopFieldSize) / PlainFrameBytes);
-        LoopFrame =
-            static_cast<std::int32_t>(formats::loadLe32(image.data() + size - LoopFieldSize));
-        if (Song->LoopFrame == -1) {
-            Song->LoopFrame = LoopFrame;
-        } else {
-            LoopFrame = Song->LoopFrame;
+        if (Range.LoopFrame == -1) {
+            Range.LoopFrame =
+                static_cast<std::int32_t>(formats::loadLe32(image.data() + size - LoopFieldSize));
         }
         DataOffset = static_cast<std::int32_t>(SongMagicSize);
         break;
@@ -71,15 +60,14 @@ bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {
         break;
     case YmSongKind::Unrecognised:
         // Not a kind we play: no layout and no fill routine.
-        SongKind = kind;
-        Song->Kind = kind;
+        Range.Kind = kind;
         return true;
     }
     if (FrameCount < 1) {
         return false;
     }
 
-    switch (SongKind) {
+    switch (Range.Kind) {
     case YmSongKind::Ym5:
         FillBuffer = &CYmEngine::FillYm5;
         break;
@@ -95,25 +83,14 @@ bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {
     BuildVolumeTables();
 
     // Play range. A loop frame outside the register data loops to the first frame, as a
-    // negative one does.
-    bool initialised = false;
-    if (Song->LoopFrame < 0 || Song->LoopFrame >= FrameCount) {
-        InitPlayRange();
-        initialised = true;
-        Song->LoopFrame = LoopFrame;
-    } else {
-        LoopFrame = Song->LoopFrame;
+    // negative one does; an end frame of 0 plays every frame.
+    if (Range.LoopFrame < 0 || Range.LoopFrame >= FrameCount) {
+        Range.LoopFrame = 0;
     }
-    if (Song->EndFrame == 0) {
-        if (!initialised) {
-            InitPlayRange();
-            LoopFrame = Song->LoopFrame;
-        }
-        Song->EndFrame = EndFrame;
-    } else {
-        DurationMs = DurationMsFor(static_cast<std::uint32_t>(Song->EndFrame), FrameRate);
-        EndFrame = Song->EndFrame;
+    if (Range.EndFrame == 0) {
+        Range.EndFrame = FrameCount;
     }
+    DurationMs = DurationMsFor(static_cast<std::uint32_t>(Range.EndFrame), FrameRate);
     return true;
 }
 

@@ -23,7 +23,7 @@ void CYmEngine::FillPlain() {
         if (Chip.MidFrame == 0 && SongEndReached(*this)) {
             return;
         }
-        WrapLoopInterleaved(*this);
+        WrapLoop(*this);
     } while (Chip.OutCount != Chip.OutCapacity);
 }
 

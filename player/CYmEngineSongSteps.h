@@ -11,7 +11,7 @@ namespace kvadron {
 // True when a non-looping song has played its last frame (SongEnded is then set and the fill
 // returns); a looping song is held at EndFrame and goes on.
 inline bool SongEndReached(CYmEngine& engine) {
-    const auto endFrame = static_cast<std::uint32_t>(engine.EndFrame);
+    const auto endFrame = static_cast<std::uint32_t>(engine.Range.EndFrame);
     if (engine.PlayedFrames < endFrame) {
         return false;
     }
@@ -25,16 +25,9 @@ inline bool SongEndReached(CYmEngine& engine) {
 
 // Past the last frame the cursor goes back to the loop frame. The loader keeps LoopFrame below
 // FrameCount, so the cursor never leaves the register data.
-inline void WrapLoopInterleaved(CYmEngine& engine) {
+inline void WrapLoop(CYmEngine& engine) {
     if (engine.FrameCursor >= static_cast<std::uint32_t>(engine.FrameCount)) {
-        engine.FrameCursor = static_cast<std::uint32_t>(engine.LoopFrame);
-    }
-}
-
-inline void WrapLoopSequential(CYmEngine& engine) {
-    constexpr auto frameBytes = static_cast<std::uint32_t>(EffectFrameBytes);
-    if (engine.FrameCursor / frameBytes >= static_cast<std::uint32_t>(engine.FrameCount)) {
-        engine.FrameCursor = frameBytes * static_cast<std::uint32_t>(engine.LoopFrame);
+        engine.FrameCursor = static_cast<std::uint32_t>(engine.Range.LoopFrame);
     }
 }
 

@@ -7,9 +7,7 @@ void CYmSong::Clear() {
     SongName.clear();
     FileName.clear();
     Comment.clear();
-    EndFrame = 0;
-    LoopFrame = -1;
-    Kind = YmSongKind::Ym3;
+    Range = PlayRange{};
     HeaderClock = -2;
     HeaderRate = -2;
 }

@@ -247,12 +247,12 @@ TEST(EffectFillTest, Ym5SlotOneIsASquareAndSlotTwoADrum) {
     engine.FxClock1 = 3;
     engine.DecodeYm5Interleaved();
     EXPECT_EQ(engine.FxVoice1, 1);
-    EXPECT_EQ(engine.FxKind1, 0);
+    EXPECT_EQ(engine.FxKind1, YmEffectKind::Square);
     EXPECT_EQ(engine.FxValue1, 12);
     EXPECT_EQ(engine.FxClock1, 0);
     EXPECT_DOUBLE_EQ(engine.FxPeriod1, 40);
     EXPECT_EQ(engine.FxVoice2, 3);
-    EXPECT_EQ(engine.FxKind2, 1);
+    EXPECT_EQ(engine.FxKind2, YmEffectKind::Drum);
     EXPECT_EQ(engine.FxValue2, 0);
     EXPECT_EQ(engine.Chip.ChipRegs[7], 0x24);
     EXPECT_EQ(engine.Chip.FixedVol[0], 1);
@@ -318,6 +318,46 @@ TEST(EffectFillTest, BothLayoutsOfBothKindsPlayAlikeLoopAndEndAfterTheirFrames) 
         EXPECT_EQ(renderings[0], renderings[1]) << magic;
         EXPECT_GT(*std::max_element(renderings[0].begin(), renderings[0].end()), 1000);
     }
+}
+
+// The cursor counts frames in either layout of the register data. A song that has ended and is
+// then told to loop goes on from its loop frame, in either layout alike, without a read past
+// its last frame.
+TEST(EffectFillTest, AnEndedSongToldToLoopGoesOnFromItsLoopFrameInEitherLayout) {
+    std::vector<std::vector<std::int16_t>> resumed;
+    for (std::uint8_t attributes : {0x00, 0x01}) {
+        SCOPED_TRACE(attributes != 0 ? "interleaved" : "sequential");
+        EffectSong song;
+        song.attributes = attributes;
+        // Frames without effects are one slice each, so the song ends with its next frame due.
+        for (std::uint8_t f = 0; f < 30; ++f) {
+            song.frames.push_back(LevelFrame(0, static_cast<std::uint8_t>(5 + f % 10)));
+        }
+        song.loopFrame = 7;
+        auto image = EffectImage(song);
+        CYmEngine engine;
+        ASSERT_TRUE(StartImage(engine, image));
+        attributes != 0 ? engine.DecodeYm6Interleaved() : engine.DecodeYm6Sequential();
+        EXPECT_EQ(engine.FrameCursor, 1u);
+        engine.Rewind();
+
+        Render(engine, 1'000'000);
+        ASSERT_EQ(engine.SongEnded, 1);
+        EXPECT_EQ(engine.FrameCursor, 30u); // the end comes before the wrap
+
+        engine.SetLoop(true);
+        std::vector<std::int16_t> values;
+        for (int buffer = 0; buffer < 3; ++buffer) {
+            const std::uint32_t written = engine.FillInto(engine.Buffer1.get());
+            ASSERT_GT(written, 0u);
+            const auto* samples = reinterpret_cast<const std::int16_t*>(engine.Buffer1.get());
+            values.insert(values.end(), samples, samples + written);
+            EXPECT_GE(engine.FrameCursor, 7u);
+            EXPECT_LE(engine.FrameCursor, 30u);
+        }
+        resumed.push_back(values);
+    }
+    EXPECT_EQ(resumed[0], resumed[1]);
 }
 
 } // namespace

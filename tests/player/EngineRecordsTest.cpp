@@ -10,26 +10,30 @@ namespace kvadron {
 namespace {
 
 TEST(EngineRecords, ANewSongRecordIsCleared) {
-    CYmSong song;
+    PlayRange range{.LoopFrame = 3, .EndFrame = 9, .Kind = YmSongKind::Ym5};
+    CYmSong song(range);
     EXPECT_TRUE(song.Author.empty());
     EXPECT_TRUE(song.SongName.empty());
     EXPECT_TRUE(song.FileName.empty());
     EXPECT_TRUE(song.Comment.empty());
-    EXPECT_EQ(song.EndFrame, 0);
-    EXPECT_EQ(song.LoopFrame, -1);
-    EXPECT_EQ(song.Kind, YmSongKind::Ym3);
+    EXPECT_EQ(song.Range.EndFrame, 0);
+    EXPECT_EQ(song.Range.LoopFrame, -1);
+    EXPECT_EQ(song.Range.Kind, YmSongKind::Ym3);
     EXPECT_EQ(song.HeaderClock, -2);
     EXPECT_EQ(song.HeaderRate, -2);
 
     song.Author = "x";
-    song.LoopFrame = 7;
-    song.Kind = YmSongKind::Ym6;
+    song.Range.LoopFrame = 7;
+    song.Range.Kind = YmSongKind::Ym6;
     song.HeaderRate = 50000;
     song.Clear();
     EXPECT_TRUE(song.Author.empty());
-    EXPECT_EQ(song.LoopFrame, -1);
-    EXPECT_EQ(song.Kind, YmSongKind::Ym3);
+    EXPECT_EQ(song.Range.LoopFrame, -1);
+    EXPECT_EQ(song.Range.Kind, YmSongKind::Ym3);
     EXPECT_EQ(song.HeaderRate, -2);
+    // The range is the one the song was made with: clearing the song clears it.
+    EXPECT_EQ(&song.Range, &range);
+    EXPECT_EQ(range.LoopFrame, -1);
 }
 
 TEST(EngineRecords, ANewEngineHoldsTheDefaults) {
@@ -37,7 +41,8 @@ TEST(EngineRecords, ANewEngineHoldsTheDefaults) {
     const CYmEngine& e = *engine;
     ASSERT_NE(e.Song, nullptr);
     ASSERT_NE(e.Decruncher, nullptr);
-    EXPECT_EQ(e.Song->LoopFrame, -1);
+    // The song names the engine's own play range.
+    EXPECT_EQ(&e.Song->Range, &e.Range);
     EXPECT_EQ(e.Oversampling, 1);
     EXPECT_EQ(e.SongLoaded, 0);
     EXPECT_EQ(e.WaveDevice, nullptr);
@@ -50,7 +55,7 @@ TEST(EngineRecords, ANewEngineHoldsTheDefaults) {
     EXPECT_EQ(e.Header1.dwUser, 0u);
     EXPECT_EQ(e.Header2.dwFlags, 0u);
     EXPECT_EQ(e.DurationMs, 0);
-    EXPECT_EQ(e.SongKind, YmSongKind::Ym3);
+    EXPECT_EQ(e.Range.Kind, YmSongKind::Ym3);
     EXPECT_EQ(e.FrameTicks, 4434);
     EXPECT_EQ(e.FrameSamples, 882);
     EXPECT_EQ(e.FrameRate, 50000u);
@@ -59,20 +64,22 @@ TEST(EngineRecords, ANewEngineHoldsTheDefaults) {
     EXPECT_EQ(e.FrameCursor, 0u);
     EXPECT_EQ(e.FrameCount, 0);
     EXPECT_EQ(e.DataOffset, 0);
-    EXPECT_EQ(e.LoopFrame, 0);
+    EXPECT_EQ(e.Range.LoopFrame, -1); // no song: the next one's file gives it
     EXPECT_EQ(e.Loop, 0);
     EXPECT_EQ(e.Pans, (std::array<std::uint8_t, 6>{255, 13, 170, 170, 13, 255}));
     EXPECT_EQ(e.BitsPerSample, 16);
     EXPECT_EQ(e.Channels, 2);
     EXPECT_EQ(e.PlayedFrames, 0u);
-    EXPECT_EQ(e.EndFrame, 0);
+    EXPECT_EQ(e.Range.EndFrame, 0);
     EXPECT_EQ(e.MasterVolume, 255);
     EXPECT_EQ(e.MasterVolumeMax, 255);
     EXPECT_TRUE(e.DigiDrums.empty());
-    for (auto byte : {e.FxVoice1, e.FxVoice2, e.FxPrescale1, e.FxPrescale2, e.FxKind1, e.FxKind2,
-                      e.FxValue1, e.FxValue2, e.FxLevel1, e.FxLevel2}) {
+    for (auto byte : {e.FxVoice1, e.FxVoice2, e.FxPrescale1, e.FxPrescale2, e.FxValue1, e.FxValue2,
+                      e.FxLevel1, e.FxLevel2}) {
         EXPECT_EQ(byte, 0);
     }
+    EXPECT_EQ(e.FxKind1, YmEffectKind::Square); // kind 0
+    EXPECT_EQ(e.FxKind2, YmEffectKind::Square);
     EXPECT_EQ(e.FxSamplePos1, 0);
     EXPECT_EQ(e.FxSamplePos2, 0);
     for (double time : {e.FxClock1, e.FxClock2, e.FxPeriod1, e.FxPeriod2, e.FrameClock}) {
@@ -107,7 +114,7 @@ TEST(EngineRecords, ActiveEngineNamesTheLiveEngine) {
 
 TEST(EngineRecords, RewindOfAnEffectSongMakesTheFirstFrameDue) {
     CYmEngine engine;
-    engine.SongKind = YmSongKind::Ym6;
+    engine.Range.Kind = YmSongKind::Ym6;
     engine.FrameCursor = 99;
     engine.FxVoice1 = 2;
     engine.FxClock2 = 12.5;

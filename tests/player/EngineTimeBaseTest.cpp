@@ -91,10 +91,10 @@ TEST(EngineTimeBase, SwitchingOversamplingKeepsAFrameInProgressAsLongInTime) {
 TEST(EngineTimeBase, PlayRangeOf3000FramesLastsOneMinute) {
     CYmEngine engine;
     engine.FrameCount = 3000;
-    engine.LoopFrame = 17;
+    engine.Range.LoopFrame = 17;
     engine.InitPlayRange();
-    EXPECT_EQ(engine.LoopFrame, 0);
-    EXPECT_EQ(engine.EndFrame, 3000);
+    EXPECT_EQ(engine.Range.LoopFrame, 0);
+    EXPECT_EQ(engine.Range.EndFrame, 3000);
     EXPECT_EQ(engine.DurationMs, 60000);
 }
 

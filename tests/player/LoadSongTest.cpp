@@ -32,7 +32,7 @@ void ExpectNoSong(const CYmEngine& engine) {
     EXPECT_TRUE(engine.DigiDrums.empty());
     EXPECT_TRUE(engine.Song->SongName.empty());
     EXPECT_TRUE(engine.Song->FileName.empty());
-    EXPECT_EQ(engine.Song->LoopFrame, -1);
+    EXPECT_EQ(engine.Song->Range.LoopFrame, -1);
 }
 
 TEST(LoadSongTest, LoadsAPackedSongAndConvertsItsDrumsOncePerUnpack) {
@@ -75,7 +75,7 @@ TEST(LoadSongTest, UnknownKindLoadsWithoutAFillRoutine) {
     ASSERT_TRUE(engine.LoadSong(good.path()));
     ASSERT_TRUE(engine.LoadSong(other.path()));
     EXPECT_EQ(engine.SongLoaded, 1);
-    EXPECT_EQ(engine.SongKind, YmSongKind::Unrecognised);
+    EXPECT_EQ(engine.Range.Kind, YmSongKind::Unrecognised);
     // The routine of the song before must not survive into a song that has none.
     EXPECT_EQ(engine.FillBuffer, nullptr);
     EXPECT_TRUE(engine.DigiDrums.empty());

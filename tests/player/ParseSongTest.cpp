@@ -38,14 +38,14 @@ TEST(ParseSongTest, PlainKindsGiveFramesLoopEndAndDuration) {
         auto image = songtest::PlainImage(magic, Frames(100));
         ASSERT_EQ(image.size(), 4u + 14 * 100);
         ASSERT_TRUE(engine.ParseSongImage(image));
-        EXPECT_EQ(engine.SongKind, YmSongKind::Ym3);
+        EXPECT_EQ(engine.Range.Kind, YmSongKind::Ym3);
         EXPECT_EQ(engine.FrameCount, 100);
         EXPECT_EQ(engine.DataOffset, 4);
-        EXPECT_EQ(engine.LoopFrame, 0);
-        EXPECT_EQ(engine.EndFrame, 100);
+        EXPECT_EQ(engine.Range.LoopFrame, 0);
+        EXPECT_EQ(engine.Range.EndFrame, 100);
         EXPECT_EQ(engine.DurationMs, 2000);
-        EXPECT_EQ(engine.Song->LoopFrame, 0);
-        EXPECT_EQ(engine.Song->EndFrame, 100);
+        EXPECT_EQ(engine.Song->Range.LoopFrame, 0);
+        EXPECT_EQ(engine.Song->Range.EndFrame, 100);
         EXPECT_EQ(engine.FillBuffer, &CYmEngine::FillPlain);
         EXPECT_EQ(engine.ChipClock, 2'000'000u);
         EXPECT_EQ(engine.FrameTicks, 5000);
@@ -63,12 +63,12 @@ TEST(ParseSongTest, Ym3bTakesItsLoopFrameFromTheLastFourBytes) {
         auto image = songtest::Ym3bImage(Frames(100), stored);
         ASSERT_EQ(image.size(), 4u + 14 * 100 + 4);
         ASSERT_TRUE(engine.ParseSongImage(image));
-        EXPECT_EQ(engine.SongKind, YmSongKind::Ym3b);
-        EXPECT_EQ(engine.Song->Kind, YmSongKind::Ym3b);
+        EXPECT_EQ(engine.Range.Kind, YmSongKind::Ym3b);
+        EXPECT_EQ(engine.Song->Range.Kind, YmSongKind::Ym3b);
         EXPECT_EQ(engine.FrameCount, 100);
-        EXPECT_EQ(engine.LoopFrame, expected);
-        EXPECT_EQ(engine.Song->LoopFrame, expected);
-        EXPECT_EQ(engine.EndFrame, 100);
+        EXPECT_EQ(engine.Range.LoopFrame, expected);
+        EXPECT_EQ(engine.Song->Range.LoopFrame, expected);
+        EXPECT_EQ(engine.Range.EndFrame, 100);
     }
 }
 
@@ -82,8 +82,8 @@ TEST(ParseSongTest, EffectHeaderNumbersAreSwappedAndTheClockIsForced) {
     auto image = EffectImage(song);
     CYmEngine engine;
     ASSERT_TRUE(engine.ParseSongImage(image));
-    EXPECT_EQ(engine.SongKind, YmSongKind::Ym6);
-    EXPECT_EQ(engine.Song->Kind, YmSongKind::Ym6);
+    EXPECT_EQ(engine.Range.Kind, YmSongKind::Ym6);
+    EXPECT_EQ(engine.Song->Range.Kind, YmSongKind::Ym6);
     EXPECT_EQ(engine.FillBuffer, &CYmEngine::FillYm6);
     EXPECT_EQ(engine.Song->HeaderClock, 1'000'000);
     EXPECT_EQ(engine.Song->HeaderRate, 60'000);
@@ -91,7 +91,7 @@ TEST(ParseSongTest, EffectHeaderNumbersAreSwappedAndTheClockIsForced) {
     EXPECT_EQ(engine.TimerClock, 2'500'000u);
     EXPECT_EQ(engine.FrameRate, 50'000u);
     EXPECT_EQ(engine.FrameCount, 5);
-    EXPECT_EQ(engine.LoopFrame, 3);
+    EXPECT_EQ(engine.Range.LoopFrame, 3);
     EXPECT_EQ(engine.DurationMs, 100);
     // The swapped numbers are written back in native order; the others stay as stored.
     const auto& header = engine.SongHeader;
@@ -113,9 +113,9 @@ TEST(ParseSongTest, EffectLoopFrameOfAllOnesLoopsToTheStart) {
     CYmEngine engine;
     ASSERT_TRUE(engine.ParseSongImage(image));
     EXPECT_EQ(engine.FillBuffer, &CYmEngine::FillYm5);
-    EXPECT_EQ(engine.LoopFrame, 0);
-    EXPECT_EQ(engine.Song->LoopFrame, 0);
-    EXPECT_EQ(engine.EndFrame, 4);
+    EXPECT_EQ(engine.Range.LoopFrame, 0);
+    EXPECT_EQ(engine.Song->Range.LoopFrame, 0);
+    EXPECT_EQ(engine.Range.EndFrame, 4);
 }
 
 TEST(ParseSongTest, SampleLevelsStartAtTheirSmallestBytes) {
@@ -215,13 +215,13 @@ TEST(ParseSongTest, FieldsAlreadySetWinOverTheFile) {
     CYmEngine engine;
     engine.Song->SongName = "mine";
     engine.Song->Comment = " mine ";
-    engine.Song->LoopFrame = 2;
-    engine.Song->EndFrame = 3;
+    engine.Song->Range.LoopFrame = 2;
+    engine.Song->Range.EndFrame = 3;
     ASSERT_TRUE(engine.ParseSongImage(image));
     EXPECT_EQ(engine.Song->SongName, "mine");
     EXPECT_EQ(engine.Song->Comment, " mine ");
-    EXPECT_EQ(engine.LoopFrame, 2);
-    EXPECT_EQ(engine.EndFrame, 3);
+    EXPECT_EQ(engine.Range.LoopFrame, 2);
+    EXPECT_EQ(engine.Range.EndFrame, 3);
     EXPECT_EQ(engine.DurationMs, 60);
     EXPECT_EQ(engine.DataOffset, static_cast<std::int32_t>(songtest::EffectDataOffset(song)));
 }
@@ -230,14 +230,14 @@ TEST(ParseSongTest, OtherMagicGivesKindFourAndChangesNothingElse) {
     std::vector<std::uint8_t> image = {'Y', 'M', '4', '!', 1, 2, 3, 4, 5, 6, 7, 8};
     CYmEngine engine;
     ASSERT_TRUE(engine.ParseSongImage(image));
-    EXPECT_EQ(engine.SongKind, YmSongKind::Unrecognised);
-    EXPECT_EQ(engine.Song->Kind, YmSongKind::Unrecognised);
+    EXPECT_EQ(engine.Range.Kind, YmSongKind::Unrecognised);
+    EXPECT_EQ(engine.Song->Range.Kind, YmSongKind::Unrecognised);
     EXPECT_EQ(engine.FillBuffer, nullptr);
     EXPECT_EQ(engine.FrameCount, 0);
     EXPECT_EQ(engine.ChipClock, 1'773'400u);
     std::vector<std::uint8_t> tooShort = {'Y', 'M'};
     ASSERT_TRUE(engine.ParseSongImage(tooShort));
-    EXPECT_EQ(engine.SongKind, YmSongKind::Unrecognised);
+    EXPECT_EQ(engine.Range.Kind, YmSongKind::Unrecognised);
 }
 
 using Damage = std::function<void(std::vector<std::uint8_t>&)>;

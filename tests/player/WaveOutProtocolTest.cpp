@@ -362,7 +362,7 @@ TEST_F(WaveOutProtocolTest, AFailedCloseAfterAFailedPrepareIsReportedToo) {
 
 TEST_F(WaveOutProtocolTest, ASongWithoutSoundClosesTheDeviceAgain) {
     Load(10, false);
-    Engine.EndFrame = 0; // nothing to play from the first fill on
+    Engine.Range.EndFrame = 0; // nothing to play from the first fill on
     Engine.Play();
     EXPECT_EQ(Engine.Playing, 0);
     EXPECT_FALSE(Device.IsOpen());

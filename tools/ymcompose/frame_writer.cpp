@@ -2,23 +2,23 @@
 
 #include "tools/ymcompose/tune_error.h"
 
+#include "chip/ChipRegisters.h"
+#include "formats/YmEffectFrame.h"
+
 namespace ymcompose {
 
 namespace {
 
-// Effect kinds as a "YM6!" frame names them in bits 6-7 of R1 or R3.
-constexpr std::uint8_t kKindSquare = 0;
-constexpr std::uint8_t kKindDrum = 1;
-constexpr std::uint8_t kKindEnvRestart = 3;
+using kvadron::YmEffectKind;
 
 // An effect slot: channel 1..3 (0 = unused), kind, timer.
 struct Slot {
     std::uint8_t channel = 0;
-    std::uint8_t kind = 0;
+    YmEffectKind kind = YmEffectKind::Square;
     TimerSetting timer;
 };
 
-void claim(Slot& slot, std::size_t channel, std::uint8_t kind, const ChannelFrame& frame,
+void claim(Slot& slot, std::size_t channel, YmEffectKind kind, const ChannelFrame& frame,
            const char* what) {
     if (slot.channel != 0) {
         throw TuneError(frame.line, std::string(what) + " on channel " +
@@ -33,65 +33,69 @@ void claim(Slot& slot, std::size_t channel, std::uint8_t kind, const ChannelFram
 } // namespace
 
 RegisterFrame FrameWriter::write(const std::array<ChannelFrame, 3>& channels) {
+    using namespace kvadron;
     RegisterFrame regs{};
-    Slot slot1; // timer effects on notes
-    Slot slot2; // digidrums
-    std::uint8_t mixer = 0x3F;
+    // Slot 1 takes the timer effects on notes, slot 2 the digidrums: the slots a "YM5!" frame
+    // has fixed kinds for.
+    std::array<Slot, EffectSlotCount> slots;
+    std::uint8_t mixer = MixerBits;
     for (std::size_t c = 0; c < 3; ++c) {
+        const int channel = static_cast<int>(c);
         const ChannelFrame& frame = channels[c];
         if (frame.period) {
             periods_[c] = *frame.period;
         }
         if (frame.tone) {
-            mixer &= static_cast<std::uint8_t>(~(1u << c));
+            mixer &= static_cast<std::uint8_t>(~ToneOffBit(channel));
         }
         if (frame.noise) {
-            mixer &= static_cast<std::uint8_t>(~(8u << c));
-            noisePeriod_ = frame.noisePeriod & 0x1F;
+            mixer &= static_cast<std::uint8_t>(~NoiseOffBit(channel));
+            noisePeriod_ = frame.noisePeriod & NoisePeriodBits;
         }
-        std::uint8_t volumeByte = frame.volume & 0x0F;
+        std::uint8_t volumeByte = frame.volume & FixedLevelBits;
         switch (frame.effect) {
         case ChannelEffect::None:
             break;
         case ChannelEffect::Sid:
-            claim(slot1, c, kKindSquare, frame, "sid");
+            claim(slots[0], c, YmEffectKind::Square, frame, "sid");
             break;
         case ChannelEffect::Buzzer:
             if (kind_ == YmKind::Ym5) {
                 throw TuneError(frame.line, "a YM5 song has no envelope-restart effect (buzzer)");
             }
-            claim(slot1, c, kKindEnvRestart, frame, "buzzer");
+            claim(slots[0], c, YmEffectKind::EnvelopeRestart, frame, "buzzer");
             // The envelope plays the channel; the low bits name the shape to restart.
-            volumeByte = static_cast<std::uint8_t>(0x10 | (frame.envShape & 0x0F));
+            volumeByte =
+                static_cast<std::uint8_t>(FollowEnvelopeBit | (frame.envShape & EnvelopeShapeBits));
             envPeriod_ = frame.envPeriod;
             break;
         case ChannelEffect::DrumStart:
-            claim(slot2, c, kKindDrum, frame, "digidrum");
-            volumeByte = frame.drum & 0x1F;
+            claim(slots[1], c, YmEffectKind::Drum, frame, "digidrum");
+            volumeByte = frame.drum & DrumNumberBits;
             break;
         }
-        regs[8 + c] = volumeByte;
-        regs[2 * c] = static_cast<std::uint8_t>(periods_[c] & 0xFF);
-        regs[2 * c + 1] = static_cast<std::uint8_t>((periods_[c] >> 8) & 0x0F);
+        regs[LevelRegister(channel)] = volumeByte;
+        regs[ToneFineRegister(channel)] = static_cast<std::uint8_t>(periods_[c] & 0xFF);
+        regs[ToneCoarseRegister(channel)] =
+            static_cast<std::uint8_t>((periods_[c] >> 8) & ToneCoarseBits);
     }
-    regs[6] = noisePeriod_;
-    regs[7] = mixer;
-    regs[11] = static_cast<std::uint8_t>(envPeriod_ & 0xFF);
-    regs[12] = static_cast<std::uint8_t>(envPeriod_ >> 8);
-    regs[13] = 0xFF; // leave the envelope alone: only the buzzer's timer restarts it
+    regs[NoisePeriodRegister] = noisePeriod_;
+    regs[MixerRegister] = mixer;
+    regs[EnvelopePeriodFineRegister] = static_cast<std::uint8_t>(envPeriod_ & 0xFF);
+    regs[EnvelopePeriodCoarseRegister] = static_cast<std::uint8_t>(envPeriod_ >> 8);
+    // Leave the envelope alone: only the buzzer's timer restarts it.
+    regs[EnvelopeShapeRegister] = KeepEnvelopeShape;
 
     const bool kindBits = kind_ == YmKind::Ym6; // "YM5!" slots have fixed kinds
-    if (slot1.channel != 0) {
-        regs[1] |= static_cast<std::uint8_t>(slot1.channel << 4);
-        regs[1] |= static_cast<std::uint8_t>(kindBits ? slot1.kind << 6 : 0);
-        regs[6] |= static_cast<std::uint8_t>(slot1.timer.prescalerCode << 5);
-        regs[14] = slot1.timer.count;
-    }
-    if (slot2.channel != 0) {
-        regs[3] |= static_cast<std::uint8_t>(slot2.channel << 4);
-        regs[3] |= static_cast<std::uint8_t>(kindBits ? slot2.kind << 6 : 0);
-        regs[8] |= static_cast<std::uint8_t>(slot2.timer.prescalerCode << 5);
-        regs[15] = slot2.timer.count;
+    for (std::size_t i = 0; i < EffectSlotCount; ++i) {
+        const Slot& slot = slots[i];
+        if (slot.channel == 0) {
+            continue;
+        }
+        regs[EffectCodeAt[i]] |=
+            kindBits ? effectCodeBits(slot.channel, slot.kind) : effectCodeBits(slot.channel);
+        regs[PrescalerAt[i]] |= prescalerBits(slot.timer.prescalerCode);
+        regs[TimerCountAt[i]] = slot.timer.count;
     }
     return regs;
 }

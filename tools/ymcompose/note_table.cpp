@@ -1,7 +1,8 @@
 #include "tools/ymcompose/note_table.h"
 
-#include <array>
 #include <cmath>
+
+#include "formats/YmEffectFrame.h"
 
 namespace ymcompose {
 
@@ -28,9 +29,6 @@ int letterOffset(char letter) {
         return -1;
     }
 }
-
-// Prescaler divisors by code; code 0 switches a timer off.
-constexpr std::array<int, 8> kPrescalerDivisors{0, 4, 10, 16, 50, 64, 100, 200};
 
 } // namespace
 
@@ -71,8 +69,9 @@ std::optional<TimerSetting> timerFor(double eventsPerSecond) {
     const double wantedClocks = kTimerClockHz / eventsPerSecond;
     std::optional<TimerSetting> best;
     double bestError = 0.0;
-    for (std::size_t code = 1; code < kPrescalerDivisors.size(); ++code) {
-        const double divisor = kPrescalerDivisors[code];
+    // Code 0 switches a timer off.
+    for (std::size_t code = 1; code < kvadron::PrescalerDivisors.size(); ++code) {
+        const double divisor = kvadron::PrescalerDivisors[code];
         const double count = std::nearbyint(wantedClocks / divisor);
         if (count < 1.0 || count > 255.0) {
             continue;

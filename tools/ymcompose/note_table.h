@@ -5,15 +5,17 @@
 #include <optional>
 #include <string_view>
 
+#include "chip/ChipRegisters.h"
+#include "formats/YmSongFormat.h"
+
 namespace ymcompose {
 
-// The chip runs at 2 MHz; its generators count ticks of 8 clock cycles.
-inline constexpr double kChipClockHz = 2000000.0;
-inline constexpr double kTicksPerSecond = kChipClockHz / 8.0;
-// Effect timers count at 1.25 times the chip clock.
-inline constexpr double kTimerClockHz = 2500000.0;
-inline constexpr int kFramesPerSecond = 50;
-inline constexpr std::uint16_t kMaxTonePeriod = 4095;
+// Pitches and timer rates are reckoned at the clock every song plays at.
+inline constexpr double kTicksPerSecond =
+    static_cast<double>(kvadron::SongChipClock) / kvadron::ChipCyclesPerTick;
+inline constexpr double kTimerClockHz = kvadron::TimerClocksPerChipCycle * kvadron::SongChipClock;
+// The 12 bits of a tone period: the coarse register's bits above a whole fine byte.
+inline constexpr std::uint16_t kMaxTonePeriod = (kvadron::ToneCoarseBits << 8) | 0xFF;
 
 // "C-4", "C#4" ... "B-8" to a semitone number with C-0 = 0 (so A-4 = 57); nullopt otherwise.
 std::optional<int> parseNoteName(std::string_view text);
@@ -25,7 +27,8 @@ double noteFrequency(double semitone);
 // is kTicksPerSecond / (2 * period). Clamped to the 12 bits the chip has.
 std::uint16_t tonePeriod(double frequencyHz);
 
-// An effect timer: count and prescaler code (1..7) as a frame stores them.
+// An effect timer: count and prescaler code (1..7, formats/YmEffectFrame.h) as a frame stores
+// them.
 struct TimerSetting {
     std::uint8_t prescalerCode = 0;
     std::uint8_t count = 0;

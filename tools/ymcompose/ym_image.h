@@ -27,8 +27,8 @@ struct YmImage {
     std::uint32_t attributes = kInterleavedAttribute;
     // The frame count the header states; by default the number of frames.
     std::optional<std::uint32_t> statedFrames;
-    std::uint32_t chipClock = 2'000'000;
-    std::uint16_t frameRate = 50;
+    std::uint32_t chipClock = kvadron::SongChipClock;
+    std::uint16_t frameRate = kvadron::SongFrameRate;
     std::uint32_t loopFrame = 0;
     std::vector<std::uint8_t> extra;
     std::vector<std::vector<std::uint8_t>> drums;

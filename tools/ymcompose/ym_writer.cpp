@@ -1,6 +1,6 @@
 #include "tools/ymcompose/ym_writer.h"
 
-#include "tools/ymcompose/note_table.h"
+#include "formats/YmEffectFrame.h"
 
 #include <stdexcept>
 
@@ -10,14 +10,14 @@ std::vector<std::uint8_t> writeYmFile(const YmFileContent& content) {
     if (content.frames.empty() || content.loopFrame >= content.frames.size()) {
         throw std::invalid_argument("a song needs frames and a loop frame among them");
     }
-    if (content.digidrums.size() > 32) {
+    if (content.digidrums.size() > kvadron::DrumNumberBits + 1u) {
         throw std::invalid_argument("a song holds at most 32 digidrums");
     }
     YmImage image;
     image.magic = content.kind == YmKind::Ym6 ? "YM6!" : "YM5!";
     image.attributes = kInterleavedAttribute;
-    image.chipClock = static_cast<std::uint32_t>(kChipClockHz);
-    image.frameRate = static_cast<std::uint16_t>(kFramesPerSecond);
+    image.chipClock = kvadron::SongChipClock;
+    image.frameRate = kvadron::SongFrameRate;
     image.loopFrame = content.loopFrame;
     image.drums = content.digidrums;
     image.name = content.title;

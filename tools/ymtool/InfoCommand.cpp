@@ -28,12 +28,12 @@ int runInfo(std::span<const std::string_view> args) {
     const LoadedSong loaded(input.name(), input.readAll());
     const CYmEngine& engine = loaded.engine();
     const CYmSong& song = *engine.Song;
-    printLine("kind",
-              loaded.magic() + " (" + std::to_string(static_cast<unsigned>(engine.SongKind)) + ")");
+    printLine("kind", loaded.magic() + " (" +
+                          std::to_string(static_cast<unsigned>(engine.Range.Kind)) + ")");
     printLine("packed", loaded.packed() ? "-lh5-" : "no");
     printLine("frames", std::to_string(engine.FrameCount));
-    printLine("loop frame", std::to_string(engine.LoopFrame));
-    printLine("end frame", std::to_string(engine.EndFrame));
+    printLine("loop frame", std::to_string(engine.Range.LoopFrame));
+    printLine("end frame", std::to_string(engine.Range.EndFrame));
     printLine("duration ms", std::to_string(engine.DurationMs));
     printLine("drums", std::to_string(engine.DigiDrums.size()));
     printLine("song name", printableSongText(song.SongName));

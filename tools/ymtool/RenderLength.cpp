@@ -19,7 +19,7 @@ WideCount songFramesBound(const CYmEngine& engine) {
     const WideCount perFrame =
         (WideCount{engine.SampleRate} * MillihertzPerHertz + engine.FrameRate - 1) /
         engine.FrameRate;
-    return (static_cast<WideCount>(std::max(engine.EndFrame, 0)) + 1) * perFrame;
+    return (static_cast<WideCount>(std::max(engine.Range.EndFrame, 0)) + 1) * perFrame;
 }
 
 RenderLength::RenderLength(const CYmEngine& engine, const std::optional<SecondsOption>& seconds,

@@ -9,6 +9,7 @@ namespace ymcompose {
 namespace {
 
 using testing::compileText;
+using testing::kEffectSong;
 
 std::uint32_t bigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
     std::uint32_t value = 0;
@@ -47,32 +48,6 @@ TEST(Compile, LoopMarkSetsTheLoopFrameAndRepeatsAndTransposesApply) {
     EXPECT_EQ(song.frames[12][2], 142);
     EXPECT_EQ(song.frames[12][0], 284 & 0xFF);
 }
-
-const char* const kEffectSong = R"(format YM6
-speed 2
-sample boom
-  length 40
-  rate 10000
-instrument drum
-  digidrum boom
-instrument sid
-  volume 12
-  sid 0
-instrument buzz
-  buzzer 8
-  mix -
-pattern lead
-  @sid A-4
-pattern bass
-  @buzz A-2
-pattern beat
-  drum
-pattern rest
-  ---
-order
-  lead | rest | beat
-  rest | bass | rest
-)";
 
 TEST(Compile, Ym6FramesCarryTheEffectSlots) {
     const YmFileContent song = compileText(kEffectSong);
