@@ -19,9 +19,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KVADRON_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KVADRON_HOMEPAGE})
-# The libraries' packages (Qt 6, SDL2, the C++ run-time) come from dpkg-shlibdeps and are added
-# to these: Qt's own Russian texts, which the game loads by name.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
+# The libraries' packages (Qt 6, the C++ run-time) come from dpkg-shlibdeps and are added to
+# these, which the programs load by name and dpkg-shlibdeps cannot see: Qt's own Russian texts,
+# and SDL2, opened when the music starts (at the version whose symbols we call).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libsdl2-2.0-0 (>= 2.0.12)")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The synopsis is the summary above; this is the long description under it.

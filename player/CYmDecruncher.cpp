@@ -86,8 +86,7 @@ bool CYmDecruncher::DecodeMember(ArchiveSource& source) {
     const ArchiveBytes packed = source.bytesAt(PackedDataAt, static_cast<std::size_t>(PackedLeft));
     PackedCut = packed.bytes().size() < static_cast<std::size_t>(PackedLeft);
     if (UnpackedSize > 0) {
-        Unpacked =
-            std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(UnpackedSize));
+        Unpacked = allocateByteBlock(static_cast<std::size_t>(UnpackedSize));
         BlockSize = static_cast<std::size_t>(UnpackedSize);
     }
     Failed = Decoder->DecodeMember(packed.bytes(), unpackedBytes()) ? 0 : 1;

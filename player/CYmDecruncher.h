@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/LhaHeader.h"
+#include "platform/memory/ByteBlock.h"
 
 #include <array>
 #include <cstdint>
@@ -78,7 +79,7 @@ private:
     // The archive held fewer packed bytes than the header states.
     bool PackedCut = false;
     std::int32_t UnpackedSize = 0;
-    std::unique_ptr<std::uint8_t[]> Unpacked;
+    ByteBlock Unpacked;
     std::size_t BlockSize = 0;
     std::uint8_t Failed = 0;
     Refusal LastRefusal = Refusal::None;

@@ -64,14 +64,7 @@ private:
 } // namespace
 
 PCMWAVEFORMAT CYmEngine::WaveFormat() const {
-    PCMWAVEFORMAT format;
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = static_cast<std::uint16_t>(Channels);
-    format.nSamplesPerSec = SampleRate;
-    format.nBlockAlign = static_cast<std::uint16_t>(BitsPerSample / 8 * Channels);
-    format.nAvgBytesPerSec = SampleRate * format.nBlockAlign;
-    format.wBitsPerSample = BitsPerSample;
-    return format;
+    return pcmFormat(static_cast<std::uint16_t>(Channels), BitsPerSample, SampleRate);
 }
 
 void CYmEngine::RaiseWaveError(MMRESULT result, std::string_view stepName) {

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include "platform/audio/SdlLibrary.h"
+
 namespace kvadron::audio {
 namespace {
 
@@ -17,8 +19,8 @@ Uint16 samplesPerBuffer(std::uint32_t rate) {
     return static_cast<Uint16>(std::clamp<std::uint32_t>(std::bit_ceil(rate / 20), 256, 2048));
 }
 
-void keepCause(FailureCause& cause) {
-    std::snprintf(cause.data(), cause.size(), "SDL: %s", SDL_GetError());
+void keepCause(const SdlFunctions& sdl, FailureCause& cause) {
+    std::snprintf(cause.data(), cause.size(), "SDL: %s", sdl.GetError());
 }
 
 bool sameFormat(const PCMWAVEFORMAT& a, const PCMWAVEFORMAT& b) {
@@ -27,6 +29,10 @@ bool sameFormat(const PCMWAVEFORMAT& a, const PCMWAVEFORMAT& b) {
 }
 
 } // namespace
+
+SdlSink::SdlSink() : SdlSink(SdlLibrary::DefaultName) {}
+
+SdlSink::SdlSink(const char* libraryName) : LibraryName(libraryName) {}
 
 SdlSink::~SdlSink() {
     closeDevice();
@@ -58,12 +64,20 @@ MMRESULT SdlSink::holdSubsystem(FailureCause& cause) {
     if (quietAlsa_) {
         return MMSYSERR_NOERROR;
     }
+    if (!Sdl) {
+        auto library = std::make_unique<const SdlLibrary>(LibraryName, cause);
+        if (!library->loaded()) {
+            return MMSYSERR_NODRIVER;
+        }
+        Sdl = std::move(library);
+    }
+    const SdlFunctions& sdl = Sdl->functions();
     // The audio subsystem brings SDL's events, whose SIGINT and SIGTERM handlers would only
     // queue a quit event that nobody reads: the program could no longer be interrupted.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     quietAlsa_.emplace();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        keepCause(cause);
+    if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        keepCause(sdl, cause);
         quietAlsa_.reset();
         return MMSYSERR_NODRIVER;
     }
@@ -72,7 +86,7 @@ MMRESULT SdlSink::holdSubsystem(FailureCause& cause) {
 
 void SdlSink::releaseSubsystem() {
     if (quietAlsa_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl->functions().QuitSubSystem(SDL_INIT_AUDIO);
         quietAlsa_.reset();
     }
 }
@@ -88,9 +102,10 @@ MMRESULT SdlSink::openDevice(const PCMWAVEFORMAT& format, FailureCause& cause) {
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts for the card, so `have` is `want` and what we write is
     // what is heard. The device starts paused.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const SdlFunctions& sdl = Sdl->functions();
+    device_ = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        keepCause(cause);
+        keepCause(sdl, cause);
         // Give the subsystem back, so that the next Open looks for drivers again (a sound
         // server may have started since).
         releaseSubsystem();
@@ -103,12 +118,12 @@ MMRESULT SdlSink::openDevice(const PCMWAVEFORMAT& format, FailureCause& cause) {
 
 bool SdlSink::deviceLost() const {
     // SDL keeps calling a device that failed, into a scratch buffer, and says so only here.
-    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+    return Sdl->functions().GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
 }
 
 void SdlSink::Queued() {
     if (awaitingFirstBuffer_.exchange(false)) {
-        SDL_PauseAudioDevice(device_, 0);
+        Sdl->functions().PauseAudioDevice(device_, 0);
     }
 }
 
@@ -116,14 +131,14 @@ void SdlSink::Stop() {
     awaitingFirstBuffer_ = false;
     if (device_ != 0) {
         // Returns once a running pull has ended; a paused device pulls no more.
-        SDL_PauseAudioDevice(device_, 1);
+        Sdl->functions().PauseAudioDevice(device_, 1);
     }
     source_ = nullptr;
 }
 
 void SdlSink::closeDevice() {
     if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
+        Sdl->functions().CloseAudioDevice(device_);
         device_ = 0;
     }
 }

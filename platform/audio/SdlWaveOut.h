@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/audio/QuietAlsa.h"
@@ -11,16 +12,21 @@
 
 namespace kvadron::audio {
 
+class SdlLibrary;
+
 // Opens SDL's default output for the format and lets SDL's audio thread pull. The device is
 // unpaused by the first buffer queued after a Start, so that what plays begins with the
 // client's first sample and not with silence of ours. Stop pauses the SDL device rather than
 // closing it, and the next Start in the same format plays on it again: closing waits for SDL's
 // audio thread (over 100 ms with some drivers), which would stall the window thread at every
 // change of tune. A device that SDL reports stopped (lost) is reported to the core and opened
-// afresh by the next Start.
+// afresh by the next Start. SDL itself is loaded by the first Start (see SdlLibrary); without
+// it Start fails with MMSYSERR_NODRIVER, saying so.
 class SdlSink final : public AudioSink {
 public:
-    SdlSink() = default;
+    SdlSink();
+    // Loads SDL from the library called `libraryName` instead of SDL2's own.
+    explicit SdlSink(const char* libraryName);
     // Closes the SDL device and gives back the audio subsystem if Start took them.
     ~SdlSink() override;
     SdlSink(const SdlSink&) = delete;
@@ -38,10 +44,12 @@ private:
     bool deviceLost() const;
     void closeDevice();
 
-    SampleSource* source_ = nullptr; // set while the device is paused, before it plays
-    std::uint32_t device_ = 0;       // SDL_AudioDeviceID; 0 while none is open
-    std::uint8_t silence_ = 0;       // what SDL's output holds between sounds
-    PCMWAVEFORMAT deviceFormat_;     // what device_ was opened for
+    const char* LibraryName;
+    std::unique_ptr<const SdlLibrary> Sdl; // loaded by the first Start that finds it
+    SampleSource* source_ = nullptr;       // set while the device is paused, before it plays
+    std::uint32_t device_ = 0;             // SDL_AudioDeviceID; 0 while none is open
+    std::uint8_t silence_ = 0;             // what SDL's output holds between sounds
+    PCMWAVEFORMAT deviceFormat_;           // what device_ was opened for
     std::atomic<bool> awaitingFirstBuffer_{false}; // started, still paused
     // Quiets libasound while SDL holds it; made with the subsystem and kept while it is held.
     std::optional<QuietAlsa> quietAlsa_;

@@ -32,11 +32,12 @@ bool formatFault(const PCMWAVEFORMAT& format, FailureCause& cause) {
     if (format.nSamplesPerSec < kMinRate || format.nSamplesPerSec > kMaxRate) {
         return say("nSamplesPerSec", format.nSamplesPerSec);
     }
-    const std::uint32_t blockAlign = format.nChannels * format.wBitsPerSample / 8u;
-    if (format.nBlockAlign != blockAlign) {
+    const PCMWAVEFORMAT consistent =
+        pcmFormat(format.nChannels, format.wBitsPerSample, format.nSamplesPerSec);
+    if (format.nBlockAlign != consistent.nBlockAlign) {
         return say("nBlockAlign", format.nBlockAlign);
     }
-    if (format.nAvgBytesPerSec != format.nSamplesPerSec * blockAlign) {
+    if (format.nAvgBytesPerSec != consistent.nAvgBytesPerSec) {
         return say("nAvgBytesPerSec", format.nAvgBytesPerSec);
     }
     return false;

@@ -58,6 +58,19 @@ struct PCMWAVEFORMAT {
 };
 static_assert(sizeof(PCMWAVEFORMAT) == 16);
 
+// The PCM format of `channels` channels of `bitsPerSample`-bit samples at `samplesPerSec`, with
+// the sizes that follow from them: a block is one sample of every channel.
+constexpr PCMWAVEFORMAT pcmFormat(std::uint16_t channels, std::uint16_t bitsPerSample,
+                                  std::uint32_t samplesPerSec) {
+    PCMWAVEFORMAT format;
+    format.nChannels = channels;
+    format.nSamplesPerSec = samplesPerSec;
+    format.nBlockAlign = static_cast<std::uint16_t>(channels * bitsPerSample / 8);
+    format.nAvgBytesPerSec = samplesPerSec * format.nBlockAlign;
+    format.wBitsPerSample = bitsPerSample;
+    return format;
+}
+
 // One output buffer. The client owns it and sets lpData, dwBufferLength, dwUser, dwLoops and,
 // before preparing, dwFlags; the layer keeps dwFlags' bits while it holds the buffer. dwUser
 // and dwFlags are read and written on both threads, hence atomic. lpNext and reserved belong

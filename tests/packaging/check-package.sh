@@ -31,7 +31,8 @@ cmp "$deb" "$again" >&2 || fail "packing the same build twice gives different pa
 [[ "$(dpkg-deb -f "$deb" Package)" == kvadron ]] || fail "the package is not named kvadron"
 [[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "the package is not in the games section"
 [[ -n "$(dpkg-deb -f "$deb" Description | sed -n 2p)" ]] || fail "the package has no long description"
-# The libraries' packages, as dpkg-shlibdeps finds them.
+# The libraries' packages: as dpkg-shlibdeps finds them, and SDL2, which the programs load at
+# run time where it cannot look.
 depends="$(dpkg-deb -f "$deb" Depends)"
 for library in libqt6widgets6 libqt6gui6 libsdl2-2.0-0 libstdc++6; do
     [[ "$depends" == *"$library "* ]] || fail "the package does not depend on $library: $depends"

@@ -73,8 +73,7 @@ int runRender(std::span<const std::string_view> args) {
         return 0;
     }
     length.requireWaveRoom(output.name());
-    WaveFile wave(output, engine.SampleRate, static_cast<std::uint16_t>(engine.Channels),
-                  engine.BitsPerSample);
+    WaveFile wave(output, outputFormat(engine));
     renderSong(engine, length.frameLimit(),
                [&](std::span<const std::uint8_t> bytes) { wave.write(bytes); });
     wave.finish();

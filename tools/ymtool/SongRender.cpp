@@ -19,8 +19,13 @@ void setOutputFormat(CYmEngine& engine, const OutputFormat& format) {
                            format.oversampling ? 1 : 0);
 }
 
+audio::PCMWAVEFORMAT outputFormat(const CYmEngine& engine) {
+    return audio::pcmFormat(static_cast<std::uint16_t>(engine.Channels), engine.BitsPerSample,
+                            engine.SampleRate);
+}
+
 std::uint32_t bytesPerSample(const CYmEngine& engine) {
-    return static_cast<std::uint32_t>(engine.Channels) * engine.BitsPerSample / 8;
+    return outputFormat(engine).nBlockAlign;
 }
 
 std::uint64_t renderSong(CYmEngine& engine, std::optional<std::uint64_t> maxSamples,

@@ -20,6 +20,9 @@ struct OutputFormat {
 // tables for the format.
 void setOutputFormat(CYmEngine& engine, const OutputFormat& format);
 
+// The engine's output format, as its wave output opens the device with it.
+audio::PCMWAVEFORMAT outputFormat(const CYmEngine& engine);
+
 // Bytes of one output sample (all channels) in the engine's format.
 std::uint32_t bytesPerSample(const CYmEngine& engine);
 

@@ -13,8 +13,7 @@ namespace {
 using formats::appendLe16;
 using formats::appendLe32;
 
-constexpr std::uint32_t FormatChunkBytes = 16;
-constexpr std::uint16_t PcmFormat = 1;
+constexpr std::uint32_t FormatChunkBytes = sizeof(audio::PCMWAVEFORMAT);
 
 void appendTag(std::vector<std::uint8_t>& out, std::string_view tag) {
     out.insert(out.end(), tag.begin(), tag.end());
@@ -22,9 +21,8 @@ void appendTag(std::vector<std::uint8_t>& out, std::string_view tag) {
 
 } // namespace
 
-WaveFile::WaveFile(OutputFile& output, std::uint32_t sampleRate, std::uint16_t channels,
-                   std::uint16_t bitsPerSample)
-    : Output(output), SampleRate(sampleRate), Channels(channels), BitsPerSample(bitsPerSample) {
+WaveFile::WaveFile(OutputFile& output, const audio::PCMWAVEFORMAT& format)
+    : Output(output), Format(format) {
     if (!Output.canRewrite()) {
         throw CommandError(Output.name() +
                            ": cannot go back to fill in the WAV header (a pipe or a terminal?); "
@@ -36,18 +34,17 @@ WaveFile::WaveFile(OutputFile& output, std::uint32_t sampleRate, std::uint16_t c
 std::vector<std::uint8_t> WaveFile::header() const {
     std::vector<std::uint8_t> header;
     header.reserve(HeaderBytes);
-    const std::uint32_t blockAlign = static_cast<std::uint32_t>(Channels) * BitsPerSample / 8;
     appendTag(header, "RIFF");
     appendLe32(header, static_cast<std::uint32_t>(HeaderBytes - RiffCountedFrom + DataBytes));
     appendTag(header, "WAVE");
     appendTag(header, "fmt ");
     appendLe32(header, FormatChunkBytes);
-    appendLe16(header, PcmFormat);
-    appendLe16(header, Channels);
-    appendLe32(header, SampleRate);
-    appendLe32(header, SampleRate * blockAlign);
-    appendLe16(header, blockAlign);
-    appendLe16(header, BitsPerSample);
+    appendLe16(header, Format.wFormatTag);
+    appendLe16(header, Format.nChannels);
+    appendLe32(header, Format.nSamplesPerSec);
+    appendLe32(header, Format.nAvgBytesPerSec);
+    appendLe16(header, Format.nBlockAlign);
+    appendLe16(header, Format.wBitsPerSample);
     appendTag(header, "data");
     appendLe32(header, static_cast<std::uint32_t>(DataBytes));
     return header;

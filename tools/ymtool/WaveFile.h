@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/audio/WaveOut.h"
+
 namespace kvadron::ymtool {
 
 class OutputFile;
@@ -13,8 +15,8 @@ class OutputFile;
 // output cannot be written.
 class WaveFile {
 public:
-    WaveFile(OutputFile& output, std::uint32_t sampleRate, std::uint16_t channels,
-             std::uint16_t bitsPerSample);
+    // `format`'s record is the file's "fmt " chunk as it stands.
+    WaveFile(OutputFile& output, const audio::PCMWAVEFORMAT& format);
 
     void write(std::span<const std::uint8_t> bytes);
     void finish();
@@ -31,9 +33,7 @@ private:
     std::vector<std::uint8_t> header() const;
 
     OutputFile& Output;
-    std::uint32_t SampleRate;
-    std::uint16_t Channels;
-    std::uint16_t BitsPerSample;
+    audio::PCMWAVEFORMAT Format;
     std::uint64_t DataBytes = 0;
 };
 

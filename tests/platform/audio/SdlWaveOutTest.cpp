@@ -105,6 +105,40 @@ TEST(SdlWaveOut, WithoutAWorkingDriverOpenFailsNamingSdlsReason) {
     EXPECT_EQ(layer.Close(device), MMSYSERR_NOERROR);
 }
 
+struct NoSdlCase {
+    const char* library;
+    const char* cause; // how the reason starts
+};
+
+class WithoutSdl : public ::testing::TestWithParam<NoSdlCase> {};
+
+// SDL2 is loaded by the first Open: without it (or with a library that is not SDL2 under its
+// name) the Open fails as on a machine without a driver, in one line that says why.
+TEST_P(WithoutSdl, OpenFailsSayingWhy) {
+    SdlSink sink(GetParam().library);
+    StreamingWaveOut layer(sink);
+    Recorder recorder;
+    HWAVEOUT device = nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
+        EXPECT_EQ(device, nullptr);
+        EXPECT_TRUE(recorder.Messages().empty());
+        const std::string text = ErrorText(layer, MMSYSERR_NODRIVER);
+        const std::string expected =
+            std::string("There is no sound device: no audio driver could be started (") +
+            GetParam().cause;
+        EXPECT_TRUE(text.starts_with(expected)) << text;
+        EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, WithoutSdl,
+    ::testing::Values(NoSdlCase{"libkvadron-no-such-sdl.so.0",
+                                "SDL2 is not installed: libkvadron-no-such-sdl.so.0: cannot open "
+                                "shared object file"},
+                      NoSdlCase{"libc.so.6", "SDL2 has no SDL_GetError: "}));
+
 TEST(SdlWaveOut, AfterADeviceFailsToOpenTheNextOpenLooksForDriversAgain) {
     // The disk driver starts, but its device cannot open a file in a missing folder.
     testing::UseSdlDriver("disk");
