@@ -49,8 +49,7 @@ struct Match {
 class HashChains {
 public:
     explicit HashChains(std::span<const std::uint8_t> data)
-        : data_(data), hashBits_(hashBitsFor(data.size())),
-          hashShift_((hashBits_ + MinMatch - 1) / MinMatch), head_(std::size_t{1} << hashBits_, -1),
+        : data_(data), hashBits_(hashBitsFor(data.size())), head_(std::size_t{1} << hashBits_, -1),
           previousMask_(std::bit_ceil(std::clamp<std::size_t>(data.size(), 1, WindowSlots)) - 1),
           previous_(previousMask_ + 1, 0) {}
 
@@ -119,19 +118,19 @@ private:
         return std::clamp(static_cast<int>(std::bit_width(size)), MinHashBits, HashBits);
     }
 
-    // As deflate's: each byte shifted in by a third of the hash bits (rounded up), so that all
-    // MinMatch bytes count.
+    // Each byte shifted in by a third of the full hash's bits, as in deflate; a smaller table
+    // folds the full hash's top bits onto its low ones, so that all MinMatch bytes still count.
     std::uint32_t hashAt(int pos) const {
+        constexpr int Shift = (HashBits + MinMatch - 1) / MinMatch;
         const std::uint8_t* p = data_.data() + pos;
-        const std::uint32_t mask = (std::uint32_t{1} << hashBits_) - 1;
-        return ((std::uint32_t{p[0]} << (2 * hashShift_)) ^ (std::uint32_t{p[1]} << hashShift_) ^
-                p[2]) &
-               mask;
+        const std::uint32_t full =
+            ((std::uint32_t{p[0]} << (2 * Shift)) ^ (std::uint32_t{p[1]} << Shift) ^ p[2]) &
+            ((std::uint32_t{1} << HashBits) - 1);
+        return (full ^ (full >> hashBits_)) & ((std::uint32_t{1} << hashBits_) - 1);
     }
 
     std::span<const std::uint8_t> data_;
     int hashBits_;
-    int hashShift_;
     std::vector<int> head_;
     std::size_t previousMask_;
     std::vector<std::uint16_t> previous_;
