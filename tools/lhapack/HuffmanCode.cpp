@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -72,24 +74,29 @@ std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> freq
         throw std::length_error("an alphabet larger than the format's largest");
     }
     std::vector<std::uint8_t> lengths(frequencies.size(), 0);
-    std::array<Item, MaxAlphabet> leafStore;
+    // The leaves by weight, and among equal weights by symbol: sorted as single numbers, the
+    // weight above the symbol's bits, which one comparison each orders.
+    constexpr int SymbolBits = std::bit_width(MaxAlphabet);
+    std::array<std::uint64_t, MaxAlphabet> keys;
     std::size_t used = 0;
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
         if (frequencies[s] != 0) {
-            leafStore[used++] = {frequencies[s], static_cast<int>(s)};
+            keys[used++] = (std::uint64_t{frequencies[s]} << SymbolBits) | s;
         }
     }
-    const std::span<Item> leaves(leafStore.data(), used);
+    std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(used));
+    std::array<Item, MaxAlphabet> leafStore;
+    for (std::size_t i = 0; i < used; ++i) {
+        leafStore[i] = {keys[i] >> SymbolBits,
+                        static_cast<int>(keys[i] & ((std::uint64_t{1} << SymbolBits) - 1))};
+    }
+    const std::span<const Item> leaves(leafStore.data(), used);
     if (leaves.size() < 2) {
         for (const Item& leaf : leaves) {
             lengths[static_cast<std::size_t>(leaf.symbol)] = 1;
         }
         return lengths;
     }
-    // By weight, and among equal weights by symbol as they came.
-    std::sort(leaves.begin(), leaves.end(), [](const Item& a, const Item& b) {
-        return a.weight != b.weight ? a.weight < b.weight : a.symbol < b.symbol;
-    });
     // Huffman's code is optimal; when it keeps to the limit there is nothing to trade.
     if (huffmanLengths(leaves, lengths) <= maxLength) {
         return lengths;
