@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,8 @@ class BitWriter {
 public:
     // Appends the low `count` bits of value (count 0..32), most significant first.
     void write(std::uint32_t value, int count);
+    // Makes room for that many bytes, so that writing up to them never moves the buffer.
+    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
     // Pads the last byte and hands over the bytes written.
     std::vector<std::uint8_t> finish();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 namespace kvadron::lhapack {
 
@@ -48,6 +49,7 @@ std::vector<PreSymbol> charLengthsAsPreSymbols(std::span<const std::uint8_t> len
     };
     const int n = usedLength(lengths);
     std::vector<PreSymbol> out;
+    out.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n;) {
         const int length = lengths[static_cast<std::size_t>(i)];
         if (length != 0) {
@@ -113,10 +115,17 @@ void writeAuxCode(Sink& out, const HuffmanCode& code, int countBits, int zerosAf
     }
 }
 
-template <typename Sink> void writeCode(Sink& out, const HuffmanCode& code, int symbol) {
+void writeCode(BitWriter& out, const HuffmanCode& code, int symbol) {
     if (!code.isSingle()) {
         out.write(code.codes[static_cast<std::size_t>(symbol)],
                   code.lengths[static_cast<std::size_t>(symbol)]);
+    }
+}
+
+// Counting needs only the code's lengths, which is all a code built for pricing has.
+void writeCode(BitCounter& out, const HuffmanCode& code, int symbol) {
+    if (!code.isSingle()) {
+        out.write(0, code.lengths[static_cast<std::size_t>(symbol)]);
     }
 }
 
@@ -128,10 +137,14 @@ struct BlockCodes {
     std::vector<PreSymbol> charLengths;
 };
 
-BlockCodes buildCodes(const SymbolCounts& counts) {
+// Whether a block's codes are built to write it or only to price it, which needs no codes.
+enum class CodeUse { Write, Price };
+
+BlockCodes buildCodes(const SymbolCounts& counts, CodeUse use) {
+    const auto build = use == CodeUse::Write ? buildHuffmanCode : buildCodeLengths;
     BlockCodes codes;
-    codes.chars = buildHuffmanCode(counts.chars);
-    codes.positions = buildHuffmanCode(counts.positions);
+    codes.chars = build(counts.chars);
+    codes.positions = build(counts.positions);
     std::array<std::uint32_t, PreSymbols> preCounts{};
     if (!codes.chars.isSingle()) {
         codes.charLengths = charLengthsAsPreSymbols(codes.chars.lengths);
@@ -139,7 +152,7 @@ BlockCodes buildCodes(const SymbolCounts& counts) {
             ++preCounts[s.symbol];
         }
     }
-    codes.pre = buildHuffmanCode(preCounts);
+    codes.pre = build(preCounts);
     return codes;
 }
 
@@ -189,7 +202,7 @@ void SymbolCounts::add(const SymbolCounts& other) {
 }
 
 std::uint64_t blockBits(const SymbolCounts& counts) {
-    const BlockCodes codes = buildCodes(counts);
+    const BlockCodes codes = buildCodes(counts, CodeUse::Price);
     return lf::BlockCountBits + tableBits(codes) + codes.chars.cost(counts.chars) +
            codes.positions.cost(counts.positions) + counts.extraBits;
 }
@@ -197,13 +210,15 @@ std::uint64_t blockBits(const SymbolCounts& counts) {
 std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
                                                 std::uint32_t maxSymbols) {
     // Greedy merging of short runs: a run joins the current block while one set of tables
-    // for both costs no more than a table set each.
+    // for both costs no more than a table set each. Pricing a block builds its codes, so a
+    // block is priced only when a run may join it: not a block's first run, and not at all
+    // when the first run fills it.
     constexpr std::size_t Piece = 1024;
     maxSymbols = std::clamp<std::uint32_t>(maxSymbols, 1, MaxBlockSymbols);
     std::vector<std::span<const Token>> blocks;
     std::size_t blockStart = 0;
     SymbolCounts current;
-    std::uint64_t currentBits = 0;
+    std::optional<std::uint64_t> currentBits; // blockBits(current), once known
     for (std::size_t at = 0; at < tokens.size();) {
         const std::size_t room = maxSymbols - current.symbols;
         const std::size_t take = std::min({Piece, tokens.size() - at, room});
@@ -211,25 +226,33 @@ std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
         for (std::size_t i = at; i < at + take; ++i) {
             piece.add(tokens[i]);
         }
-        const std::uint64_t pieceBits = blockBits(piece);
-        SymbolCounts merged = current;
-        merged.add(piece);
-        const std::uint64_t mergedBits = blockBits(merged);
-        if (current.symbols == 0 || mergedBits <= currentBits + pieceBits) {
-            current = merged;
-            currentBits = mergedBits;
-        } else {
-            blocks.push_back(tokens.subspan(blockStart, at - blockStart));
-            blockStart = at;
+        if (current.symbols == 0) {
             current = piece;
-            currentBits = pieceBits;
+            currentBits.reset();
+        } else {
+            if (!currentBits) {
+                currentBits = blockBits(current);
+            }
+            const std::uint64_t pieceBits = blockBits(piece);
+            SymbolCounts merged = current;
+            merged.add(piece);
+            const std::uint64_t mergedBits = blockBits(merged);
+            if (mergedBits <= *currentBits + pieceBits) {
+                current = merged;
+                currentBits = mergedBits;
+            } else {
+                blocks.push_back(tokens.subspan(blockStart, at - blockStart));
+                blockStart = at;
+                current = piece;
+                currentBits = pieceBits;
+            }
         }
         at += take;
         if (current.symbols == maxSymbols) {
             blocks.push_back(tokens.subspan(blockStart, at - blockStart));
             blockStart = at;
             current = {};
-            currentBits = 0;
+            currentBits.reset();
         }
     }
     if (blockStart < tokens.size()) {
@@ -243,7 +266,7 @@ void writeBlock(BitWriter& out, std::span<const Token> tokens) {
     for (const Token& token : tokens) {
         counts.add(token);
     }
-    const BlockCodes codes = buildCodes(counts);
+    const BlockCodes codes = buildCodes(counts, CodeUse::Write);
 
     out.write(counts.symbols & (MaxBlockSymbols - 1), lf::BlockCountBits); // 65536 is sent as 0
     writeTables(out, codes);

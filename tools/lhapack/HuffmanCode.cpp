@@ -3,7 +3,11 @@
 #include "formats/CanonicalCode.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 
 namespace kvadron::lhapack {
@@ -18,62 +22,81 @@ struct Item {
 // Huffman's lengths (no limit) for leaves sorted by weight, by the two-queue method: the
 // lightest two of the leaves left and the nodes made so far join, and nodes are made in order
 // of weight, so neither queue needs sorting. Returns the longest length.
-int huffmanLengths(const std::vector<Item>& leaves, std::vector<std::uint8_t>& lengths) {
+int huffmanLengths(std::span<const Item> leaves, std::span<std::uint8_t> lengths) {
+    struct Node {
+        std::uint64_t weight;
+        std::uint32_t parent;
+        std::uint32_t depth;
+    };
     const std::size_t n = leaves.size();
-    std::vector<std::uint64_t> weight(2 * n - 1);
-    std::vector<std::size_t> parent(2 * n - 1);
+    const std::size_t root = 2 * n - 2;
+    // The leaves, then the joined nodes. On the stack, since the packer builds a code for
+    // every block and, to price blocks, many more.
+    std::array<Node, 2 * MaxAlphabet - 1> nodes;
     for (std::size_t i = 0; i < n; ++i) {
-        weight[i] = leaves[i].weight;
+        nodes[i].weight = leaves[i].weight;
     }
     std::size_t nextLeaf = 0;
     std::size_t nextNode = n;
     const auto lightest = [&](std::size_t made) {
-        if (nextLeaf < n && (nextNode == made || weight[nextLeaf] <= weight[nextNode])) {
+        if (nextLeaf < n &&
+            (nextNode == made || nodes[nextLeaf].weight <= nodes[nextNode].weight)) {
             return nextLeaf++;
         }
         return nextNode++;
     };
-    for (std::size_t made = n; made < 2 * n - 1; ++made) {
+    for (std::size_t made = n; made <= root; ++made) {
         const std::size_t a = lightest(made);
         const std::size_t b = lightest(made);
-        weight[made] = weight[a] + weight[b];
-        parent[a] = made;
-        parent[b] = made;
+        nodes[made].weight = nodes[a].weight + nodes[b].weight;
+        nodes[a].parent = static_cast<std::uint32_t>(made);
+        nodes[b].parent = static_cast<std::uint32_t>(made);
     }
     // Depths from the root down: every node is made after its children.
-    std::vector<std::uint8_t> depth(2 * n - 1, 0);
-    int longest = 0;
-    for (std::size_t i = 2 * n - 1; i-- > 0;) {
-        if (i != 2 * n - 2) {
-            depth[i] = static_cast<std::uint8_t>(std::min(depth[parent[i]] + 1, 255));
-        }
+    nodes[root].depth = 0;
+    std::uint32_t longest = 0;
+    for (std::size_t i = root; i-- > 0;) {
+        nodes[i].depth = nodes[nodes[i].parent].depth + 1;
         if (i < n) {
-            lengths[static_cast<std::size_t>(leaves[i].symbol)] = depth[i];
-            longest = std::max<int>(longest, depth[i]);
+            lengths[static_cast<std::size_t>(leaves[i].symbol)] =
+                static_cast<std::uint8_t>(std::min<std::uint32_t>(nodes[i].depth, 255));
+            longest = std::max(longest, nodes[i].depth);
         }
     }
-    return longest;
+    return static_cast<int>(longest);
 }
 
 } // namespace
 
 std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> frequencies,
                                              int maxLength) {
+    if (frequencies.size() > MaxAlphabet) {
+        throw std::length_error("an alphabet larger than the format's largest");
+    }
     std::vector<std::uint8_t> lengths(frequencies.size(), 0);
-    std::vector<Item> leaves;
+    // The leaves by weight, and among equal weights by symbol: sorted as single numbers, the
+    // weight above the symbol's bits, which one comparison each orders.
+    constexpr int SymbolBits = std::bit_width(MaxAlphabet);
+    std::array<std::uint64_t, MaxAlphabet> keys;
+    std::size_t used = 0;
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
         if (frequencies[s] != 0) {
-            leaves.push_back({frequencies[s], static_cast<int>(s)});
+            keys[used++] = (std::uint64_t{frequencies[s]} << SymbolBits) | s;
         }
     }
+    std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(used));
+    std::array<Item, MaxAlphabet> leafStore;
+    for (std::size_t i = 0; i < used; ++i) {
+        leafStore[i] = {keys[i] >> SymbolBits,
+                        static_cast<int>(keys[i] & ((std::uint64_t{1} << SymbolBits) - 1))};
+    }
+    const std::span<const Item> leaves(leafStore.data(), used);
     if (leaves.size() < 2) {
         for (const Item& leaf : leaves) {
             lengths[static_cast<std::size_t>(leaf.symbol)] = 1;
         }
         return lengths;
     }
-    std::stable_sort(leaves.begin(), leaves.end(),
-                     [](const Item& a, const Item& b) { return a.weight < b.weight; });
     // Huffman's code is optimal; when it keeps to the limit there is nothing to trade.
     if (huffmanLengths(leaves, lengths) <= maxLength) {
         return lengths;
@@ -84,7 +107,7 @@ std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> freq
     const auto lighter = [](const Item& a, const Item& b) { return a.weight < b.weight; };
     std::vector<std::vector<Item>> levels;
     levels.reserve(static_cast<std::size_t>(maxLength));
-    levels.push_back(leaves);
+    levels.emplace_back(leaves.begin(), leaves.end());
     while (levels.size() < static_cast<std::size_t>(maxLength)) {
         const std::vector<Item>& below = levels.back();
         std::vector<Item> packages;
@@ -115,13 +138,12 @@ std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> freq
     return lengths;
 }
 
-HuffmanCode buildHuffmanCode(std::span<const std::uint32_t> frequencies) {
+HuffmanCode buildCodeLengths(std::span<const std::uint32_t> frequencies) {
     HuffmanCode code;
-    code.lengths.assign(frequencies.size(), 0);
-    code.codes.assign(frequencies.size(), 0);
     const auto used = std::count_if(frequencies.begin(), frequencies.end(),
                                     [](std::uint32_t f) { return f != 0; });
     if (used < 2) {
+        code.lengths.assign(frequencies.size(), 0);
         const auto it = std::find_if(frequencies.begin(), frequencies.end(),
                                      [](std::uint32_t f) { return f != 0; });
         code.singleSymbol =
@@ -129,6 +151,15 @@ HuffmanCode buildHuffmanCode(std::span<const std::uint32_t> frequencies) {
         return code;
     }
     code.lengths = limitedCodeLengths(frequencies, LongestCode);
+    return code;
+}
+
+HuffmanCode buildHuffmanCode(std::span<const std::uint32_t> frequencies) {
+    HuffmanCode code = buildCodeLengths(frequencies);
+    code.codes.assign(frequencies.size(), 0);
+    if (code.isSingle()) {
+        return code;
+    }
     lhaformat::forEachCode(code.lengths, lhaformat::canonicalCode(code.lengths),
                            [&code](int symbol, int length, std::uint32_t leftAligned) {
                                code.codes[static_cast<std::size_t>(symbol)] =

@@ -2,6 +2,7 @@
 
 #include "formats/Lh5Format.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -9,6 +10,9 @@
 namespace kvadron::lhapack {
 
 using lhaformat::LongestCode;
+// The format's largest alphabet, the character/length symbols: no code has more symbols, and
+// limitedCodeLengths throws std::length_error for more.
+constexpr std::size_t MaxAlphabet = lhaformat::CharSymbols;
 
 // A canonical prefix code as the "-lh5-" tables describe it: shorter codes first, symbols in
 // order within a length. A code with fewer than two symbols in use has no lengths at all and is
@@ -30,5 +34,8 @@ std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> freq
 
 // The code for the given frequencies; lengths at most LongestCode.
 HuffmanCode buildHuffmanCode(std::span<const std::uint32_t> frequencies);
+
+// The same code's lengths only, with `codes` left empty: enough to tell what it costs.
+HuffmanCode buildCodeLengths(std::span<const std::uint32_t> frequencies);
 
 } // namespace kvadron::lhapack

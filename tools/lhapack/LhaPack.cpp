@@ -19,6 +19,9 @@ std::vector<std::uint8_t> packLh5Stream(std::span<const std::uint8_t> data,
     }
     const std::vector<Token> tokens = parseTokens(data);
     BitWriter out;
+    // Tokens cost at most 9 bits a byte, and a short input's tables take about a kilobyte.
+    constexpr std::size_t TablesRoom = 1024;
+    out.reserve(data.size() + data.size() / 8 + TablesRoom);
     for (const std::span<const Token> block : splitBlocks(tokens, options.maxBlockSymbols)) {
         writeBlock(out, block);
     }
@@ -32,6 +35,7 @@ std::vector<std::uint8_t> packLh5Archive(std::span<const std::uint8_t> data,
     std::vector<std::uint8_t> archive = level0Header(
         {memberName, static_cast<std::uint32_t>(stream.size()),
          static_cast<std::uint32_t>(data.size()), archiveCrc16(data), options.dosTime});
+    archive.reserve(archive.size() + stream.size() + 1);
     archive.insert(archive.end(), stream.begin(), stream.end());
     archive.push_back(lhaformat::EndOfArchive);
     return archive;
