@@ -150,13 +150,13 @@ private:
         frameAt = framePosAtStart < frameEnd ? frameEnd - framePosAtStart : 1;
         leftSum = static_cast<std::uint32_t>(chip.LeftSum);
         rightSum = static_cast<std::uint32_t>(chip.RightSum);
-        tickCount = chip.TickCount;
+        sampleStart = std::uint64_t{0} - chip.TickCount; // TickCount ticks before the call
         sampleTicks = chip.SampleTicks;
         tickStep = chip.TickStep;
         steadySampleStep = tickStep >= 0x10000u && tickStep <= 0xFF0000u;
         out = static_cast<SampleValue<Bits>*>(chip.OutPtr) + chip.OutCount;
         outEnd = static_cast<SampleValue<Bits>*>(chip.OutPtr) + chip.OutCapacity;
-        sampleAt = SampleDue(now, TicksToSample(tickCount, Whole16(sampleTicks)));
+        sampleAt = SampleDue(now, TicksToSample(chip.TickCount, Whole16(sampleTicks)));
     }
 
     // Trains, gates and levels from the registers and counters; a train is live only when its
@@ -260,7 +260,6 @@ private:
         const auto span = static_cast<std::uint32_t>(ticks);
         leftSum += span * leftMix;
         rightSum += span * rightMix;
-        tickCount = static_cast<std::uint8_t>(tickCount + span);
         now += ticks;
     }
 
@@ -308,8 +307,13 @@ private:
         BuildMixes();
     }
 
+    // The ticks of the pending sample as a byte counts them, kept as its start so that the
+    // spans need not count them.
+    std::uint8_t TickCount() const { return static_cast<std::uint8_t>(now - sampleStart); }
+
     // Emits the completed sample; true when the buffer is now full and the writer must return.
     [[gnu::always_inline]] bool EmitSample() {
+        const std::uint8_t tickCount = TickCount();
         sampleTicks = NextSampleTicks(sampleTicks, tickStep, tickCount);
         *out++ = ToSample<Bits>(AverageOverTicks(leftSum, tickCount));
         if constexpr (Stereo) {
@@ -317,7 +321,7 @@ private:
         }
         leftSum = 0;
         rightSum = 0;
-        tickCount = 0;
+        sampleStart = now;
         sampleAt = SampleDue(now, TicksToSample(0, Whole16(sampleTicks)));
         return BufferFull();
     }
@@ -374,6 +378,7 @@ private:
         }
         out = next;
         now = last;
+        sampleStart = last;
         sampleAt = at;
         sampleTicks = boundary;
         return filled && BufferFull();
@@ -437,7 +442,7 @@ private:
         chip.EnvCount = WithWhole32(chip.EnvCount, envWhole);
         chip.LeftSum = static_cast<std::int32_t>(leftSum);
         chip.RightSum = static_cast<std::int32_t>(rightSum);
-        chip.TickCount = tickCount;
+        chip.TickCount = TickCount();
         chip.SampleTicks = sampleTicks;
         chip.FramePos = static_cast<std::uint32_t>(framePosAtStart + now);
         chip.OutCount =
@@ -488,7 +493,7 @@ private:
     std::uint64_t sampleAt;
     std::uint32_t leftSum;
     std::uint32_t rightSum;
-    std::uint8_t tickCount;
+    std::uint64_t sampleStart; // the tick after which the pending sample began
     std::uint32_t sampleTicks;
     std::uint32_t tickStep; // the chip's, kept here: 8-bit stores may alias the chip
     bool steadySampleStep;  // a sample boundary plus the step has 1 to 255 whole ticks

@@ -1,7 +1,12 @@
 // Songs with effects ("YM5!", "YM6!"): time slices that end at every frame and every timer
 // event, and the effect timers that cut them.
 #include "player/CYmEngineSongEffects.h"
+
+#include <algorithm>
+#include <array>
+
 #include "chip/ChipRegisters.h"
+#include "chip/FixedPoint.h"
 #include "chip/VolumeTables.h"
 #include "player/CYmEngine.h"
 #include "player/CYmEngineSongSteps.h"
@@ -11,6 +16,76 @@ namespace kvadron {
 namespace {
 
 using Decoder = void (CYmEngine::*)();
+
+using ChipRegisters = std::array<std::uint8_t, ChipRegisterCount>;
+
+// An envelope restart changes the chip even when it leaves the same values behind; the other
+// kinds only write a level register.
+bool RestartsEnvelope(const EffectSlot& slot) {
+    return slot.Voice != 0 && slot.Kind != FxSquare && slot.Kind != FxDrum && slot.Kind != FxTable;
+}
+
+// A timer event that leaves the chip as it was (a drum often repeats its level) need not end
+// the chip's run: the slices on both sides of it play as one, saving the writer's set-up and
+// wind-down. The deferred ticks wait in the chip's FrameLen; they are played, with the chip as
+// it was, before anything changes it and before the fill returns. Only slices between events
+// that write level registers are deferred, since the writer never changes a register, and
+// only while the buffer surely holds every sample the deferred ticks make (a sample takes at
+// least the whole ticks of the step), so that playing them never stops at a full buffer.
+class DeferredRun {
+public:
+    explicit DeferredRun(CYmEngine& engine) : e(engine) {}
+
+    // The slice just timed: deferred, or played together with the deferred ticks.
+    void runSlice() {
+        if (mayDefer(e.Chip.FrameLen + e.SliceLen)) {
+            e.Chip.FrameLen += e.SliceLen;
+            pending = true;
+            return;
+        }
+        pending = false; // the chip is as it was for them: they play in this run
+        e.RunSlice();
+    }
+
+    // Plays the deferred ticks.
+    void flush() {
+        if (!pending) {
+            return;
+        }
+        pending = false;
+        if (Whole32(e.Chip.FrameLen) != 0) {
+            e.Chip.Write();
+        }
+    }
+
+    // After the timers fired: when they changed a register, the deferred ticks play first with
+    // the registers as they were.
+    void flushBefore(const ChipRegisters& before) {
+        if (!pending || e.Chip.ChipRegs == before) {
+            return;
+        }
+        const ChipRegisters after = e.Chip.ChipRegs;
+        e.Chip.ChipRegs = before;
+        flush();
+        e.Chip.ChipRegs = after;
+    }
+
+private:
+    bool mayDefer(std::uint64_t frameLen) {
+        const ChipState& chip = e.Chip;
+        if (e.Oversampling == 0 || chip.MidFrame != 0 || RestartsEnvelope(FirstSlot(e)) ||
+            RestartsEnvelope(SecondSlot(e))) {
+            return false;
+        }
+        const std::uint64_t ticksPerSample = std::max<std::uint32_t>(Whole16(chip.TickStep), 1);
+        const std::uint64_t samples = Whole32(frameLen) / ticksPerSample + 2;
+        const auto values = samples * static_cast<std::uint64_t>(e.Channels);
+        return chip.OutCount + values < chip.OutCapacity;
+    }
+
+    CYmEngine& e;
+    bool pending = false;
+};
 
 // The common loop of FillYm5 and FillYm6; they differ only in their decoders.
 void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentialDecoder) {
@@ -31,14 +106,19 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
     if (interleaved) {
         WrapLoopInterleaved(e);
     }
+    DeferredRun run(e);
     do {
         if (e.FrameClock >= period) {
             e.FrameClock -= period;
+            run.flush();
             (e.*decode)();
         }
+        const ChipRegisters before = e.Chip.ChipRegs;
         e.StepEffects();
-        e.RunSlice();
+        run.flushBefore(before);
+        run.runSlice();
         if (e.Chip.MidFrame == 0 && SongEndReached(e)) {
+            run.flush();
             return;
         }
         if (interleaved) {
@@ -47,6 +127,7 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
             WrapLoopSequential(e);
         }
     } while (e.Chip.OutCount != e.Chip.OutCapacity);
+    run.flush();
 }
 
 // One timer event of a slot. Levels go straight into the channel's volume register, so the
