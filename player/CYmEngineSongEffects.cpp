@@ -40,7 +40,10 @@ public:
     void runSlice() {
         if (mayDefer(e.Chip.FrameLen + e.SliceLen)) {
             e.Chip.FrameLen += e.SliceLen;
-            pending = true;
+            if (!pending) {
+                pending = true;
+                pendingRegs = e.Chip.ChipRegs;
+            }
             return;
         }
         pending = false; // the chip is as it was for them: they play in this run
@@ -60,14 +63,14 @@ public:
 
     // After the timers fired: when they changed a register, the deferred ticks play first with
     // the registers as they were.
-    void flushBefore(const ChipRegisters& before) {
-        if (!pending || e.Chip.ChipRegs == before) {
+    void flushIfChanged() {
+        if (!pending || e.Chip.ChipRegs == pendingRegs) {
             return;
         }
-        const ChipRegisters after = e.Chip.ChipRegs;
-        e.Chip.ChipRegs = before;
+        const ChipRegisters now = e.Chip.ChipRegs;
+        e.Chip.ChipRegs = pendingRegs;
         flush();
-        e.Chip.ChipRegs = after;
+        e.Chip.ChipRegs = now;
     }
 
 private:
@@ -85,6 +88,7 @@ private:
 
     CYmEngine& e;
     bool pending = false;
+    ChipRegisters pendingRegs{}; // the registers the deferred ticks play with
 };
 
 // The common loop of FillYm5 and FillYm6; they differ only in their decoders.
@@ -113,9 +117,8 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
             run.flush();
             (e.*decode)();
         }
-        const ChipRegisters before = e.Chip.ChipRegs;
         e.StepEffects();
-        run.flushBefore(before);
+        run.flushIfChanged();
         run.runSlice();
         if (e.Chip.MidFrame == 0 && SongEndReached(e)) {
             run.flush();
