@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "chip/ChipRegisters.h"
 #include "chip/FixedPoint.h"
@@ -25,6 +26,21 @@ bool RestartsEnvelope(const EffectSlot& slot) {
     return slot.Voice != 0 && slot.Kind != FxSquare && slot.Kind != FxDrum && slot.Kind != FxTable;
 }
 
+// Two overlapping words: the test runs on every slice, too often for a call to memcmp.
+bool SameRegisters(const ChipRegisters& a, const ChipRegisters& b) {
+    static_assert(ChipRegisterCount > 8 && ChipRegisterCount <= 16);
+    constexpr std::size_t Second = ChipRegisterCount - 8;
+    std::uint64_t a0 = 0;
+    std::uint64_t a1 = 0;
+    std::uint64_t b0 = 0;
+    std::uint64_t b1 = 0;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&a1, a.data() + Second, 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&b1, b.data() + Second, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // A timer event that leaves the chip as it was (a drum often repeats its level) need not end
 // the chip's run: the slices on both sides of it play as one, saving the writer's set-up and
 // wind-down. The deferred ticks wait in the chip's FrameLen; they are played, with the chip as
@@ -34,7 +50,13 @@ bool RestartsEnvelope(const EffectSlot& slot) {
 // least the whole ticks of the step), so that playing them never stops at a full buffer.
 class DeferredRun {
 public:
-    explicit DeferredRun(CYmEngine& engine) : e(engine) {}
+    explicit DeferredRun(CYmEngine& engine) : e(engine) { slotsDecoded(); }
+
+    // Only a frame gives the slots their kinds.
+    void slotsDecoded() {
+        levelWritesOnly = e.Oversampling != 0 && !RestartsEnvelope(FirstSlot(e)) &&
+                          !RestartsEnvelope(SecondSlot(e));
+    }
 
     // The slice just timed: deferred, or played together with the deferred ticks.
     void runSlice() {
@@ -64,7 +86,7 @@ public:
     // After the timers fired: when they changed a register, the deferred ticks play first with
     // the registers as they were.
     void flushIfChanged() {
-        if (!pending || e.Chip.ChipRegs == pendingRegs) {
+        if (!pending || SameRegisters(e.Chip.ChipRegs, pendingRegs)) {
             return;
         }
         const ChipRegisters now = e.Chip.ChipRegs;
@@ -74,19 +96,21 @@ public:
     }
 
 private:
-    bool mayDefer(std::uint64_t frameLen) {
+    bool mayDefer(std::uint64_t frameLen) const {
         const ChipState& chip = e.Chip;
-        if (e.Oversampling == 0 || chip.MidFrame != 0 || RestartsEnvelope(FirstSlot(e)) ||
-            RestartsEnvelope(SecondSlot(e))) {
+        if (!levelWritesOnly || chip.MidFrame != 0 || chip.OutCount >= chip.OutCapacity) {
             return false;
         }
+        // At most ticks / ticksPerSample + 2 samples, counted without a division.
         const std::uint64_t ticksPerSample = std::max<std::uint32_t>(Whole16(chip.TickStep), 1);
-        const std::uint64_t samples = Whole32(frameLen) / ticksPerSample + 2;
-        const auto values = samples * static_cast<std::uint64_t>(e.Channels);
-        return chip.OutCount + values < chip.OutCapacity;
+        const std::uint64_t room = chip.OutCapacity - chip.OutCount;
+        const std::uint64_t values =
+            (Whole32(frameLen) + 2 * ticksPerSample) * static_cast<std::uint64_t>(e.Channels);
+        return values < room * ticksPerSample;
     }
 
     CYmEngine& e;
+    bool levelWritesOnly = false; // no slot restarts the envelope
     bool pending = false;
     ChipRegisters pendingRegs{}; // the registers the deferred ticks play with
 };
@@ -116,6 +140,7 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
             e.FrameClock -= period;
             run.flush();
             (e.*decode)();
+            run.slotsDecoded();
         }
         e.StepEffects();
         run.flushIfChanged();
