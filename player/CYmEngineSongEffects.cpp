@@ -21,9 +21,10 @@ using Decoder = void (CYmEngine::*)();
 using ChipRegisters = std::array<std::uint8_t, ChipRegisterCount>;
 
 // An envelope restart changes the chip even when it leaves the same values behind; the other
-// kinds only write a level register.
-bool RestartsEnvelope(const EffectSlot& slot) {
-    return slot.Voice != 0 && slot.Kind != FxSquare && slot.Kind != FxDrum && slot.Kind != FxTable;
+// kinds only write a level register. A slot fires when its period begins.
+bool RestartDue(const EffectSlot& slot) {
+    return slot.Voice != 0 && slot.Clock == 0 && slot.Kind != FxSquare && slot.Kind != FxDrum &&
+           slot.Kind != FxTable;
 }
 
 // Two overlapping words: the test runs on every slice, too often for a call to memcmp.
@@ -44,19 +45,15 @@ bool SameRegisters(const ChipRegisters& a, const ChipRegisters& b) {
 // A timer event that leaves the chip as it was (a drum often repeats its level) need not end
 // the chip's run: the slices on both sides of it play as one, saving the writer's set-up and
 // wind-down. The deferred ticks wait in the chip's FrameLen; they are played, with the chip as
-// it was, before anything changes it and before the fill returns. Only slices between events
-// that write level registers are deferred, since the writer never changes a register, and
-// only while the buffer surely holds every sample the deferred ticks make (a sample takes at
-// least the whole ticks of the step), so that playing them never stops at a full buffer.
+// it was, before anything changes it and before the fill returns: before a frame or an
+// envelope restart, and when a timer's level differs from the register (the writer never
+// changes a register, so the deferred ticks play with the registers as they were). A slice is
+// deferred only while the buffer surely holds every sample the deferred ticks make (a sample
+// takes at least the whole ticks of the step), so that playing them never stops at a full
+// buffer.
 class DeferredRun {
 public:
-    explicit DeferredRun(CYmEngine& engine) : e(engine) { slotsDecoded(); }
-
-    // Only a frame gives the slots their kinds.
-    void slotsDecoded() {
-        levelWritesOnly = e.Oversampling != 0 && !RestartsEnvelope(FirstSlot(e)) &&
-                          !RestartsEnvelope(SecondSlot(e));
-    }
+    explicit DeferredRun(CYmEngine& engine) : e(engine) {}
 
     // The slice just timed: deferred, or played together with the deferred ticks.
     void runSlice() {
@@ -83,6 +80,13 @@ public:
         }
     }
 
+    // Before the timers fire: an envelope restart ends the run.
+    void flushBeforeRestart() {
+        if (pending && (RestartDue(FirstSlot(e)) || RestartDue(SecondSlot(e)))) {
+            flush();
+        }
+    }
+
     // After the timers fired: when they changed a register, the deferred ticks play first with
     // the registers as they were.
     void flushIfChanged() {
@@ -98,7 +102,7 @@ public:
 private:
     bool mayDefer(std::uint64_t frameLen) const {
         const ChipState& chip = e.Chip;
-        if (!levelWritesOnly || chip.MidFrame != 0 || chip.OutCount >= chip.OutCapacity) {
+        if (e.Oversampling == 0 || chip.MidFrame != 0 || chip.OutCount >= chip.OutCapacity) {
             return false;
         }
         // At most ticks / ticksPerSample + 2 samples, counted without a division.
@@ -110,7 +114,6 @@ private:
     }
 
     CYmEngine& e;
-    bool levelWritesOnly = false; // no slot restarts the envelope
     bool pending = false;
     ChipRegisters pendingRegs{}; // the registers the deferred ticks play with
 };
@@ -140,8 +143,8 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
             e.FrameClock -= period;
             run.flush();
             (e.*decode)();
-            run.slotsDecoded();
         }
+        run.flushBeforeRestart();
         e.StepEffects();
         run.flushIfChanged();
         run.runSlice();
