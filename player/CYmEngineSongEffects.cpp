@@ -42,42 +42,54 @@ bool SameRegisters(const ChipRegisters& a, const ChipRegisters& b) {
     return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
-// A timer event that leaves the chip as it was (a drum often repeats its level) need not end
-// the chip's run: the slices on both sides of it play as one, saving the writer's set-up and
-// wind-down. The deferred ticks wait in the chip's FrameLen; they are played, with the chip as
-// it was, before anything changes it and before the fill returns: before a frame or an
-// envelope restart, and when a timer's level differs from the register (the writer never
-// changes a register, so the deferred ticks play with the registers as they were). A slice is
-// deferred only while the buffer surely holds every sample the deferred ticks make (a sample
-// takes at least the whole ticks of the step), so that playing them never stops at a full
-// buffer.
+// The registers with the channels' levels left out.
+ChipRegisters WithoutLevels(ChipRegisters regs) {
+    for (int c = 0; c < ChipChannels; ++c) {
+        regs[LevelRegister(c)] = 0;
+    }
+    return regs;
+}
+
+// The effect timers cut a frame into slices, and most of their events only write a level
+// register: a drum sample, a square's edge, a step of a table. Such slices play as one run of
+// the chip, which is told the level writes to make on its way; the writer's set-up and wind-down
+// then come once a run instead of once a slice. The deferred ticks wait in the chip's FrameLen
+// and play, from the registers they started with, before anything else changes the chip and
+// before the fill returns: before a frame or an envelope restart. A slice is deferred only
+// while the buffer surely holds every sample the deferred ticks make (a sample takes at least
+// the whole ticks of the step), so that such a run never stops at a full buffer.
 class DeferredRun {
 public:
     explicit DeferredRun(CYmEngine& engine) : e(engine) {}
 
-    // The slice just timed: deferred, or played together with the deferred ticks.
+    // The slice just timed: deferred, or played on its own.
     void runSlice() {
         if (mayDefer(e.Chip.FrameLen + e.SliceLen)) {
             e.Chip.FrameLen += e.SliceLen;
             if (!pending) {
                 pending = true;
-                pendingRegs = e.Chip.ChipRegs;
+                startRegs = e.Chip.ChipRegs;
+                endRegs = startRegs;
             }
             return;
         }
-        pending = false; // the chip is as it was for them: they play in this run
+        flush();
         e.RunSlice();
     }
 
-    // Plays the deferred ticks.
+    // Plays the deferred ticks and their level writes.
     void flush() {
         if (!pending) {
             return;
         }
         pending = false;
+        const ChipRegisters now = e.Chip.ChipRegs;
+        e.Chip.ChipRegs = startRegs;
         if (Whole32(e.Chip.FrameLen) != 0) {
             e.Chip.Write();
         }
+        e.Chip.ChipRegs = now;
+        e.Chip.LevelWriteCount = 0;
     }
 
     // Before the timers fire: an envelope restart ends the run.
@@ -87,16 +99,27 @@ public:
         }
     }
 
-    // After the timers fired: when they changed a register, the deferred ticks play first with
-    // the registers as they were.
-    void flushIfChanged() {
-        if (!pending || SameRegisters(e.Chip.ChipRegs, pendingRegs)) {
+    // After the timers fired: the levels they wrote join the run, at the ticks deferred so far.
+    void queueLevelWrites() {
+        if (!pending || SameRegisters(e.Chip.ChipRegs, endRegs)) {
             return;
         }
-        const ChipRegisters now = e.Chip.ChipRegs;
-        e.Chip.ChipRegs = pendingRegs;
-        flush();
-        e.Chip.ChipRegs = now;
+        ChipState& chip = e.Chip;
+        if (!SameRegisters(WithoutLevels(chip.ChipRegs), WithoutLevels(endRegs)) ||
+            std::size_t{chip.LevelWriteCount} + ChipChannels > MaxLevelWrites) {
+            flush();
+            return;
+        }
+        const std::uint32_t afterTick = Whole32(chip.FrameLen);
+        for (int c = 0; c < ChipChannels; ++c) {
+            const std::uint8_t value = chip.ChipRegs[LevelRegister(c)];
+            if (value != endRegs[LevelRegister(c)]) {
+                chip.LevelWrites[chip.LevelWriteCount++] = {.AfterTick = afterTick,
+                                                            .Channel = static_cast<std::uint8_t>(c),
+                                                            .Value = value};
+            }
+        }
+        endRegs = chip.ChipRegs;
     }
 
 private:
@@ -115,7 +138,8 @@ private:
 
     CYmEngine& e;
     bool pending = false;
-    ChipRegisters pendingRegs{}; // the registers the deferred ticks play with
+    ChipRegisters startRegs{}; // the registers the deferred ticks start with
+    ChipRegisters endRegs{};   // and those they end with, after the queued level writes
 };
 
 // The common loop of FillYm5 and FillYm6; they differ only in their decoders.
@@ -146,7 +170,7 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
         }
         run.flushBeforeRestart();
         e.StepEffects();
-        run.flushIfChanged();
+        run.queueLevelWrites();
         run.runSlice();
         if (e.Chip.MidFrame == 0 && SongEndReached(e)) {
             run.flush();
