@@ -27,27 +27,38 @@ bool RestartDue(const EffectSlot& slot) {
            slot.Kind != FxTable;
 }
 
-// Two overlapping words: the test runs on every slice, too often for a call to memcmp.
-bool SameRegisters(const ChipRegisters& a, const ChipRegisters& b) {
-    static_assert(ChipRegisterCount > 8 && ChipRegisterCount <= 16);
-    constexpr std::size_t Second = ChipRegisterCount - 8;
-    std::uint64_t a0 = 0;
-    std::uint64_t a1 = 0;
-    std::uint64_t b0 = 0;
-    std::uint64_t b1 = 0;
-    std::memcpy(&a0, a.data(), 8);
-    std::memcpy(&a1, a.data() + Second, 8);
-    std::memcpy(&b0, b.data(), 8);
-    std::memcpy(&b1, b.data() + Second, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
+// The registers as two overlapping words: the tests below run on every slice, too often for
+// memcmp or for byte stores read back as words.
+struct RegisterWords {
+    std::uint64_t Low = 0;
+    std::uint64_t High = 0;
 
-// The registers with the channels' levels left out.
-ChipRegisters WithoutLevels(ChipRegisters regs) {
-    for (int c = 0; c < ChipChannels; ++c) {
-        regs[LevelRegister(c)] = 0;
+    explicit RegisterWords(const ChipRegisters& regs) {
+        static_assert(ChipRegisterCount > 8 && ChipRegisterCount <= 16);
+        std::memcpy(&Low, regs.data(), 8);
+        std::memcpy(&High, regs.data() + (ChipRegisterCount - 8), 8);
     }
-    return regs;
+};
+
+// Masks of the registers compared: all of them, or all but the channels' levels.
+constexpr ChipRegisters AllRegisters = [] {
+    ChipRegisters mask{};
+    mask.fill(0xFF);
+    return mask;
+}();
+constexpr ChipRegisters AllButLevels = [] {
+    ChipRegisters mask = AllRegisters;
+    for (int c = 0; c < ChipChannels; ++c) {
+        mask[LevelRegister(c)] = 0;
+    }
+    return mask;
+}();
+
+bool SameRegisters(const ChipRegisters& a, const ChipRegisters& b, const ChipRegisters& mask) {
+    const RegisterWords x(a);
+    const RegisterWords y(b);
+    const RegisterWords m(mask);
+    return (((x.Low ^ y.Low) & m.Low) | ((x.High ^ y.High) & m.High)) == 0;
 }
 
 // The effect timers cut a frame into slices, and most of their events only write a level
@@ -101,11 +112,11 @@ public:
 
     // After the timers fired: the levels they wrote join the run, at the ticks deferred so far.
     void queueLevelWrites() {
-        if (!pending || SameRegisters(e.Chip.ChipRegs, endRegs)) {
+        if (!pending || SameRegisters(e.Chip.ChipRegs, endRegs, AllRegisters)) {
             return;
         }
         ChipState& chip = e.Chip;
-        if (!SameRegisters(WithoutLevels(chip.ChipRegs), WithoutLevels(endRegs)) ||
+        if (!SameRegisters(chip.ChipRegs, endRegs, AllButLevels) ||
             std::size_t{chip.LevelWriteCount} + ChipChannels > MaxLevelWrites) {
             flush();
             return;
