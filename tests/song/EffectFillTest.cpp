@@ -351,6 +351,16 @@ Frame RepeatingDrumOnB(std::size_t f) {
     return frame;
 }
 
+// Slot 1 beside the drum: a square on A at level 12, every 40 ticks.
+Frame SquareBesideDrum(std::size_t f) {
+    Frame frame = RepeatingDrumOnB(f);
+    frame[1] = 0x10;
+    frame[6] |= 0x20;
+    frame[8] |= 0x0C;
+    frame[14] = 100;
+    return frame;
+}
+
 // The fill plays the slices between timer events that only write levels as one run of the
 // chip, which makes the writes on its way; the samples stay those of one run per slice.
 TEST(EffectFillTest, SlicesJoinedIntoOneRunSoundAsIfEachRanOnItsOwn) {
@@ -360,25 +370,13 @@ TEST(EffectFillTest, SlicesJoinedIntoOneRunSoundAsIfEachRanOnItsOwn) {
     };
     const std::vector<Case> cases = {
         {"a drum alone", RepeatingDrumOnB},
-        {"a square beside it",
-         [](std::size_t f) {
-             Frame frame = RepeatingDrumOnB(f);
-             frame[1] = 0x10; // slot 1: a square on A at level 12, every 40 ticks
-             frame[6] |= 0x20;
-             frame[8] |= 0x0C;
-             frame[14] = 100;
-             return frame;
-         }},
+        {"a square beside it", SquareBesideDrum},
         // Tone and noise on the square's channel: silent at level 0, heard again at 12.
         {"a square on a channel with tone and noise",
          [](std::size_t f) {
-             Frame frame = RepeatingDrumOnB(f);
+             Frame frame = SquareBesideDrum(f);
              frame[0] = static_cast<std::uint8_t>(7 + 5 * f);
-             frame[1] = 0x10;
-             frame[6] |= 0x20;
              frame[7] = 0x12; // tone and noise on A and C
-             frame[8] |= 0x0C;
-             frame[14] = 100;
              return frame;
          }},
         // A restart leaves the envelope as the previous one did; the ticks between them step it.
