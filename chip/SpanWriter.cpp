@@ -115,6 +115,10 @@ struct EventTrain {
 // noise changes every other tick at its fastest: the mixes for both of its bits are ready, so
 // that a new bit only picks one.
 //
+// Level writes that the engine queues for the run (the effect timers' levels) stop the loop at
+// their ticks; the run goes on from there with the new level, its trains live or resting as
+// the channels can be heard.
+//
 // All the writer's state is in this one local object, and every step is forced inline, so that
 // the compiler can keep that state in registers instead of memory.
 template <bool Stereo, unsigned Bits> class SpanWriter {
@@ -539,7 +543,7 @@ private:
     EventTrain noise;
     EventTrain envelope;
     bool envelopeDeferred; // moving but followed by no channel: steps at the end
-    bool envelopeMoves;    // or nobody follows it: a follower is heard while it moves
+    bool envelopeMoves;    // as Load found it: no channel follows it, or it does not hold
     std::uint32_t envPeriod;
     std::uint32_t envStart;
     // Below this a mix times up to 255 ticks cannot overflow the signed sum.
