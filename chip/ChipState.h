@@ -21,6 +21,15 @@ using SampleWriter = void (*)(ChipState& chip);
 void WriteOvsStereo16(ChipState& chip);
 
 inline constexpr int ChipChannels = 3;
+
+// A level register written in the middle of a run: from the tick after AfterTick (counted from
+// the run's start) on, the channel's register holds Value.
+struct LevelWrite {
+    std::uint32_t AfterTick = 0;
+    std::uint8_t Channel = 0;
+    std::uint8_t Value = 0;
+};
+inline constexpr std::size_t MaxLevelWrites = 64;
 inline constexpr int LevelSteps = 32;
 using LevelTable = std::array<std::array<std::int32_t, LevelSteps>, ChipChannels>;
 
@@ -67,6 +76,13 @@ struct ChipState {
     std::uint16_t OutCount = 0;
     std::uint32_t OutCapacity = 0;
     SampleWriter WriteSample = WriteOvsStereo16;
+
+    // Level writes that the next run makes on its way, in order: the engine's effect timers
+    // queue them so that a run goes on through their events. Only the oversampling span
+    // writers read them, on a run that starts a frame or slice and that the buffer holds
+    // whole; they clear them.
+    std::array<LevelWrite, MaxLevelWrites> LevelWrites{};
+    std::uint8_t LevelWriteCount = 0;
 
     // Register writes that keep derived flags in step.
     void SetMixer(std::uint8_t value);

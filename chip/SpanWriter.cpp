@@ -63,15 +63,23 @@ constexpr std::uint64_t Never = ~std::uint64_t{0};
 struct EventTrain {
     std::uint64_t Next;
     std::uint64_t First;
+    std::uint64_t Origin; // the first event of the call, from which the counter restarts
     std::uint32_t Every;
 
     void Start(std::uint32_t first, std::uint32_t every, bool live) {
         First = first;
+        Origin = first;
         Every = every;
         Next = live ? first : Never;
     }
     bool Live() const { return Next != Never; }
     void Silence() { Next = Never; }
+    // A live train that can no longer be heard: the events from its next one on are counted
+    // when it is heard again or when the call ends.
+    void Rest() {
+        First = Next;
+        Next = Never;
+    }
     // Events on the ticks up to `now`, the ones handled while live included. A call spans
     // fewer than 2^32 ticks; most silent trains see at most one event in it, and the noise
     // that runs fastest has a power of two for a period: for those the division is skipped.
@@ -107,6 +115,10 @@ struct EventTrain {
 // noise changes every other tick at its fastest: the mixes for both of its bits are ready, so
 // that a new bit only picks one.
 //
+// Level writes that the engine queues for the run (the effect timers' levels) stop the loop at
+// their ticks; the run goes on from there with the new level, its trains live or resting as
+// the channels can be heard.
+//
 // All the writer's state is in this one local object, and every step is forced inline, so that
 // the compiler can keep that state in registers instead of memory.
 template <bool Stereo, unsigned Bits> class SpanWriter {
@@ -115,19 +127,23 @@ public:
 
     void Run() {
         Load();
-        if (TicksCostLessThanSpans()) [[unlikely]] {
+        if (writeCount == 0 && TicksCostLessThanSpans()) [[unlikely]] {
             WriteTickByTick<true, Stereo, Bits>(chip);
             return;
         }
         for (;;) {
             // The ticks before the next event mix the current state.
-            const std::uint64_t until = std::min(eventAt - 1, frameAt);
+            const std::uint64_t until = std::min(eventAt - 1, stopAt);
             if (sampleAt <= until && EmitSamplesThrough(until)) {
                 return;
             }
             AddTicks(until - now);
-            if (now == frameAt) {
-                break;
+            if (now == stopAt) {
+                ApplyLevelWrites();
+                if (now == frameAt) {
+                    break;
+                }
+                continue;
             }
             ApplyEvents(); // the generators change first, then the event tick mixes them
         }
@@ -148,15 +164,78 @@ private:
         frameEnd = Whole32(chip.FrameLen);
         framePosAtStart = chip.FramePos;
         frameAt = framePosAtStart < frameEnd ? frameEnd - framePosAtStart : 1;
+        writeCount = chip.LevelWriteCount;
+        writeIndex = 0;
+        stopAt = NextStop();
         leftSum = static_cast<std::uint32_t>(chip.LeftSum);
         rightSum = static_cast<std::uint32_t>(chip.RightSum);
-        tickCount = chip.TickCount;
+        sampleStart = std::uint64_t{0} - chip.TickCount; // TickCount ticks before the call
         sampleTicks = chip.SampleTicks;
         tickStep = chip.TickStep;
         steadySampleStep = tickStep >= 0x10000u && tickStep <= 0xFF0000u;
         out = static_cast<SampleValue<Bits>*>(chip.OutPtr) + chip.OutCount;
         outEnd = static_cast<SampleValue<Bits>*>(chip.OutPtr) + chip.OutCapacity;
-        sampleAt = SampleDue(now, TicksToSample(tickCount, Whole16(sampleTicks)));
+        sampleAt = SampleDue(now, TicksToSample(chip.TickCount, Whole16(sampleTicks)));
+    }
+
+    // Where the loop next stops for level writes or the end of the run. The writes count
+    // their ticks from the start of the run, which is where they come.
+    std::uint64_t NextStop() const {
+        return writeIndex < writeCount
+                   ? std::min<std::uint64_t>(chip.LevelWrites[writeIndex].AfterTick, frameAt)
+                   : frameAt;
+    }
+
+    // The level writes due after the ticks so far: a channel that can now be heard has its
+    // silent trains catch up and go live, as a new run would start them.
+    [[gnu::always_inline]] void ApplyLevelWrites() {
+        bool wrote = false;
+        while (writeIndex < writeCount && chip.LevelWrites[writeIndex].AfterTick <= now) {
+            const LevelWrite write = chip.LevelWrites[writeIndex++];
+            const int c = write.Channel;
+            chip.ChipRegs[LevelRegister(c)] = write.Value;
+            leftLevel[c] = static_cast<std::uint32_t>(chip.LeftLevels[c][chip.LevelIndex(c)]);
+            if constexpr (Stereo) {
+                rightLevel[c] = static_cast<std::uint32_t>(chip.RightLevels[c][chip.LevelIndex(c)]);
+            }
+            wrote = true;
+        }
+        stopAt = NextStop();
+        if (wrote) {
+            HearAgain();
+            BuildMixes();
+            FindNextEvent();
+            SelectMix();
+        }
+    }
+
+    // After a level changed: the trains that can now be heard catch up and go live, those that
+    // cannot any more rest, as a new run would start them.
+    [[gnu::always_inline]] void HearAgain() {
+        bool noiseHeard = false;
+        for (int c = 0; c < ChipChannels; ++c) {
+            const bool heard =
+                (followsEnvelope[c] && envelopeMoves) || leftLevel[c] != 0 || rightLevel[c] != 0;
+            noiseHeard = noiseHeard || (heard && chip.NoiseOn[c] != 0);
+            if (chip.ToneOn[c] == 0 || heard == tone[c].Live()) {
+                continue;
+            }
+            if (heard) {
+                toneBits ^= (tone[c].CatchUp(now) & 1u) << c;
+            } else {
+                tone[c].Rest();
+            }
+        }
+        if (noiseHeard == noise.Live()) {
+            return;
+        }
+        if (noiseHeard) {
+            if (const std::uint32_t draws = noise.CatchUp(now); draws != 0) {
+                noiseOut = noiseSource.SkipBits(draws);
+            }
+        } else {
+            noise.Rest();
+        }
     }
 
     // Trains, gates and levels from the registers and counters; a train is live only when its
@@ -166,7 +245,7 @@ private:
             chip.FixedVol[0] == 0 || chip.FixedVol[1] == 0 || chip.FixedVol[2] == 0;
         // Only followers care whether it holds; for the others a held envelope just takes one
         // step at the end that changes nothing.
-        const bool envelopeMoves = !anyFollower || !EnvelopeHolds(chip);
+        envelopeMoves = !anyFollower || !EnvelopeHolds(chip);
         bool noiseHeard = false;
         toneBits = 0;
         toneOpenBits = 0;
@@ -260,7 +339,6 @@ private:
         const auto span = static_cast<std::uint32_t>(ticks);
         leftSum += span * leftMix;
         rightSum += span * rightMix;
-        tickCount = static_cast<std::uint8_t>(tickCount + span);
         now += ticks;
     }
 
@@ -308,8 +386,13 @@ private:
         BuildMixes();
     }
 
+    // The ticks of the pending sample as a byte counts them, kept as its start so that the
+    // spans need not count them.
+    std::uint8_t TickCount() const { return static_cast<std::uint8_t>(now - sampleStart); }
+
     // Emits the completed sample; true when the buffer is now full and the writer must return.
     [[gnu::always_inline]] bool EmitSample() {
+        const std::uint8_t tickCount = TickCount();
         sampleTicks = NextSampleTicks(sampleTicks, tickStep, tickCount);
         *out++ = ToSample<Bits>(AverageOverTicks(leftSum, tickCount));
         if constexpr (Stereo) {
@@ -317,7 +400,7 @@ private:
         }
         leftSum = 0;
         rightSum = 0;
-        tickCount = 0;
+        sampleStart = now;
         sampleAt = SampleDue(now, TicksToSample(0, Whole16(sampleTicks)));
         return BufferFull();
     }
@@ -374,6 +457,7 @@ private:
         }
         out = next;
         now = last;
+        sampleStart = last;
         sampleAt = at;
         sampleTicks = boundary;
         return filled && BufferFull();
@@ -398,7 +482,7 @@ private:
                 toneBits ^= (tone[c].CatchUp(now) & 1u) << c;
             }
             const std::uint32_t whole =
-                now >= tone[c].First
+                now >= tone[c].Origin
                     ? static_cast<std::uint32_t>(tone[c].Every - (tone[c].Next - now))
                     : static_cast<std::uint16_t>(Whole16(chip.ToneCount[c]) + now);
             chip.ToneCount[c] = WithWhole16(chip.ToneCount[c], whole);
@@ -411,8 +495,8 @@ private:
             }
         }
         const std::uint32_t noiseWhole =
-            now >= noise.First ? static_cast<std::uint32_t>(noise.Every - (noise.Next - now))
-                               : static_cast<std::uint16_t>(Whole16(chip.NoiseCount) + now);
+            now >= noise.Origin ? static_cast<std::uint32_t>(noise.Every - (noise.Next - now))
+                                : static_cast<std::uint16_t>(Whole16(chip.NoiseCount) + now);
         chip.NoiseCount = WithWhole16(chip.NoiseCount, noiseWhole);
         chip.NoiseOut = static_cast<std::uint16_t>(noiseOut);
         chip.Noise = noiseSource;
@@ -437,11 +521,12 @@ private:
         chip.EnvCount = WithWhole32(chip.EnvCount, envWhole);
         chip.LeftSum = static_cast<std::int32_t>(leftSum);
         chip.RightSum = static_cast<std::int32_t>(rightSum);
-        chip.TickCount = tickCount;
+        chip.TickCount = TickCount();
         chip.SampleTicks = sampleTicks;
         chip.FramePos = static_cast<std::uint32_t>(framePosAtStart + now);
         chip.OutCount =
             static_cast<std::uint16_t>(out - static_cast<SampleValue<Bits>*>(chip.OutPtr));
+        chip.LevelWriteCount = 0;
     }
 
     // The steps of an envelope that no channel followed; once it holds, the rest change nothing.
@@ -458,6 +543,7 @@ private:
     EventTrain noise;
     EventTrain envelope;
     bool envelopeDeferred; // moving but followed by no channel: steps at the end
+    bool envelopeMoves;    // as Load found it: no channel follows it, or it does not hold
     std::uint32_t envPeriod;
     std::uint32_t envStart;
     // Below this a mix times up to 255 ticks cannot overflow the signed sum.
@@ -484,11 +570,14 @@ private:
     std::uint32_t frameEnd;
     std::uint32_t framePosAtStart;
     std::uint64_t frameAt;
+    std::uint64_t stopAt; // the end of the run or the next level write, whichever comes first
+    std::uint32_t writeCount;
+    std::uint32_t writeIndex;
     std::uint64_t now = 0; // ticks produced by this call
     std::uint64_t sampleAt;
     std::uint32_t leftSum;
     std::uint32_t rightSum;
-    std::uint8_t tickCount;
+    std::uint64_t sampleStart; // the tick after which the pending sample began
     std::uint32_t sampleTicks;
     std::uint32_t tickStep; // the chip's, kept here: 8-bit stores may alias the chip
     bool steadySampleStep;  // a sample boundary plus the step has 1 to 255 whole ticks

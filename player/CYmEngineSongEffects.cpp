@@ -1,7 +1,13 @@
 // Songs with effects ("YM5!", "YM6!"): time slices that end at every frame and every timer
 // event, and the effect timers that cut them.
 #include "player/CYmEngineSongEffects.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "chip/ChipRegisters.h"
+#include "chip/FixedPoint.h"
 #include "chip/VolumeTables.h"
 #include "player/CYmEngine.h"
 #include "player/CYmEngineSongSteps.h"
@@ -11,6 +17,140 @@ namespace kvadron {
 namespace {
 
 using Decoder = void (CYmEngine::*)();
+
+using ChipRegisters = std::array<std::uint8_t, ChipRegisterCount>;
+
+// An envelope restart changes the chip even when it leaves the same values behind; the other
+// kinds only write a level register. A slot fires when its period begins.
+bool RestartDue(const EffectSlot& slot) {
+    return slot.Voice != 0 && slot.Clock == 0 && slot.Kind == YmEffectKind::EnvelopeRestart;
+}
+
+// The registers as two overlapping words: the tests below run on every slice, too often for
+// memcmp or for byte stores read back as words.
+struct RegisterWords {
+    std::uint64_t Low = 0;
+    std::uint64_t High = 0;
+
+    explicit RegisterWords(const ChipRegisters& regs) {
+        static_assert(ChipRegisterCount > 8 && ChipRegisterCount <= 16);
+        std::memcpy(&Low, regs.data(), 8);
+        std::memcpy(&High, regs.data() + (ChipRegisterCount - 8), 8);
+    }
+};
+
+// Masks of the registers compared: all of them, or all but the channels' levels.
+constexpr ChipRegisters AllRegisters = [] {
+    ChipRegisters mask{};
+    mask.fill(0xFF);
+    return mask;
+}();
+constexpr ChipRegisters AllButLevels = [] {
+    ChipRegisters mask = AllRegisters;
+    for (int c = 0; c < ChipChannels; ++c) {
+        mask[LevelRegister(c)] = 0;
+    }
+    return mask;
+}();
+
+bool SameRegisters(const ChipRegisters& a, const ChipRegisters& b, const ChipRegisters& mask) {
+    const RegisterWords x(a);
+    const RegisterWords y(b);
+    const RegisterWords m(mask);
+    return (((x.Low ^ y.Low) & m.Low) | ((x.High ^ y.High) & m.High)) == 0;
+}
+
+// The effect timers cut a frame into slices, and most of their events only write a level
+// register: a drum sample, a square's edge, a step of a table. Such slices play as one run of
+// the chip, which is told the level writes to make on its way; the writer's set-up and wind-down
+// then come once a run instead of once a slice. The deferred ticks wait in the chip's FrameLen
+// and play, from the registers they started with, before anything else changes the chip and
+// before the fill returns: before a frame or an envelope restart. A slice is deferred only
+// while the buffer surely holds every sample the deferred ticks make (a sample takes at least
+// the whole ticks of the step), so that such a run never stops at a full buffer.
+class DeferredRun {
+public:
+    explicit DeferredRun(CYmEngine& engine) : e(engine) {}
+
+    // The slice just timed: deferred, or played on its own.
+    void runSlice() {
+        if (mayDefer(e.Chip.FrameLen + e.SliceLen)) {
+            e.Chip.FrameLen += e.SliceLen;
+            if (!pending) {
+                pending = true;
+                startRegs = e.Chip.ChipRegs;
+                endRegs = startRegs;
+            }
+            return;
+        }
+        flush();
+        e.RunSlice();
+    }
+
+    // Plays the deferred ticks and their level writes.
+    void flush() {
+        if (!pending) {
+            return;
+        }
+        pending = false;
+        const ChipRegisters now = e.Chip.ChipRegs;
+        e.Chip.ChipRegs = startRegs;
+        if (Whole32(e.Chip.FrameLen) != 0) {
+            e.Chip.Write();
+        }
+        e.Chip.ChipRegs = now;
+        e.Chip.LevelWriteCount = 0;
+    }
+
+    // Before the timers fire: an envelope restart ends the run.
+    void flushBeforeRestart() {
+        if (pending && (RestartDue(FirstSlot(e)) || RestartDue(SecondSlot(e)))) {
+            flush();
+        }
+    }
+
+    // After the timers fired: the levels they wrote join the run, at the ticks deferred so far.
+    void queueLevelWrites() {
+        if (!pending || SameRegisters(e.Chip.ChipRegs, endRegs, AllRegisters)) {
+            return;
+        }
+        ChipState& chip = e.Chip;
+        if (!SameRegisters(chip.ChipRegs, endRegs, AllButLevels) ||
+            std::size_t{chip.LevelWriteCount} + ChipChannels > MaxLevelWrites) {
+            flush();
+            return;
+        }
+        const std::uint32_t afterTick = Whole32(chip.FrameLen);
+        for (int c = 0; c < ChipChannels; ++c) {
+            const std::uint8_t value = chip.ChipRegs[LevelRegister(c)];
+            if (value != endRegs[LevelRegister(c)]) {
+                chip.LevelWrites[chip.LevelWriteCount++] = {.AfterTick = afterTick,
+                                                            .Channel = static_cast<std::uint8_t>(c),
+                                                            .Value = value};
+            }
+        }
+        endRegs = chip.ChipRegs;
+    }
+
+private:
+    bool mayDefer(std::uint64_t frameLen) const {
+        const ChipState& chip = e.Chip;
+        if (e.Oversampling == 0 || chip.MidFrame != 0 || chip.OutCount >= chip.OutCapacity) {
+            return false;
+        }
+        // At most ticks / ticksPerSample + 2 samples, counted without a division.
+        const std::uint64_t ticksPerSample = std::max<std::uint32_t>(Whole16(chip.TickStep), 1);
+        const std::uint64_t room = chip.OutCapacity - chip.OutCount;
+        const std::uint64_t values =
+            (Whole32(frameLen) + 2 * ticksPerSample) * static_cast<std::uint64_t>(e.Channels);
+        return values < room * ticksPerSample;
+    }
+
+    CYmEngine& e;
+    bool pending = false;
+    ChipRegisters startRegs{}; // the registers the deferred ticks start with
+    ChipRegisters endRegs{};   // and those they end with, after the queued level writes
+};
 
 // The common loop of FillYm5 and FillYm6; they differ only in their decoders.
 void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentialDecoder) {
@@ -28,18 +168,24 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
     const double period = FramePeriod(e);
     const Decoder decode = SongInterleaved(e) ? interleavedDecoder : sequentialDecoder;
     WrapLoop(e);
+    DeferredRun run(e);
     do {
         if (e.FrameClock >= period) {
             e.FrameClock -= period;
+            run.flush();
             (e.*decode)();
         }
+        run.flushBeforeRestart();
         e.StepEffects();
-        e.RunSlice();
+        run.queueLevelWrites();
+        run.runSlice();
         if (e.Chip.MidFrame == 0 && SongEndReached(e)) {
+            run.flush();
             return;
         }
         WrapLoop(e);
     } while (e.Chip.OutCount != e.Chip.OutCapacity);
+    run.flush();
 }
 
 // One timer event of a slot. Levels go straight into the channel's volume register, so the

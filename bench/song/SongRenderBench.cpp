@@ -1,9 +1,12 @@
 // Ten minutes of looped music through the engine's own fill routine, as
 // `ymtool render SONG OUT.wav --seconds 600 --loop` makes them (without the file writing).
-// The counter "x_realtime" is seconds of music per second of computing.
+// The counter "x_realtime" is seconds of music per second of computing (wall-clock time);
+// "x_realtime_cpu" is the same per second of the process's CPU time, the steadier figure on a
+// machine that other work shares.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -15,17 +18,27 @@ namespace {
 
 constexpr std::uint64_t MusicSeconds = 600;
 
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void renderTenMinutes(benchmark::State& state, kvadron::CYmEngine& engine) {
     const std::uint64_t samples = MusicSeconds * engine.SampleRate;
     std::uint64_t checksum = 0;
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         kvadron::ymtool::renderSong(engine, samples, [&](std::span<const std::uint8_t> bytes) {
             checksum += bytes.back();
         });
     }
+    const double cpuSeconds = processCpuSeconds() - cpuStart;
     benchmark::DoNotOptimize(checksum);
     state.counters["x_realtime"] = benchmark::Counter(
         static_cast<double>(MusicSeconds), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime_cpu"] =
+        static_cast<double>(MusicSeconds * state.iterations()) / cpuSeconds;
 }
 
 void BM_RenderGameTune(benchmark::State& state) {

@@ -360,5 +360,103 @@ TEST(EffectFillTest, AnEndedSongToldToLoopGoesOnFromItsLoopFrameInEitherLayout) 
     EXPECT_EQ(resumed[0], resumed[1]);
 }
 
+// The chip running each slice on its own: decode when a frame is due, the timers, one run.
+std::vector<std::int16_t> SliceBySlice(CYmEngine& engine, std::size_t values) {
+    engine.Chip.OutPtr = engine.Buffer1.get();
+    engine.Chip.OutCount = 0;
+    while (engine.Chip.OutCount < values) {
+        if (engine.FrameClock >= engine.FrameTicksExact) {
+            engine.FrameClock -= engine.FrameTicksExact;
+            engine.DecodeYm6Interleaved();
+        }
+        engine.StepEffects();
+        engine.RunSlice();
+    }
+    const auto* data = reinterpret_cast<const std::int16_t*>(engine.Buffer1.get());
+    return {data, data + values};
+}
+
+// Slot 2: a drum on channel B, one sample every 16 ticks (prescaler 3, count 10), that holds
+// each level for four samples; tone and noise sound on channel C.
+Frame RepeatingDrumOnB(std::size_t f) {
+    Frame frame = QuietFrame();
+    frame[3] = 0x60;
+    frame[4] = static_cast<std::uint8_t>(30 + 11 * f); // a new tone period on every frame
+    frame[6] = 0x03;
+    frame[7] = 0x1B;
+    frame[8] = 0x60;
+    frame[9] = 0; // drum 0
+    frame[10] = 9;
+    frame[15] = 10;
+    return frame;
+}
+
+// Slot 1 beside the drum: a square on A at level 12, every 40 ticks.
+Frame SquareBesideDrum(std::size_t f) {
+    Frame frame = RepeatingDrumOnB(f);
+    frame[1] = 0x10;
+    frame[6] |= 0x20;
+    frame[8] |= 0x0C;
+    frame[14] = 100;
+    return frame;
+}
+
+// The fill plays the slices between timer events that only write levels as one run of the
+// chip, which makes the writes on its way; the samples stay those of one run per slice.
+TEST(EffectFillTest, SlicesJoinedIntoOneRunSoundAsIfEachRanOnItsOwn) {
+    struct Case {
+        const char* name;
+        std::function<Frame(std::size_t)> frame;
+    };
+    const std::vector<Case> cases = {
+        {"a drum alone", RepeatingDrumOnB},
+        {"a square beside it", SquareBesideDrum},
+        // Tone and noise on the square's channel: silent at level 0, heard again at 12.
+        {"a square on a channel with tone and noise",
+         [](std::size_t f) {
+             Frame frame = SquareBesideDrum(f);
+             frame[0] = static_cast<std::uint8_t>(7 + 5 * f);
+             frame[7] = 0x12; // tone and noise on A and C
+             return frame;
+         }},
+        // A restart leaves the envelope as the previous one did; the ticks between them step it.
+        {"an envelope restart beside it",
+         [](std::size_t f) {
+             Frame frame = RepeatingDrumOnB(f);
+             frame[1] = 0xD0; // slot 1: envelope restart on A, every 40 ticks
+             frame[6] |= 0x20;
+             frame[8] |= 0x1A; // A follows the envelope, shape 10
+             frame[11] = 6;    // an envelope step every 6 ticks
+             frame[14] = 100;
+             return frame;
+         }},
+    };
+    std::vector<std::uint8_t> drum;
+    for (int i = 0; i < 200; ++i) {
+        drum.push_back(static_cast<std::uint8_t>(i / 4 % 16));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectSong song;
+        song.attributes = 0x05; // interleaved, samples already levels
+        song.drums = {drum};
+        for (std::size_t f = 0; f < 8; ++f) {
+            song.frames.push_back(c.frame(f));
+        }
+        auto image = EffectImage(song);
+        constexpr std::size_t Values = 2 * 5 * 882; // five frames
+        CYmEngine filled;
+        ASSERT_TRUE(StartImage(filled, image));
+        CYmEngine sliced;
+        ASSERT_TRUE(StartImage(sliced, image));
+        const std::vector<std::int16_t> expected = SliceBySlice(sliced, Values);
+        std::vector<std::int16_t> actual = Render(filled, Values);
+        ASSERT_EQ(actual.size(), Values);
+        EXPECT_EQ(actual, expected);
+        EXPECT_NE(*std::max_element(actual.begin(), actual.end()),
+                  *std::min_element(actual.begin(), actual.end()));
+    }
+}
+
 } // namespace
 } // namespace kvadron
