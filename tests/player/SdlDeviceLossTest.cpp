@@ -94,11 +94,13 @@ TEST(SdlDeviceLoss, IsNoticedAndTheNextPlayOpensTheDeviceAfresh) {
         for (int run = 1; run <= 2; ++run) {
             engine.Play();
             ASSERT_TRUE(StopsByItself(engine)) << "run " << run;
+            // Waits for the stop that the completion thread began and finds nothing left to
+            // stop or to report; only then are the device and the headers the window's to read.
+            engine.Stop();
             EXPECT_EQ(engine.DeviceLost, 1) << "run " << run;
             EXPECT_EQ(engine.WaveDevice, nullptr) << "run " << run; // closed
             EXPECT_EQ(engine.Header1.dwUser, 1u);
             EXPECT_EQ(engine.Header2.dwUser, 1u);
-            engine.Stop(); // nothing left to stop, nothing to report
         }
         played = testing::readByteVector(card); // the second run's file, begun anew
     }
