@@ -16,23 +16,23 @@ inline constexpr std::uint32_t ChipCyclesPerTick = 8;
 inline constexpr double TimerClocksPerChipCycle = 1.25;
 
 // Tone period of channel c: fine byte at R(2c), coarse (low 4 bits) at R(2c + 1).
-constexpr std::size_t ToneFineRegister(int channel) {
+constexpr std::size_t toneFineRegister(int channel) {
     return static_cast<std::size_t>(2 * channel);
 }
-constexpr std::size_t ToneCoarseRegister(int channel) {
-    return ToneFineRegister(channel) + 1;
+constexpr std::size_t toneCoarseRegister(int channel) {
+    return toneFineRegister(channel) + 1;
 }
 inline constexpr std::size_t NoisePeriodRegister = 6;
 // Bits 0-2 set turn tone A/B/C off, bits 3-5 set turn noise on A/B/C off.
 inline constexpr std::size_t MixerRegister = 7;
-constexpr std::uint8_t ToneOffBit(int channel) {
+constexpr std::uint8_t toneOffBit(int channel) {
     return static_cast<std::uint8_t>(1u << channel);
 }
-constexpr std::uint8_t NoiseOffBit(int channel) {
+constexpr std::uint8_t noiseOffBit(int channel) {
     return static_cast<std::uint8_t>(1u << (3 + channel));
 }
 // Level of channel c: bits 0-3 a fixed level, bit 4 set = follow the envelope.
-constexpr std::size_t LevelRegister(int channel) {
+constexpr std::size_t levelRegister(int channel) {
     return static_cast<std::size_t>(8 + channel);
 }
 inline constexpr std::uint8_t FollowEnvelopeBit = 1u << 4;

@@ -7,53 +7,53 @@ namespace kvadron {
 void ChipState::SetMixer(std::uint8_t value) {
     ChipRegs[MixerRegister] = value;
     for (int c = 0; c < ChipChannels; ++c) {
-        ToneOn[c] = (value & ToneOffBit(c)) == 0 ? 1 : 0;
-        NoiseOn[c] = (value & NoiseOffBit(c)) == 0 ? 1 : 0;
+        ToneOn[c] = (value & toneOffBit(c)) == 0 ? 1 : 0;
+        NoiseOn[c] = (value & noiseOffBit(c)) == 0 ? 1 : 0;
     }
 }
 
-void ChipState::SetVolume(int channel, std::uint8_t value) {
-    ChipRegs[LevelRegister(channel)] = value;
+void ChipState::setVolume(int channel, std::uint8_t value) {
+    ChipRegs[levelRegister(channel)] = value;
     FixedVol[channel] = (value & FollowEnvelopeBit) == 0 ? 1 : 0;
 }
 
 void ChipState::SetEnvShape(std::uint8_t shape) {
     // Only the whole part restarts; the fraction keeps the sub-tick phase.
-    EnvCount = WithWhole32(EnvCount, 0);
+    EnvCount = withWhole32(EnvCount, 0);
     EnvPhase = 1;
     EnvPos = (shape & EnvelopeAttackBit) != 0 ? -1 : 32;
     ChipRegs[EnvelopeShapeRegister] = shape;
-    EnvStepper = StepperForShape(shape);
+    EnvStepper = stepperForShape(shape);
 }
 
 void ChipState::ChipAdvance() {
     for (int c = 0; c < ChipChannels; ++c) {
         ToneCount[c] += TickStep;
-        const std::uint32_t period = ToneTicks(c);
-        const std::uint32_t whole = Whole16(ToneCount[c]);
+        const std::uint32_t period = toneTicks(c);
+        const std::uint32_t whole = whole16(ToneCount[c]);
         if (whole >= period) {
             ToneOut[c] ^= static_cast<std::uint8_t>((whole / period) & 1);
-            ToneCount[c] = WithWhole16(ToneCount[c], whole % period);
+            ToneCount[c] = withWhole16(ToneCount[c], whole % period);
         }
     }
 
     NoiseCount += TickStep;
-    const std::uint32_t noisePeriod = NoiseTicks();
-    const std::uint32_t noiseWhole = Whole16(NoiseCount);
+    const std::uint32_t noisePeriod = noiseTicks();
+    const std::uint32_t noiseWhole = whole16(NoiseCount);
     if (noiseWhole >= noisePeriod) {
-        NoiseCount = WithWhole16(NoiseCount, noiseWhole % noisePeriod);
-        NoiseOut = Noise.NextBit(); // one draw, however many noise periods passed
+        NoiseCount = withWhole16(NoiseCount, noiseWhole % noisePeriod);
+        NoiseOut = Noise.nextBit(); // one draw, however many noise periods passed
     }
 
-    const std::uint32_t envPeriod = EnvTicks();
-    std::uint32_t envWhole = Whole32(EnvCount);
+    const std::uint32_t envPeriod = envTicks();
+    std::uint32_t envWhole = whole32(EnvCount);
     if (envWhole == 0) {
         envWhole = envPeriod; // right after a shape write or reset: step at once
     }
     for (; envWhole >= envPeriod; envWhole -= envPeriod) {
         EnvStepper(*this);
     }
-    EnvCount = WithWhole32(EnvCount, envWhole);
+    EnvCount = withWhole32(EnvCount, envWhole);
     EnvCount += static_cast<std::uint64_t>(TickStep) << 16; // 16.16 ticks into 32.32
 }
 
@@ -68,7 +68,7 @@ void ChipState::ResetChip() {
     SetVolumeC(0);
     EnvPhase = 0;
     EnvPos = 0;
-    Noise.Reseed();
+    Noise.reseed();
 }
 
 void ChipState::ResetGenerators() {

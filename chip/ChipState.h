@@ -86,42 +86,42 @@ struct ChipState {
 
     // Register writes that keep derived flags in step.
     void SetMixer(std::uint8_t value);
-    void SetVolumeA(std::uint8_t value) { SetVolume(0, value); }
-    void SetVolumeB(std::uint8_t value) { SetVolume(1, value); }
-    void SetVolumeC(std::uint8_t value) { SetVolume(2, value); }
-    void SetVolume(int channel, std::uint8_t value);
+    void SetVolumeA(std::uint8_t value) { setVolume(0, value); }
+    void SetVolumeB(std::uint8_t value) { setVolume(1, value); }
+    void SetVolumeC(std::uint8_t value) { setVolume(2, value); }
+    void setVolume(int channel, std::uint8_t value);
     void SetEnvShape(std::uint8_t shape);
 
     // Stepping: one tick, or one output sample's worth (TickStep) of ticks.
     void ChipTick() {
         for (int c = 0; c < ChipChannels; ++c) {
-            auto whole = static_cast<std::uint16_t>(Whole16(ToneCount[c]) + 1);
-            if (whole >= TonePeriod(c)) {
+            auto whole = static_cast<std::uint16_t>(whole16(ToneCount[c]) + 1);
+            if (whole >= tonePeriod(c)) {
                 whole = 0;
                 ToneOut[c] ^= 1;
             }
-            ToneCount[c] = WithWhole16(ToneCount[c], whole);
+            ToneCount[c] = withWhole16(ToneCount[c], whole);
         }
-        auto noise = static_cast<std::uint16_t>(Whole16(NoiseCount) + 1);
-        if ((noise & 1) == 0 && noise >= NoiseDrawCount()) {
+        auto noise = static_cast<std::uint16_t>(whole16(NoiseCount) + 1);
+        if ((noise & 1) == 0 && noise >= noiseDrawCount()) {
             noise = 0;
-            NoiseOut = Noise.NextBit();
+            NoiseOut = Noise.nextBit();
         }
-        NoiseCount = WithWhole16(NoiseCount, noise);
-        std::uint32_t env = Whole32(EnvCount);
+        NoiseCount = withWhole16(NoiseCount, noise);
+        std::uint32_t env = whole32(EnvCount);
         if (env == 0) {
             EnvStepper(*this);
         }
         env += 1;
-        if (env >= EnvPeriod()) {
+        if (env >= envPeriod()) {
             env = 0;
         }
-        EnvCount = WithWhole32(EnvCount, env);
+        EnvCount = withWhole32(EnvCount, env);
     }
     void ChipAdvance();
     // One envelope step; false when it changed nothing, which for a one-shot shape in its
     // hold state stays so until the next shape write (the steppers read nothing else).
-    bool StepEnvelope() {
+    bool stepEnvelope() {
         const std::int16_t pos = EnvPos;
         const std::uint8_t phase = EnvPhase;
         EnvStepper(*this);
@@ -134,32 +134,32 @@ struct ChipState {
     void ResetOutput(void* buffer);
 
     // Channel outputs as the mixers read them.
-    std::uint16_t TonePeriod(int channel) const {
-        return static_cast<std::uint16_t>(ChipRegs[ToneFineRegister(channel)] |
-                                          ChipRegs[ToneCoarseRegister(channel)] << 8);
+    std::uint16_t tonePeriod(int channel) const {
+        return static_cast<std::uint16_t>(ChipRegs[toneFineRegister(channel)] |
+                                          ChipRegs[toneCoarseRegister(channel)] << 8);
     }
-    std::uint16_t EnvPeriod() const {
+    std::uint16_t envPeriod() const {
         return static_cast<std::uint16_t>(ChipRegs[EnvelopePeriodFineRegister] |
                                           ChipRegs[EnvelopePeriodCoarseRegister] << 8);
     }
     // The periods in ticks as they run: a period of 0 runs as 1, and the noise, which draws
     // on every second count, as 2 x R6 with R6 = 0 running as 1.
-    std::uint32_t ToneTicks(int channel) const {
-        return TonePeriod(channel) != 0 ? TonePeriod(channel) : 1u;
+    std::uint32_t toneTicks(int channel) const {
+        return tonePeriod(channel) != 0 ? tonePeriod(channel) : 1u;
     }
-    std::uint32_t NoiseTicks() const { return NoiseDrawCount() != 0 ? NoiseDrawCount() : 2u; }
+    std::uint32_t noiseTicks() const { return noiseDrawCount() != 0 ? noiseDrawCount() : 2u; }
     // The even noise count at or above which ChipTick draws a bit.
-    std::uint32_t NoiseDrawCount() const { return 2u * ChipRegs[NoisePeriodRegister]; }
-    std::uint32_t EnvTicks() const { return EnvPeriod() != 0 ? EnvPeriod() : 1u; }
-    std::uint32_t Gate(int channel) const {
+    std::uint32_t noiseDrawCount() const { return 2u * ChipRegs[NoisePeriodRegister]; }
+    std::uint32_t envTicks() const { return envPeriod() != 0 ? envPeriod() : 1u; }
+    std::uint32_t gate(int channel) const {
         const std::uint32_t tone = ToneOn[channel] ? ToneOut[channel] : 1u;
         const std::uint32_t noise = NoiseOn[channel] ? NoiseOut : 1u;
         return tone & noise;
     }
     // Only the low four bits of a fixed level count, so a stray envelope-mode bit (or any
     // larger value stored straight into R8..R10) never indexes past step 31.
-    int LevelIndex(int channel) const {
-        return FixedVol[channel] ? 2 * (ChipRegs[LevelRegister(channel)] & FixedLevelBits) + 1
+    int levelIndex(int channel) const {
+        return FixedVol[channel] ? 2 * (ChipRegs[levelRegister(channel)] & FixedLevelBits) + 1
                                  : EnvPos & 31;
     }
 
@@ -168,9 +168,9 @@ struct ChipState {
         std::int32_t left = 0;
         std::int32_t right = 0;
         for (int c = 0; c < ChipChannels; ++c) {
-            if (Gate(c) != 0) {
-                left += LeftLevels[c][LevelIndex(c)];
-                right += RightLevels[c][LevelIndex(c)];
+            if (gate(c) != 0) {
+                left += LeftLevels[c][levelIndex(c)];
+                right += RightLevels[c][levelIndex(c)];
             }
         }
         LeftSum += left;
@@ -179,8 +179,8 @@ struct ChipState {
     void MixMono() {
         std::int32_t mono = 0;
         for (int c = 0; c < ChipChannels; ++c) {
-            if (Gate(c) != 0) {
-                mono += LeftLevels[c][LevelIndex(c)];
+            if (gate(c) != 0) {
+                mono += LeftLevels[c][levelIndex(c)];
             }
         }
         LeftSum += mono;

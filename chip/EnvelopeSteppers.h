@@ -19,11 +19,11 @@ EnvelopeStep EnvTriangleDown;
 EnvelopeStep EnvTriangleUp;
 
 // The stepper of an envelope shape 0..15 (only the low four bits are read).
-EnvelopeStepper StepperForShape(std::uint8_t shape);
+EnvelopeStepper stepperForShape(std::uint8_t shape);
 
 // True when a step would change nothing, now or ever: a one-shot shape in its hold state.
 // Every other step moves the position or turns the phase.
-inline bool EnvelopeHolds(const ChipState& chip) {
+inline bool envelopeHolds(const ChipState& chip) {
     const EnvelopeStepper stepper = chip.EnvStepper;
     return chip.EnvPhase == 0 && (stepper == EnvDecayThenZero || stepper == EnvAttackThenZero ||
                                   stepper == EnvDecayThenMax || stepper == EnvAttackThenMax);

@@ -8,17 +8,17 @@
 
 namespace kvadron {
 
-constexpr std::uint32_t Whole16(std::uint32_t value) {
+constexpr std::uint32_t whole16(std::uint32_t value) {
     return value >> 16;
 }
-constexpr std::uint32_t Whole32(std::uint64_t value) {
+constexpr std::uint32_t whole32(std::uint64_t value) {
     return static_cast<std::uint32_t>(value >> 32);
 }
 
-constexpr std::uint32_t WithWhole16(std::uint32_t value, std::uint32_t whole) {
+constexpr std::uint32_t withWhole16(std::uint32_t value, std::uint32_t whole) {
     return (value & 0xFFFFu) | whole << 16;
 }
-constexpr std::uint64_t WithWhole32(std::uint64_t value, std::uint64_t whole) {
+constexpr std::uint64_t withWhole32(std::uint64_t value, std::uint64_t whole) {
     return (value & 0xFFFFFFFFu) | whole << 32;
 }
 

@@ -10,7 +10,7 @@ namespace {
 // A linear map of 64-bit states: column i is the image of bit i alone.
 using BitMatrix = std::array<std::uint64_t, 64>;
 
-constexpr std::uint64_t Apply(const BitMatrix& map, std::uint64_t state) {
+constexpr std::uint64_t apply(const BitMatrix& map, std::uint64_t state) {
     std::uint64_t image = 0;
     for (std::size_t bit = 0; bit < map.size(); ++bit) {
         image ^= (state >> bit & 1u) != 0 ? map[bit] : 0;
@@ -19,18 +19,18 @@ constexpr std::uint64_t Apply(const BitMatrix& map, std::uint64_t state) {
 }
 
 // First `second`, then `first`.
-constexpr BitMatrix Compose(const BitMatrix& first, const BitMatrix& second) {
+constexpr BitMatrix compose(const BitMatrix& first, const BitMatrix& second) {
     BitMatrix product{};
     for (std::size_t bit = 0; bit < product.size(); ++bit) {
-        product[bit] = Apply(first, second[bit]);
+        product[bit] = apply(first, second[bit]);
     }
     return product;
 }
 
-constexpr BitMatrix OneStep() {
+constexpr BitMatrix oneStep() {
     BitMatrix step{};
     for (std::size_t bit = 0; bit < step.size(); ++bit) {
-        step[bit] = NoiseSource::Step(std::uint64_t{1} << bit);
+        step[bit] = NoiseSource::step(std::uint64_t{1} << bit);
     }
     return step;
 }
@@ -39,7 +39,7 @@ constexpr BitMatrix OneStep() {
 // nibble, sixteen loads instead of sixty-four tests.
 using NibbleTable = std::array<std::array<std::uint64_t, 16>, 16>;
 
-constexpr NibbleTable ToNibbles(const BitMatrix& map) {
+constexpr NibbleTable toNibbles(const BitMatrix& map) {
     NibbleTable table{};
     for (std::size_t nibble = 0; nibble < table.size(); ++nibble) {
         for (std::size_t value = 0; value < 16; ++value) {
@@ -53,7 +53,7 @@ constexpr NibbleTable ToNibbles(const BitMatrix& map) {
     return table;
 }
 
-std::uint64_t Apply(const NibbleTable& table, std::uint64_t state) {
+std::uint64_t apply(const NibbleTable& table, std::uint64_t state) {
     std::uint64_t image = 0;
     for (std::size_t nibble = 0; nibble < table.size(); ++nibble) {
         image ^= table[nibble][state >> (4 * nibble) & 15u];
@@ -66,11 +66,11 @@ std::uint64_t Apply(const NibbleTable& table, std::uint64_t state) {
 constexpr int SmallJumps = 16;
 constexpr std::array<NibbleTable, SmallJumps> SmallJumpTables = [] {
     std::array<NibbleTable, SmallJumps> tables{};
-    const BitMatrix step = OneStep();
+    const BitMatrix step = oneStep();
     BitMatrix power = step;
     for (std::size_t steps = 1; steps < tables.size(); ++steps) {
-        tables[steps] = ToNibbles(power);
-        power = Compose(step, power);
+        tables[steps] = toNibbles(power);
+        power = compose(step, power);
     }
     return tables;
 }();
@@ -78,16 +78,16 @@ constexpr std::array<NibbleTable, SmallJumps> SmallJumpTables = [] {
 // Jumps of 16 * 2^k steps for the rest of a 32-bit count. Worked out at first use, in a few
 // microseconds: as a constant expression it takes more steps than compilers allow by default.
 constexpr int LargeJumps = 28;
-const std::array<NibbleTable, LargeJumps>& LargeJumpTables() {
+const std::array<NibbleTable, LargeJumps>& largeJumpTables() {
     static const std::array<NibbleTable, LargeJumps> tables = [] {
         std::array<NibbleTable, LargeJumps> made{};
-        BitMatrix power = OneStep();
+        BitMatrix power = oneStep();
         for (int doubling = 0; doubling < 4; ++doubling) {
-            power = Compose(power, power);
+            power = compose(power, power);
         }
         for (auto& table : made) {
-            table = ToNibbles(power);
-            power = Compose(power, power);
+            table = toNibbles(power);
+            power = compose(power, power);
         }
         return made;
     }();
@@ -97,18 +97,18 @@ const std::array<NibbleTable, LargeJumps>& LargeJumpTables() {
 // Below this many steps stepping is quicker than a table.
 constexpr std::uint32_t StepsWorthATable = 3;
 
-std::uint64_t Jump(std::uint64_t state, std::uint32_t steps) {
+std::uint64_t jump(std::uint64_t state, std::uint32_t steps) {
     const std::uint32_t small = steps % SmallJumps;
     if (small < StepsWorthATable) {
         for (std::uint32_t i = 0; i < small; ++i) {
-            state = NoiseSource::Step(state);
+            state = NoiseSource::step(state);
         }
     } else {
-        state = Apply(SmallJumpTables[small], state);
+        state = apply(SmallJumpTables[small], state);
     }
     for (std::uint32_t large = steps / SmallJumps, k = 0; large != 0; large >>= 1, ++k) {
         if ((large & 1u) != 0) {
-            state = Apply(LargeJumpTables()[k], state);
+            state = apply(largeJumpTables()[k], state);
         }
     }
     return state;
@@ -116,22 +116,22 @@ std::uint64_t Jump(std::uint64_t state, std::uint32_t steps) {
 
 } // namespace
 
-void NoiseSource::CatchUp() {
-    State = Jump(State, Pending);
+void NoiseSource::catchUp() {
+    State = jump(State, Pending);
     Pending = 0;
 }
 
-std::uint64_t NoiseSource::CaughtUp() const {
-    return Jump(State, Pending);
+std::uint64_t NoiseSource::caughtUp() const {
+    return jump(State, Pending);
 }
 
-std::uint16_t NoiseSource::SkipFar(std::uint32_t count) {
-    CatchUp();
+std::uint16_t NoiseSource::skipFar(std::uint32_t count) {
+    catchUp();
     if (count > MaxPending) {
-        State = Jump(State, count);
-        return TopBit(State);
+        State = jump(State, count);
+        return topBit(State);
     }
-    return SkipBits(count);
+    return skipBits(count);
 }
 
 } // namespace kvadron

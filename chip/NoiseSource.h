@@ -18,31 +18,31 @@ class NoiseSource {
 public:
     static constexpr std::uint64_t Seed = 0x9E3779B97F4A7C15u;
 
-    void Reseed() {
+    void reseed() {
         State = Seed;
         Pending = 0;
     }
 
     // One uniformly distributed bit, 0 or 1 (the top bit, the best mixed one).
-    std::uint16_t NextBit() {
+    std::uint16_t nextBit() {
         if (Pending != 0) [[unlikely]] {
-            CatchUp();
+            catchUp();
         }
-        State = Step(State);
-        return TopBit(State);
+        State = step(State);
+        return topBit(State);
     }
 
     // The same as `count` calls of NextBit (count > 0), giving the last of their bits.
-    std::uint16_t SkipBits(std::uint32_t count) {
+    std::uint16_t skipBits(std::uint32_t count) {
         if (count > MaxPending - Pending) [[unlikely]] {
-            return SkipFar(count);
+            return skipFar(count);
         }
         Pending += count;
-        return Parity(TopBitMasks[Pending] & State);
+        return parity(TopBitMasks[Pending] & State);
     }
 
     // One step of the generator.
-    static constexpr std::uint64_t Step(std::uint64_t state) {
+    static constexpr std::uint64_t step(std::uint64_t state) {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
@@ -51,7 +51,7 @@ public:
 
     // Equal when both give the same bits from here on, skipped steps taken or not.
     friend bool operator==(const NoiseSource& a, const NoiseSource& b) {
-        return a.CaughtUp() == b.CaughtUp();
+        return a.caughtUp() == b.caughtUp();
     }
 
 private:
@@ -74,10 +74,10 @@ private:
         return masks;
     }();
 
-    static std::uint16_t TopBit(std::uint64_t state) {
+    static std::uint16_t topBit(std::uint64_t state) {
         return static_cast<std::uint16_t>(state >> 63);
     }
-    static std::uint16_t Parity(std::uint64_t bits) {
+    static std::uint16_t parity(std::uint64_t bits) {
         bits ^= bits >> 32;
         bits ^= bits >> 16;
         bits ^= bits >> 8;
@@ -86,10 +86,10 @@ private:
     }
 
     // Takes the pending steps.
-    void CatchUp();
-    std::uint64_t CaughtUp() const;
+    void catchUp();
+    std::uint64_t caughtUp() const;
     // SkipBits for a count that does not fit among the pending steps.
-    std::uint16_t SkipFar(std::uint32_t count);
+    std::uint16_t skipFar(std::uint32_t count);
 
     std::uint64_t State = Seed;
     std::uint32_t Pending = 0; // steps drawn but not yet taken by State

@@ -26,7 +26,7 @@ inline constexpr std::uint32_t SampleSumLimit = 1u << 24;
 
 } // namespace sample_average
 
-inline std::int32_t AverageOverTicks(std::uint32_t sum, std::uint8_t ticks) {
+inline std::int32_t averageOverTicks(std::uint32_t sum, std::uint8_t ticks) {
     using namespace sample_average;
     // Large sums (negative ones included) take the division; so does a count of 0, which the
     // writers never pass, so that it fails the same way as in the tick writer.

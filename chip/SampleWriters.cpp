@@ -6,31 +6,31 @@
 namespace kvadron {
 
 void WriteOvsStereo16(ChipState& chip) {
-    WriteBySpans<true, 16>(chip);
+    writeBySpans<true, 16>(chip);
 }
 void WriteOvsStereo8(ChipState& chip) {
-    WriteBySpans<true, 8>(chip);
+    writeBySpans<true, 8>(chip);
 }
 void WriteOvsMono16(ChipState& chip) {
-    WriteBySpans<false, 16>(chip);
+    writeBySpans<false, 16>(chip);
 }
 void WriteOvsMono8(ChipState& chip) {
-    WriteBySpans<false, 8>(chip);
+    writeBySpans<false, 8>(chip);
 }
 void WriteStereo16(ChipState& chip) {
-    WriteTickByTick<false, true, 16>(chip);
+    writeTickByTick<false, true, 16>(chip);
 }
 void WriteStereo8(ChipState& chip) {
-    WriteTickByTick<false, true, 8>(chip);
+    writeTickByTick<false, true, 8>(chip);
 }
 void WriteMono16(ChipState& chip) {
-    WriteTickByTick<false, false, 16>(chip);
+    writeTickByTick<false, false, 16>(chip);
 }
 void WriteMono8(ChipState& chip) {
-    WriteTickByTick<false, false, 8>(chip);
+    writeTickByTick<false, false, 8>(chip);
 }
 
-SampleWriter SelectWriter(std::uint8_t oversampling, bool stereo, std::uint8_t bitsPerSample,
+SampleWriter selectWriter(std::uint8_t oversampling, bool stereo, std::uint8_t bitsPerSample,
                           WriterPath path) {
     const bool eightBit = bitsPerSample == 8;
     if (oversampling == 0) {
@@ -41,9 +41,9 @@ SampleWriter SelectWriter(std::uint8_t oversampling, bool stereo, std::uint8_t b
     }
     if (path == WriterPath::TickByTick) {
         if (stereo) {
-            return eightBit ? WriteTickByTick<true, true, 8> : WriteTickByTick<true, true, 16>;
+            return eightBit ? writeTickByTick<true, true, 8> : writeTickByTick<true, true, 16>;
         }
-        return eightBit ? WriteTickByTick<true, false, 8> : WriteTickByTick<true, false, 16>;
+        return eightBit ? writeTickByTick<true, false, 8> : writeTickByTick<true, false, 16>;
     }
     if (stereo) {
         return eightBit ? WriteOvsStereo8 : WriteOvsStereo16;

@@ -27,7 +27,7 @@ void WriteMono8(ChipState& chip);
 // every tick. The writers without oversampling are the same in both.
 enum class WriterPath : std::uint8_t { Spans, TickByTick };
 
-SampleWriter SelectWriter(std::uint8_t oversampling, bool stereo, std::uint8_t bitsPerSample,
+SampleWriter selectWriter(std::uint8_t oversampling, bool stereo, std::uint8_t bitsPerSample,
                           WriterPath path = WriterPath::Spans);
 
 } // namespace kvadron

@@ -13,7 +13,7 @@ namespace kvadron {
 namespace {
 
 // Ticks from now to the tick on which a tone channel toggles (that tick counted).
-inline std::uint32_t TicksToToggle(std::uint32_t count, std::uint32_t period) {
+inline std::uint32_t ticksToToggle(std::uint32_t count, std::uint32_t period) {
     if (period == 0) {
         return 1;
     }
@@ -24,7 +24,7 @@ inline std::uint32_t TicksToToggle(std::uint32_t count, std::uint32_t period) {
 }
 
 // Ticks to the next noise bit: the count must be even and at least twice R6.
-inline std::uint32_t TicksToNoiseBit(std::uint32_t count, std::uint32_t twiceR6) {
+inline std::uint32_t ticksToNoiseBit(std::uint32_t count, std::uint32_t twiceR6) {
     std::uint32_t target = std::max(count + 1, twiceR6);
     target += target & 1;
     if (target <= 0xFFFFu) {
@@ -34,7 +34,7 @@ inline std::uint32_t TicksToNoiseBit(std::uint32_t count, std::uint32_t twiceR6)
 }
 
 // Ticks to the tick that steps the envelope: the one that finds the count at 0.
-inline std::uint32_t TicksToEnvStep(std::uint32_t count, std::uint32_t period) {
+inline std::uint32_t ticksToEnvStep(std::uint32_t count, std::uint32_t period) {
     if (count == 0) {
         return 1;
     }
@@ -42,7 +42,7 @@ inline std::uint32_t TicksToEnvStep(std::uint32_t count, std::uint32_t period) {
 }
 
 // Ticks to the tick that completes the pending output sample (TickCount is a byte).
-inline std::uint32_t TicksToSample(std::uint8_t tickCount, std::uint32_t sampleWhole) {
+inline std::uint32_t ticksToSample(std::uint8_t tickCount, std::uint32_t sampleWhole) {
     if (sampleWhole > 0xFFu) {
         return 0xFFFFFFFFu; // a byte never gets there: only the end of the run stops it
     }
@@ -66,24 +66,24 @@ struct EventTrain {
     std::uint64_t Origin; // the first event of the call, from which the counter restarts
     std::uint32_t Every;
 
-    void Start(std::uint32_t first, std::uint32_t every, bool live) {
+    void start(std::uint32_t first, std::uint32_t every, bool live) {
         First = first;
         Origin = first;
         Every = every;
         Next = live ? first : Never;
     }
-    bool Live() const { return Next != Never; }
-    void Silence() { Next = Never; }
+    bool live() const { return Next != Never; }
+    void silence() { Next = Never; }
     // A live train that can no longer be heard: the events from its next one on are counted
     // when it is heard again or when the call ends.
-    void Rest() {
+    void rest() {
         First = Next;
         Next = Never;
     }
     // Events on the ticks up to `now`, the ones handled while live included. A call spans
     // fewer than 2^32 ticks; most silent trains see at most one event in it, and the noise
     // that runs fastest has a power of two for a period: for those the division is skipped.
-    std::uint32_t CountUpTo(std::uint64_t now) const {
+    std::uint32_t countUpTo(std::uint64_t now) const {
         if (now < First) {
             return 0;
         }
@@ -96,8 +96,8 @@ struct EventTrain {
     }
     // For a silent train at the end of the call: sets Next to its first event after tick `now`
     // and gives the number of events up to `now`.
-    std::uint32_t CatchUp(std::uint64_t now) {
-        const std::uint32_t passed = CountUpTo(now);
+    std::uint32_t catchUp(std::uint64_t now) {
+        const std::uint32_t passed = countUpTo(now);
         Next = First + std::uint64_t{passed} * Every;
         return passed;
     }
@@ -123,190 +123,190 @@ struct EventTrain {
 // the compiler can keep that state in registers instead of memory.
 template <bool Stereo, unsigned Bits> class SpanWriter {
 public:
-    explicit SpanWriter(ChipState& target) : chip(target) {}
+    explicit SpanWriter(ChipState& target) : Chip(target) {}
 
-    void Run() {
-        Load();
-        if (writeCount == 0 && TicksCostLessThanSpans()) [[unlikely]] {
-            WriteTickByTick<true, Stereo, Bits>(chip);
+    void run() {
+        load();
+        if (WriteCount == 0 && ticksCostLessThanSpans()) [[unlikely]] {
+            writeTickByTick<true, Stereo, Bits>(Chip);
             return;
         }
         for (;;) {
             // The ticks before the next event mix the current state.
-            const std::uint64_t until = std::min(eventAt - 1, stopAt);
-            if (sampleAt <= until && EmitSamplesThrough(until)) {
+            const std::uint64_t until = std::min(EventAt - 1, StopAt);
+            if (SampleAt <= until && emitSamplesThrough(until)) {
                 return;
             }
-            AddTicks(until - now);
-            if (now == stopAt) {
-                ApplyLevelWrites();
-                if (now == frameAt) {
+            addTicks(until - Now);
+            if (Now == StopAt) {
+                applyLevelWrites();
+                if (Now == FrameAt) {
                     break;
                 }
                 continue;
             }
-            ApplyEvents(); // the generators change first, then the event tick mixes them
+            applyEvents(); // the generators change first, then the event tick mixes them
         }
-        WriteBack();
-        FinishRun(chip);
+        writeBack();
+        finishRun(Chip);
     }
 
 private:
-    [[gnu::always_inline]] void Load() {
-        LoadGenerators();
-        FindNextEvent();
+    [[gnu::always_inline]] void load() {
+        loadGenerators();
+        findNextEvent();
         if constexpr (!Stereo) {
-            rightMixes = {};
+            RightMixes = {};
         }
-        BuildMixes();
-        SelectMix();
+        buildMixes();
+        selectMix();
 
-        frameEnd = Whole32(chip.FrameLen);
-        framePosAtStart = chip.FramePos;
-        frameAt = framePosAtStart < frameEnd ? frameEnd - framePosAtStart : 1;
-        writeCount = chip.LevelWriteCount;
-        writeIndex = 0;
-        stopAt = NextStop();
-        leftSum = static_cast<std::uint32_t>(chip.LeftSum);
-        rightSum = static_cast<std::uint32_t>(chip.RightSum);
-        sampleStart = std::uint64_t{0} - chip.TickCount; // TickCount ticks before the call
-        sampleTicks = chip.SampleTicks;
-        tickStep = chip.TickStep;
-        steadySampleStep = tickStep >= 0x10000u && tickStep <= 0xFF0000u;
-        out = static_cast<SampleValue<Bits>*>(chip.OutPtr) + chip.OutCount;
-        outEnd = static_cast<SampleValue<Bits>*>(chip.OutPtr) + chip.OutCapacity;
-        sampleAt = SampleDue(now, TicksToSample(chip.TickCount, Whole16(sampleTicks)));
+        FrameEnd = whole32(Chip.FrameLen);
+        FramePosAtStart = Chip.FramePos;
+        FrameAt = FramePosAtStart < FrameEnd ? FrameEnd - FramePosAtStart : 1;
+        WriteCount = Chip.LevelWriteCount;
+        WriteIndex = 0;
+        StopAt = nextStop();
+        LeftSum = static_cast<std::uint32_t>(Chip.LeftSum);
+        RightSum = static_cast<std::uint32_t>(Chip.RightSum);
+        SampleStart = std::uint64_t{0} - Chip.TickCount; // TickCount ticks before the call
+        SampleTicks = Chip.SampleTicks;
+        TickStep = Chip.TickStep;
+        SteadySampleStep = TickStep >= 0x10000u && TickStep <= 0xFF0000u;
+        Out = static_cast<SampleValue<Bits>*>(Chip.OutPtr) + Chip.OutCount;
+        OutEnd = static_cast<SampleValue<Bits>*>(Chip.OutPtr) + Chip.OutCapacity;
+        SampleAt = sampleDue(Now, ticksToSample(Chip.TickCount, whole16(SampleTicks)));
     }
 
     // Where the loop next stops for level writes or the end of the run. The writes count
     // their ticks from the start of the run, which is where they come.
-    std::uint64_t NextStop() const {
-        return writeIndex < writeCount
-                   ? std::min<std::uint64_t>(chip.LevelWrites[writeIndex].AfterTick, frameAt)
-                   : frameAt;
+    std::uint64_t nextStop() const {
+        return WriteIndex < WriteCount
+                   ? std::min<std::uint64_t>(Chip.LevelWrites[WriteIndex].AfterTick, FrameAt)
+                   : FrameAt;
     }
 
     // The level writes due after the ticks so far: a channel that can now be heard has its
     // silent trains catch up and go live, as a new run would start them.
-    [[gnu::always_inline]] void ApplyLevelWrites() {
+    [[gnu::always_inline]] void applyLevelWrites() {
         bool wrote = false;
-        while (writeIndex < writeCount && chip.LevelWrites[writeIndex].AfterTick <= now) {
-            const LevelWrite write = chip.LevelWrites[writeIndex++];
+        while (WriteIndex < WriteCount && Chip.LevelWrites[WriteIndex].AfterTick <= Now) {
+            const LevelWrite write = Chip.LevelWrites[WriteIndex++];
             const int c = write.Channel;
-            chip.ChipRegs[LevelRegister(c)] = write.Value;
-            leftLevel[c] = static_cast<std::uint32_t>(chip.LeftLevels[c][chip.LevelIndex(c)]);
+            Chip.ChipRegs[levelRegister(c)] = write.Value;
+            LeftLevel[c] = static_cast<std::uint32_t>(Chip.LeftLevels[c][Chip.levelIndex(c)]);
             if constexpr (Stereo) {
-                rightLevel[c] = static_cast<std::uint32_t>(chip.RightLevels[c][chip.LevelIndex(c)]);
+                RightLevel[c] = static_cast<std::uint32_t>(Chip.RightLevels[c][Chip.levelIndex(c)]);
             }
             wrote = true;
         }
-        stopAt = NextStop();
+        StopAt = nextStop();
         if (wrote) {
-            HearAgain();
-            BuildMixes();
-            FindNextEvent();
-            SelectMix();
+            hearAgain();
+            buildMixes();
+            findNextEvent();
+            selectMix();
         }
     }
 
     // After a level changed: the trains that can now be heard catch up and go live, those that
     // cannot any more rest, as a new run would start them.
-    [[gnu::always_inline]] void HearAgain() {
+    [[gnu::always_inline]] void hearAgain() {
         bool noiseHeard = false;
         for (int c = 0; c < ChipChannels; ++c) {
             const bool heard =
-                (followsEnvelope[c] && envelopeMoves) || leftLevel[c] != 0 || rightLevel[c] != 0;
-            noiseHeard = noiseHeard || (heard && chip.NoiseOn[c] != 0);
-            if (chip.ToneOn[c] == 0 || heard == tone[c].Live()) {
+                (FollowsEnvelope[c] && EnvelopeMoves) || LeftLevel[c] != 0 || RightLevel[c] != 0;
+            noiseHeard = noiseHeard || (heard && Chip.NoiseOn[c] != 0);
+            if (Chip.ToneOn[c] == 0 || heard == Tone[c].live()) {
                 continue;
             }
             if (heard) {
-                toneBits ^= (tone[c].CatchUp(now) & 1u) << c;
+                ToneBits ^= (Tone[c].catchUp(Now) & 1u) << c;
             } else {
-                tone[c].Rest();
+                Tone[c].rest();
             }
         }
-        if (noiseHeard == noise.Live()) {
+        if (noiseHeard == Noise.live()) {
             return;
         }
         if (noiseHeard) {
-            if (const std::uint32_t draws = noise.CatchUp(now); draws != 0) {
-                noiseOut = noiseSource.SkipBits(draws);
+            if (const std::uint32_t draws = Noise.catchUp(Now); draws != 0) {
+                NoiseOut = NoiseBits.skipBits(draws);
             }
         } else {
-            noise.Rest();
+            Noise.rest();
         }
     }
 
     // Trains, gates and levels from the registers and counters; a train is live only when its
     // events can change what is heard.
-    [[gnu::always_inline]] void LoadGenerators() {
+    [[gnu::always_inline]] void loadGenerators() {
         const bool anyFollower =
-            chip.FixedVol[0] == 0 || chip.FixedVol[1] == 0 || chip.FixedVol[2] == 0;
+            Chip.FixedVol[0] == 0 || Chip.FixedVol[1] == 0 || Chip.FixedVol[2] == 0;
         // Only followers care whether it holds; for the others a held envelope just takes one
         // step at the end that changes nothing.
-        envelopeMoves = !anyFollower || !EnvelopeHolds(chip);
+        EnvelopeMoves = !anyFollower || !envelopeHolds(Chip);
         bool noiseHeard = false;
-        toneBits = 0;
-        toneOpenBits = 0;
-        noiseOpenBits = 0;
+        ToneBits = 0;
+        ToneOpenBits = 0;
+        NoiseOpenBits = 0;
         for (int c = 0; c < ChipChannels; ++c) {
-            toneBits |= std::uint32_t{chip.ToneOut[c]} << c;
-            toneOpenBits |= (chip.ToneOn[c] ? 0u : 1u) << c;
-            noiseOpenBits |= (chip.NoiseOn[c] ? 0u : 1u) << c;
-            followsEnvelope[c] = chip.FixedVol[c] == 0;
-            leftLevel[c] = static_cast<std::uint32_t>(chip.LeftLevels[c][chip.LevelIndex(c)]);
-            rightLevel[c] =
-                Stereo ? static_cast<std::uint32_t>(chip.RightLevels[c][chip.LevelIndex(c)]) : 0;
+            ToneBits |= std::uint32_t{Chip.ToneOut[c]} << c;
+            ToneOpenBits |= (Chip.ToneOn[c] ? 0u : 1u) << c;
+            NoiseOpenBits |= (Chip.NoiseOn[c] ? 0u : 1u) << c;
+            FollowsEnvelope[c] = Chip.FixedVol[c] == 0;
+            LeftLevel[c] = static_cast<std::uint32_t>(Chip.LeftLevels[c][Chip.levelIndex(c)]);
+            RightLevel[c] =
+                Stereo ? static_cast<std::uint32_t>(Chip.RightLevels[c][Chip.levelIndex(c)]) : 0;
             const bool heard =
-                (followsEnvelope[c] && envelopeMoves) || leftLevel[c] != 0 || rightLevel[c] != 0;
-            tone[c].Start(TicksToToggle(Whole16(chip.ToneCount[c]), chip.TonePeriod(c)),
-                          chip.ToneTicks(c), heard && chip.ToneOn[c] != 0);
-            noiseHeard = noiseHeard || (heard && chip.NoiseOn[c] != 0);
+                (FollowsEnvelope[c] && EnvelopeMoves) || LeftLevel[c] != 0 || RightLevel[c] != 0;
+            Tone[c].start(ticksToToggle(whole16(Chip.ToneCount[c]), Chip.tonePeriod(c)),
+                          Chip.toneTicks(c), heard && Chip.ToneOn[c] != 0);
+            noiseHeard = noiseHeard || (heard && Chip.NoiseOn[c] != 0);
         }
-        noise.Start(TicksToNoiseBit(Whole16(chip.NoiseCount), chip.NoiseDrawCount()),
-                    chip.NoiseTicks(), noiseHeard);
-        noiseOut = chip.NoiseOut;
-        noiseSource = chip.Noise;
-        envPeriod = chip.EnvPeriod();
-        envStart = Whole32(chip.EnvCount);
-        envelope.Start(TicksToEnvStep(envStart, envPeriod), chip.EnvTicks(),
-                       envelopeMoves && anyFollower);
-        envelopeDeferred = envelopeMoves && !anyFollower;
+        Noise.start(ticksToNoiseBit(whole16(Chip.NoiseCount), Chip.noiseDrawCount()),
+                    Chip.noiseTicks(), noiseHeard);
+        NoiseOut = Chip.NoiseOut;
+        NoiseBits = Chip.Noise;
+        EnvPeriod = Chip.envPeriod();
+        EnvStart = whole32(Chip.EnvCount);
+        Envelope.start(ticksToEnvStep(EnvStart, EnvPeriod), Chip.envTicks(),
+                       EnvelopeMoves && anyFollower);
+        EnvelopeDeferred = EnvelopeMoves && !anyFollower;
     }
 
     // The tick on which a sample that takes `ticks` from tick `from` on is due; Never when a
     // sample is longer than its byte of tick count can hold.
-    static std::uint64_t SampleDue(std::uint64_t from, std::uint32_t ticks) {
+    static std::uint64_t sampleDue(std::uint64_t from, std::uint32_t ticks) {
         return ticks == 0xFFFFFFFFu ? Never : from + ticks;
     }
 
     // Events on every tick leave no span to jump over. One tone toggling on every tick (a period
     // of 0 or 1) is still cheaper as events than as whole ticks; two such tones, or an envelope
     // that steps on every tick (each step rebuilds the mixes), are not.
-    bool TicksCostLessThanSpans() const {
+    bool ticksCostLessThanSpans() const {
         int everyTick = 0;
-        for (const EventTrain& train : tone) {
-            everyTick += train.Live() && train.Every == 1 ? 1 : 0;
+        for (const EventTrain& train : Tone) {
+            everyTick += train.live() && train.Every == 1 ? 1 : 0;
         }
-        return everyTick >= 2 || (envelope.Live() && envelope.Every == 1);
+        return everyTick >= 2 || (Envelope.live() && Envelope.Every == 1);
     }
 
     // The noise, the most frequent event where it is heard, is kept apart from the others, so
     // that a tick on which it alone changes costs little.
-    [[gnu::always_inline]] void FindNextEvent() {
-        otherEventAt = std::min({tone[0].Next, tone[1].Next, tone[2].Next, envelope.Next});
-        eventAt = std::min(noise.Next, otherEventAt);
+    [[gnu::always_inline]] void findNextEvent() {
+        OtherEventAt = std::min({Tone[0].Next, Tone[1].Next, Tone[2].Next, Envelope.Next});
+        EventAt = std::min(Noise.Next, OtherEventAt);
     }
 
     // The mix of every combination of open gates (bit c = channel c), for the current levels.
-    [[gnu::always_inline]] void BuildMixes() {
-        BuildMixes(leftMixes, leftLevel);
+    [[gnu::always_inline]] void buildMixes() {
+        buildMixes(LeftMixes, LeftLevel);
         if constexpr (Stereo) {
-            BuildMixes(rightMixes, rightLevel);
+            buildMixes(RightMixes, RightLevel);
         }
     }
-    static void BuildMixes(std::array<std::uint32_t, 8>& mixes, const std::uint32_t* level) {
+    static void buildMixes(std::array<std::uint32_t, 8>& mixes, const std::uint32_t* level) {
         mixes[0] = 0;
         mixes[1] = level[0];
         mixes[2] = level[1];
@@ -319,109 +319,109 @@ private:
 
     // A channel is open when its tone gate and its noise gate both are (a disabled one is).
     // The mixes for either noise bit are ready, so that a new bit only picks one.
-    [[gnu::always_inline]] void SelectMix() {
-        const std::uint32_t toneGates = toneBits | toneOpenBits;
-        leftMixByNoise = {leftMixes[toneGates & noiseOpenBits], leftMixes[toneGates]};
-        rightMixByNoise = {rightMixes[toneGates & noiseOpenBits], rightMixes[toneGates]};
-        PickNoiseMix();
+    [[gnu::always_inline]] void selectMix() {
+        const std::uint32_t toneGates = ToneBits | ToneOpenBits;
+        LeftMixByNoise = {LeftMixes[toneGates & NoiseOpenBits], LeftMixes[toneGates]};
+        RightMixByNoise = {RightMixes[toneGates & NoiseOpenBits], RightMixes[toneGates]};
+        pickNoiseMix();
     }
-    [[gnu::always_inline]] void PickNoiseMix() {
-        const std::size_t bit = noiseOut != 0 ? 1 : 0;
-        leftMix = leftMixByNoise[bit];
-        rightMix = rightMixByNoise[bit];
+    [[gnu::always_inline]] void pickNoiseMix() {
+        const std::size_t bit = NoiseOut != 0 ? 1 : 0;
+        LeftMix = LeftMixByNoise[bit];
+        RightMix = RightMixByNoise[bit];
     }
-    [[gnu::always_inline]] void DrawNoise() {
-        noiseOut = noiseSource.NextBit();
-        noise.Next += noise.Every;
+    [[gnu::always_inline]] void drawNoise() {
+        NoiseOut = NoiseBits.nextBit();
+        Noise.Next += Noise.Every;
     }
 
-    [[gnu::always_inline]] void AddTicks(std::uint64_t ticks) {
+    [[gnu::always_inline]] void addTicks(std::uint64_t ticks) {
         const auto span = static_cast<std::uint32_t>(ticks);
-        leftSum += span * leftMix;
-        rightSum += span * rightMix;
-        now += ticks;
+        LeftSum += span * LeftMix;
+        RightSum += span * RightMix;
+        Now += ticks;
     }
 
     // The live generators whose event falls on the next tick change; the mix follows.
-    [[gnu::always_inline]] void ApplyEvents() {
-        const std::uint64_t at = eventAt;
-        if (at < otherEventAt) { // a new noise bit alone
-            DrawNoise();
-            eventAt = std::min(noise.Next, otherEventAt);
-            PickNoiseMix();
+    [[gnu::always_inline]] void applyEvents() {
+        const std::uint64_t at = EventAt;
+        if (at < OtherEventAt) { // a new noise bit alone
+            drawNoise();
+            EventAt = std::min(Noise.Next, OtherEventAt);
+            pickNoiseMix();
             return;
         }
         for (int c = 0; c < ChipChannels; ++c) {
-            if (tone[c].Next == at) {
-                toneBits ^= 1u << c;
-                tone[c].Next += tone[c].Every;
+            if (Tone[c].Next == at) {
+                ToneBits ^= 1u << c;
+                Tone[c].Next += Tone[c].Every;
             }
         }
-        if (noise.Next == at) {
-            DrawNoise();
+        if (Noise.Next == at) {
+            drawNoise();
         }
-        if (envelope.Next == at) {
-            StepEnvelope();
+        if (Envelope.Next == at) {
+            stepEnvelope();
         }
-        FindNextEvent();
-        SelectMix();
+        findNextEvent();
+        selectMix();
     }
 
-    [[gnu::always_inline]] void StepEnvelope() {
-        const bool moved = chip.StepEnvelope();
-        envelope.Next += envelope.Every;
+    [[gnu::always_inline]] void stepEnvelope() {
+        const bool moved = Chip.stepEnvelope();
+        Envelope.Next += Envelope.Every;
         if (!moved) {
-            envelope.Silence(); // holding from now on: the rest are counted at the end
+            Envelope.silence(); // holding from now on: the rest are counted at the end
             return;
         }
-        const int step = chip.EnvPos & 31;
+        const int step = Chip.EnvPos & 31;
         for (int c = 0; c < ChipChannels; ++c) {
-            if (followsEnvelope[c]) {
-                leftLevel[c] = static_cast<std::uint32_t>(chip.LeftLevels[c][step]);
+            if (FollowsEnvelope[c]) {
+                LeftLevel[c] = static_cast<std::uint32_t>(Chip.LeftLevels[c][step]);
                 if constexpr (Stereo) {
-                    rightLevel[c] = static_cast<std::uint32_t>(chip.RightLevels[c][step]);
+                    RightLevel[c] = static_cast<std::uint32_t>(Chip.RightLevels[c][step]);
                 }
             }
         }
-        BuildMixes();
+        buildMixes();
     }
 
     // The ticks of the pending sample as a byte counts them, kept as its start so that the
     // spans need not count them.
-    std::uint8_t TickCount() const { return static_cast<std::uint8_t>(now - sampleStart); }
+    std::uint8_t TickCount() const { return static_cast<std::uint8_t>(Now - SampleStart); }
 
     // Emits the completed sample; true when the buffer is now full and the writer must return.
-    [[gnu::always_inline]] bool EmitSample() {
+    [[gnu::always_inline]] bool emitSample() {
         const std::uint8_t tickCount = TickCount();
-        sampleTicks = NextSampleTicks(sampleTicks, tickStep, tickCount);
-        *out++ = ToSample<Bits>(AverageOverTicks(leftSum, tickCount));
+        SampleTicks = nextSampleTicks(SampleTicks, TickStep, tickCount);
+        *Out++ = toSample<Bits>(averageOverTicks(LeftSum, tickCount));
         if constexpr (Stereo) {
-            *out++ = ToSample<Bits>(AverageOverTicks(rightSum, tickCount));
+            *Out++ = toSample<Bits>(averageOverTicks(RightSum, tickCount));
         }
-        leftSum = 0;
-        rightSum = 0;
-        sampleStart = now;
-        sampleAt = SampleDue(now, TicksToSample(0, Whole16(sampleTicks)));
-        return BufferFull();
+        LeftSum = 0;
+        RightSum = 0;
+        SampleStart = Now;
+        SampleAt = sampleDue(Now, ticksToSample(0, whole16(SampleTicks)));
+        return bufferFull();
     }
 
     // Emits the samples that end by tick `until`, before which the mix does not change; true
     // when the buffer is now full and the writer must return.
-    [[gnu::always_inline]] bool EmitSamplesThrough(std::uint64_t until) {
-        AddTicks(sampleAt - now);
-        if (EmitSample()) {
+    [[gnu::always_inline]] bool emitSamplesThrough(std::uint64_t until) {
+        addTicks(SampleAt - Now);
+        if (emitSample()) {
             return true;
         }
         // Whole samples of a constant mix: their average is the mix itself, and the sums and
         // the tick count stay at 0 from one to the next. The engine's rates always allow it;
         // any other step takes the general way.
-        if (leftMix < ConstantMixLimit && rightMix < ConstantMixLimit && steadySampleStep &&
-            Whole16(sampleTicks) != 0) {
-            return EmitSteadySamplesThrough(until);
+        if (LeftMix < ConstantMixLimit && RightMix < ConstantMixLimit && SteadySampleStep &&
+            whole16(SampleTicks) != 0) {
+            return emitSteadySamplesThrough(until);
         }
-        while (sampleAt <= until) {
-            AddTicks(sampleAt - now);
-            if (EmitSample()) {
+        while (SampleAt <= until) {
+            addTicks(SampleAt - Now);
+            if (emitSample()) {
                 return true;
             }
         }
@@ -432,15 +432,15 @@ private:
     // sample then takes all the whole ticks of its boundary, and NextSampleTicks and
     // TicksToSample come down to keeping the fraction and adding the step. The loop works on
     // locals: the members live in memory, and a store of a sample may alias them besides.
-    [[gnu::always_inline]] bool EmitSteadySamplesThrough(std::uint64_t until) {
-        const SampleValue<Bits> left = ToSample<Bits>(static_cast<std::int32_t>(leftMix));
-        const SampleValue<Bits> right = ToSample<Bits>(static_cast<std::int32_t>(rightMix));
-        const std::uint32_t step = tickStep;
-        SampleValue<Bits>* const end = outEnd;
-        SampleValue<Bits>* next = out;
-        std::uint64_t at = sampleAt;
-        std::uint64_t last = now;
-        std::uint32_t boundary = sampleTicks;
+    [[gnu::always_inline]] bool emitSteadySamplesThrough(std::uint64_t until) {
+        const SampleValue<Bits> left = toSample<Bits>(static_cast<std::int32_t>(LeftMix));
+        const SampleValue<Bits> right = toSample<Bits>(static_cast<std::int32_t>(RightMix));
+        const std::uint32_t step = TickStep;
+        SampleValue<Bits>* const end = OutEnd;
+        SampleValue<Bits>* next = Out;
+        std::uint64_t at = SampleAt;
+        std::uint64_t last = Now;
+        std::uint32_t boundary = SampleTicks;
         bool filled = false;
         while (at <= until) {
             last = at;
@@ -449,154 +449,154 @@ private:
             if constexpr (Stereo) {
                 *next++ = right;
             }
-            at = last + Whole16(boundary);
+            at = last + whole16(boundary);
             if (next >= end) {
                 filled = true;
                 break;
             }
         }
-        out = next;
-        now = last;
-        sampleStart = last;
-        sampleAt = at;
-        sampleTicks = boundary;
-        return filled && BufferFull();
+        Out = next;
+        Now = last;
+        SampleStart = last;
+        SampleAt = at;
+        SampleTicks = boundary;
+        return filled && bufferFull();
     }
 
     // After each output sample: when the buffer is full, hands the state back to the chip and
     // notes whether the run is unfinished.
-    [[gnu::always_inline]] bool BufferFull() {
-        if (out < outEnd) {
+    [[gnu::always_inline]] bool bufferFull() {
+        if (Out < OutEnd) {
             return false;
         }
-        WriteBack();
-        StopAtFullBuffer(chip, frameEnd);
+        writeBack();
+        stopAtFullBuffer(Chip, FrameEnd);
         return true;
     }
 
     // Turns the trains back into counters as ChipTick leaves them, and catches up on the
     // events of the silent trains.
-    [[gnu::always_inline]] void WriteBack() {
+    [[gnu::always_inline]] void writeBack() {
         for (int c = 0; c < ChipChannels; ++c) {
-            if (!tone[c].Live()) {
-                toneBits ^= (tone[c].CatchUp(now) & 1u) << c;
+            if (!Tone[c].live()) {
+                ToneBits ^= (Tone[c].catchUp(Now) & 1u) << c;
             }
             const std::uint32_t whole =
-                now >= tone[c].Origin
-                    ? static_cast<std::uint32_t>(tone[c].Every - (tone[c].Next - now))
-                    : static_cast<std::uint16_t>(Whole16(chip.ToneCount[c]) + now);
-            chip.ToneCount[c] = WithWhole16(chip.ToneCount[c], whole);
-            chip.ToneOut[c] = static_cast<std::uint8_t>(toneBits >> c & 1);
+                Now >= Tone[c].Origin
+                    ? static_cast<std::uint32_t>(Tone[c].Every - (Tone[c].Next - Now))
+                    : static_cast<std::uint16_t>(whole16(Chip.ToneCount[c]) + Now);
+            Chip.ToneCount[c] = withWhole16(Chip.ToneCount[c], whole);
+            Chip.ToneOut[c] = static_cast<std::uint8_t>(ToneBits >> c & 1);
         }
-        if (!noise.Live()) {
+        if (!Noise.live()) {
             // One draw per noise period, as ChipTick does: the bits heard later stay the same.
-            if (const std::uint32_t draws = noise.CatchUp(now); draws != 0) {
-                noiseOut = noiseSource.SkipBits(draws);
+            if (const std::uint32_t draws = Noise.catchUp(Now); draws != 0) {
+                NoiseOut = NoiseBits.skipBits(draws);
             }
         }
         const std::uint32_t noiseWhole =
-            now >= noise.Origin ? static_cast<std::uint32_t>(noise.Every - (noise.Next - now))
-                                : static_cast<std::uint16_t>(Whole16(chip.NoiseCount) + now);
-        chip.NoiseCount = WithWhole16(chip.NoiseCount, noiseWhole);
-        chip.NoiseOut = static_cast<std::uint16_t>(noiseOut);
-        chip.Noise = noiseSource;
-        if (!envelope.Live()) {
-            const std::uint32_t steps = envelope.CatchUp(now);
-            if (envelopeDeferred) {
-                CatchUpEnvelope(steps);
+            Now >= Noise.Origin ? static_cast<std::uint32_t>(Noise.Every - (Noise.Next - Now))
+                                : static_cast<std::uint16_t>(whole16(Chip.NoiseCount) + Now);
+        Chip.NoiseCount = withWhole16(Chip.NoiseCount, noiseWhole);
+        Chip.NoiseOut = static_cast<std::uint16_t>(NoiseOut);
+        Chip.Noise = NoiseBits;
+        if (!Envelope.live()) {
+            const std::uint32_t steps = Envelope.catchUp(Now);
+            if (EnvelopeDeferred) {
+                catchUpEnvelope(steps);
             }
         }
         std::uint64_t envWhole = 0;
-        if (now >= envelope.First) {
-            envWhole = envelope.Every + 1 - (envelope.Next - now);
-            if (envWhole == envelope.Every) {
+        if (Now >= Envelope.First) {
+            envWhole = Envelope.Every + 1 - (Envelope.Next - Now);
+            if (envWhole == Envelope.Every) {
                 envWhole = 0;
             }
         } else {
-            envWhole = envStart + now;
-            if (envWhole >= envPeriod) {
+            envWhole = EnvStart + Now;
+            if (envWhole >= EnvPeriod) {
                 envWhole = 0;
             }
         }
-        chip.EnvCount = WithWhole32(chip.EnvCount, envWhole);
-        chip.LeftSum = static_cast<std::int32_t>(leftSum);
-        chip.RightSum = static_cast<std::int32_t>(rightSum);
-        chip.TickCount = TickCount();
-        chip.SampleTicks = sampleTicks;
-        chip.FramePos = static_cast<std::uint32_t>(framePosAtStart + now);
-        chip.OutCount =
-            static_cast<std::uint16_t>(out - static_cast<SampleValue<Bits>*>(chip.OutPtr));
-        chip.LevelWriteCount = 0;
+        Chip.EnvCount = withWhole32(Chip.EnvCount, envWhole);
+        Chip.LeftSum = static_cast<std::int32_t>(LeftSum);
+        Chip.RightSum = static_cast<std::int32_t>(RightSum);
+        Chip.TickCount = TickCount();
+        Chip.SampleTicks = SampleTicks;
+        Chip.FramePos = static_cast<std::uint32_t>(FramePosAtStart + Now);
+        Chip.OutCount =
+            static_cast<std::uint16_t>(Out - static_cast<SampleValue<Bits>*>(Chip.OutPtr));
+        Chip.LevelWriteCount = 0;
     }
 
     // The steps of an envelope that no channel followed; once it holds, the rest change nothing.
-    [[gnu::always_inline]] void CatchUpEnvelope(std::uint32_t steps) {
-        for (; steps != 0 && chip.StepEnvelope(); --steps) {
+    [[gnu::always_inline]] void catchUpEnvelope(std::uint32_t steps) {
+        for (; steps != 0 && Chip.stepEnvelope(); --steps) {
         }
     }
 
-    ChipState& chip;
+    ChipState& Chip;
 
     // Load sets all of these before any use: the writer runs for every few dozen ticks.
     // Generators.
-    EventTrain tone[ChipChannels];
-    EventTrain noise;
-    EventTrain envelope;
-    bool envelopeDeferred; // moving but followed by no channel: steps at the end
-    bool envelopeMoves;    // as Load found it: no channel follows it, or it does not hold
-    std::uint32_t envPeriod;
-    std::uint32_t envStart;
+    EventTrain Tone[ChipChannels];
+    EventTrain Noise;
+    EventTrain Envelope;
+    bool EnvelopeDeferred; // moving but followed by no channel: steps at the end
+    bool EnvelopeMoves;    // as Load found it: no channel follows it, or it does not hold
+    std::uint32_t EnvPeriod;
+    std::uint32_t EnvStart;
     // Below this a mix times up to 255 ticks cannot overflow the signed sum.
     static constexpr std::uint32_t ConstantMixLimit = 1u << 23;
     // Bit c for channel c: its square wave, and its tone or noise disabled (that gate stays open).
-    std::uint32_t toneBits;
-    std::uint32_t toneOpenBits;
-    std::uint32_t noiseOpenBits;
-    std::uint32_t noiseOut;
-    NoiseSource noiseSource; // the chip's, in a register while the call runs
-    bool followsEnvelope[ChipChannels];
-    std::uint32_t leftLevel[ChipChannels];
-    std::uint32_t rightLevel[ChipChannels];
-    std::array<std::uint32_t, 8> leftMixes; // by open gates; the right ones stay 0 in mono
-    std::array<std::uint32_t, 8> rightMixes;
-    std::array<std::uint32_t, 2> leftMixByNoise; // by the noise bit
-    std::array<std::uint32_t, 2> rightMixByNoise;
-    std::uint32_t leftMix;
-    std::uint32_t rightMix;
-    std::uint64_t eventAt;
-    std::uint64_t otherEventAt; // the first event of a tone or the envelope
+    std::uint32_t ToneBits;
+    std::uint32_t ToneOpenBits;
+    std::uint32_t NoiseOpenBits;
+    std::uint32_t NoiseOut;
+    NoiseSource NoiseBits; // the chip's, in a register while the call runs
+    bool FollowsEnvelope[ChipChannels];
+    std::uint32_t LeftLevel[ChipChannels];
+    std::uint32_t RightLevel[ChipChannels];
+    std::array<std::uint32_t, 8> LeftMixes; // by open gates; the right ones stay 0 in mono
+    std::array<std::uint32_t, 8> RightMixes;
+    std::array<std::uint32_t, 2> LeftMixByNoise; // by the noise bit
+    std::array<std::uint32_t, 2> RightMixByNoise;
+    std::uint32_t LeftMix;
+    std::uint32_t RightMix;
+    std::uint64_t EventAt;
+    std::uint64_t OtherEventAt; // the first event of a tone or the envelope
 
     // Output accounting.
-    std::uint32_t frameEnd;
-    std::uint32_t framePosAtStart;
-    std::uint64_t frameAt;
-    std::uint64_t stopAt; // the end of the run or the next level write, whichever comes first
-    std::uint32_t writeCount;
-    std::uint32_t writeIndex;
-    std::uint64_t now = 0; // ticks produced by this call
-    std::uint64_t sampleAt;
-    std::uint32_t leftSum;
-    std::uint32_t rightSum;
-    std::uint64_t sampleStart; // the tick after which the pending sample began
-    std::uint32_t sampleTicks;
-    std::uint32_t tickStep; // the chip's, kept here: 8-bit stores may alias the chip
-    bool steadySampleStep;  // a sample boundary plus the step has 1 to 255 whole ticks
-    SampleValue<Bits>* out; // the next value goes here
-    SampleValue<Bits>* outEnd;
+    std::uint32_t FrameEnd;
+    std::uint32_t FramePosAtStart;
+    std::uint64_t FrameAt;
+    std::uint64_t StopAt; // the end of the run or the next level write, whichever comes first
+    std::uint32_t WriteCount;
+    std::uint32_t WriteIndex;
+    std::uint64_t Now = 0; // ticks produced by this call
+    std::uint64_t SampleAt;
+    std::uint32_t LeftSum;
+    std::uint32_t RightSum;
+    std::uint64_t SampleStart; // the tick after which the pending sample began
+    std::uint32_t SampleTicks;
+    std::uint32_t TickStep; // the chip's, kept here: 8-bit stores may alias the chip
+    bool SteadySampleStep;  // a sample boundary plus the step has 1 to 255 whole ticks
+    SampleValue<Bits>* Out; // the next value goes here
+    SampleValue<Bits>* OutEnd;
 };
 
 } // namespace
 
-template <bool Stereo, unsigned Bits> void WriteBySpans(ChipState& chip) {
-    if (AlreadyFull(chip)) {
+template <bool Stereo, unsigned Bits> void writeBySpans(ChipState& chip) {
+    if (alreadyFull(chip)) {
         return;
     }
-    SpanWriter<Stereo, Bits>(chip).Run();
+    SpanWriter<Stereo, Bits>(chip).run();
 }
 
-template void WriteBySpans<true, 16>(ChipState& chip);
-template void WriteBySpans<true, 8>(ChipState& chip);
-template void WriteBySpans<false, 16>(ChipState& chip);
-template void WriteBySpans<false, 8>(ChipState& chip);
+template void writeBySpans<true, 16>(ChipState& chip);
+template void writeBySpans<true, 8>(ChipState& chip);
+template void writeBySpans<false, 16>(ChipState& chip);
+template void writeBySpans<false, 8>(ChipState& chip);
 
 } // namespace kvadron

@@ -7,16 +7,16 @@ namespace kvadron {
 namespace {
 
 // After each output sample: true when the buffer is full and the writer must return.
-bool StopWhenFull(ChipState& chip, std::uint32_t frameEnd) {
+bool stopWhenFull(ChipState& chip, std::uint32_t frameEnd) {
     if (chip.OutCount < chip.OutCapacity) {
         return false;
     }
-    StopAtFullBuffer(chip, frameEnd);
+    stopAtFullBuffer(chip, frameEnd);
     return true;
 }
 
 // Ticks into the sums until the pending output sample is complete; true when it is.
-template <bool Stereo> bool TickIntoSample(ChipState& chip) {
+template <bool Stereo> bool tickIntoSample(ChipState& chip) {
     chip.ChipTick();
     if constexpr (Stereo) {
         chip.MixStereo();
@@ -25,14 +25,14 @@ template <bool Stereo> bool TickIntoSample(ChipState& chip) {
     }
     chip.FramePos += 1;
     chip.TickCount += 1;
-    return chip.TickCount >= static_cast<std::uint16_t>(Whole16(chip.SampleTicks));
+    return chip.TickCount >= static_cast<std::uint16_t>(whole16(chip.SampleTicks));
 }
 
-template <bool Stereo, unsigned Bits> void PutAverages(ChipState& chip) {
-    chip.SampleTicks = NextSampleTicks(chip.SampleTicks, chip.TickStep, chip.TickCount);
-    Put<Bits>(chip.OutPtr, chip.OutCount, chip.LeftSum / chip.TickCount);
+template <bool Stereo, unsigned Bits> void putAverages(ChipState& chip) {
+    chip.SampleTicks = nextSampleTicks(chip.SampleTicks, chip.TickStep, chip.TickCount);
+    put<Bits>(chip.OutPtr, chip.OutCount, chip.LeftSum / chip.TickCount);
     if constexpr (Stereo) {
-        Put<Bits>(chip.OutPtr, chip.OutCount, chip.RightSum / chip.TickCount);
+        put<Bits>(chip.OutPtr, chip.OutCount, chip.RightSum / chip.TickCount);
     }
     chip.LeftSum = 0;
     chip.RightSum = 0;
@@ -40,53 +40,53 @@ template <bool Stereo, unsigned Bits> void PutAverages(ChipState& chip) {
 }
 
 // One output sample of the mix right after ChipAdvance.
-template <bool Stereo, unsigned Bits> void PutInstantMix(ChipState& chip) {
+template <bool Stereo, unsigned Bits> void putInstantMix(ChipState& chip) {
     chip.ChipAdvance();
     std::int32_t left = 0;
     std::int32_t right = 0;
     for (int c = 0; c < ChipChannels; ++c) {
-        if (chip.Gate(c) != 0) {
-            left += chip.LeftLevels[c][chip.LevelIndex(c)];
-            right += chip.RightLevels[c][chip.LevelIndex(c)];
+        if (chip.gate(c) != 0) {
+            left += chip.LeftLevels[c][chip.levelIndex(c)];
+            right += chip.RightLevels[c][chip.levelIndex(c)];
         }
     }
-    Put<Bits>(chip.OutPtr, chip.OutCount, left);
+    put<Bits>(chip.OutPtr, chip.OutCount, left);
     if constexpr (Stereo) {
-        Put<Bits>(chip.OutPtr, chip.OutCount, right);
+        put<Bits>(chip.OutPtr, chip.OutCount, right);
     }
     chip.FramePos += 1;
 }
 
 } // namespace
 
-template <bool Oversampling, bool Stereo, unsigned Bits> void WriteTickByTick(ChipState& chip) {
-    if (AlreadyFull(chip)) {
+template <bool Oversampling, bool Stereo, unsigned Bits> void writeTickByTick(ChipState& chip) {
+    if (alreadyFull(chip)) {
         return;
     }
-    const std::uint32_t frameEnd = Whole32(chip.FrameLen);
+    const std::uint32_t frameEnd = whole32(chip.FrameLen);
     do {
         if constexpr (Oversampling) {
-            if (!TickIntoSample<Stereo>(chip)) {
+            if (!tickIntoSample<Stereo>(chip)) {
                 continue;
             }
-            PutAverages<Stereo, Bits>(chip);
+            putAverages<Stereo, Bits>(chip);
         } else {
-            PutInstantMix<Stereo, Bits>(chip);
+            putInstantMix<Stereo, Bits>(chip);
         }
-        if (StopWhenFull(chip, frameEnd)) {
+        if (stopWhenFull(chip, frameEnd)) {
             return;
         }
     } while (chip.FramePos < frameEnd);
-    FinishRun(chip);
+    finishRun(chip);
 }
 
-template void WriteTickByTick<true, true, 16>(ChipState& chip);
-template void WriteTickByTick<true, true, 8>(ChipState& chip);
-template void WriteTickByTick<true, false, 16>(ChipState& chip);
-template void WriteTickByTick<true, false, 8>(ChipState& chip);
-template void WriteTickByTick<false, true, 16>(ChipState& chip);
-template void WriteTickByTick<false, true, 8>(ChipState& chip);
-template void WriteTickByTick<false, false, 16>(ChipState& chip);
-template void WriteTickByTick<false, false, 8>(ChipState& chip);
+template void writeTickByTick<true, true, 16>(ChipState& chip);
+template void writeTickByTick<true, true, 8>(ChipState& chip);
+template void writeTickByTick<true, false, 16>(ChipState& chip);
+template void writeTickByTick<true, false, 8>(ChipState& chip);
+template void writeTickByTick<false, true, 16>(ChipState& chip);
+template void writeTickByTick<false, true, 8>(ChipState& chip);
+template void writeTickByTick<false, false, 16>(ChipState& chip);
+template void writeTickByTick<false, false, 8>(ChipState& chip);
 
 } // namespace kvadron

@@ -8,29 +8,29 @@ namespace kvadron {
 
 namespace {
 
-bool IsStereo(const LevelSettings& settings) {
+bool isStereo(const LevelSettings& settings) {
     return settings.Channels == 2;
 }
 
 // Mono folds each channel's right share into its left one.
-std::int32_t EffectiveLeftPan(const LevelSettings& settings, int channel) {
+std::int32_t effectiveLeftPan(const LevelSettings& settings, int channel) {
     const std::int32_t left = settings.Pans[2 * channel];
-    return IsStereo(settings) ? left : left + settings.Pans[2 * channel + 1];
+    return isStereo(settings) ? left : left + settings.Pans[2 * channel + 1];
 }
 
 } // namespace
 
-std::int64_t RoundHalfEven(double value) {
+std::int64_t roundHalfEven(double value) {
     // nearbyint follows the current rounding mode, which is round-to-nearest-even by default
     // and is never changed by the program.
     return static_cast<std::int64_t>(std::nearbyint(value));
 }
 
-std::int32_t LevelScale(const LevelSettings& settings) {
+std::int32_t levelScale(const LevelSettings& settings) {
     const auto& pans = settings.Pans;
     const std::int32_t sumLeft = pans[0] + pans[2] + pans[4];
     const std::int32_t sumRight = pans[1] + pans[3] + pans[5];
-    std::int32_t divisor = IsStereo(settings) ? std::max(sumLeft, sumRight) : sumLeft + sumRight;
+    std::int32_t divisor = isStereo(settings) ? std::max(sumLeft, sumRight) : sumLeft + sumRight;
     if (divisor == 0) {
         divisor = 1;
     }
@@ -38,15 +38,15 @@ std::int32_t LevelScale(const LevelSettings& settings) {
     return peak * 255 / divisor;
 }
 
-void BuildLevelTables(const LevelSettings& settings, LevelTable& left, LevelTable& right) {
-    const double scale = LevelScale(settings);
+void buildLevelTables(const LevelSettings& settings, LevelTable& left, LevelTable& right) {
+    const double scale = levelScale(settings);
     const auto level = [scale](std::int32_t pan, std::uint16_t volume) {
-        const auto share = static_cast<double>(RoundHalfEven(pan / 255.0 * volume));
-        return static_cast<std::int32_t>(RoundHalfEven(share / 65535.0 * scale));
+        const auto share = static_cast<double>(roundHalfEven(pan / 255.0 * volume));
+        return static_cast<std::int32_t>(roundHalfEven(share / 65535.0 * scale));
     };
     for (int step = 0; step < LevelSteps; ++step) {
         for (int c = 0; c < ChipChannels; ++c) {
-            left[c][step] = level(EffectiveLeftPan(settings, c), VolumeTable[step]);
+            left[c][step] = level(effectiveLeftPan(settings, c), VolumeTable[step]);
             right[c][step] = level(settings.Pans[2 * c + 1], VolumeTable[step]);
         }
     }
@@ -60,7 +60,7 @@ void BuildLevelTables(const LevelSettings& settings, LevelTable& left, LevelTabl
     for (LevelTable* table : {&left, &right}) {
         for (auto& channel : *table) {
             for (auto& entry : channel) {
-                entry = static_cast<std::int32_t>(RoundHalfEven(entry * gain));
+                entry = static_cast<std::int32_t>(roundHalfEven(entry * gain));
             }
         }
     }

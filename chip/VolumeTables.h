@@ -24,12 +24,12 @@ struct LevelSettings {
 };
 
 // Nearest integer, halves to the even neighbour (4433.5 gives 4434, 2.5 gives 2).
-std::int64_t RoundHalfEven(double value);
+std::int64_t roundHalfEven(double value);
 
 // The scale that maps a full channel onto the sample peak, after the pans.
-std::int32_t LevelScale(const LevelSettings& settings);
+std::int32_t levelScale(const LevelSettings& settings);
 
 // Fills the left and right level tables of the three channels: pans, peak and master volume.
-void BuildLevelTables(const LevelSettings& settings, LevelTable& left, LevelTable& right);
+void buildLevelTables(const LevelSettings& settings, LevelTable& left, LevelTable& right);
 
 } // namespace kvadron

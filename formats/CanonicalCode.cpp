@@ -5,11 +5,11 @@ namespace kvadron::lhaformat {
 CanonicalCode canonicalCode(std::span<const std::uint8_t> lengths) {
     CanonicalCode code;
     for (const std::uint8_t length : lengths) {
-        ++code.count[length];
+        ++code.Count[length];
     }
     for (std::size_t length = 1; length <= LongestCode; ++length) {
-        code.start[length + 1] =
-            code.start[length] + (code.count[length] << (LongestCode - static_cast<int>(length)));
+        code.Start[length + 1] =
+            code.Start[length] + (code.Count[length] << (LongestCode - static_cast<int>(length)));
     }
     return code;
 }

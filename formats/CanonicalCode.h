@@ -13,14 +13,14 @@ namespace kvadron::lhaformat {
 // that codes of every length compare as numbers and each length's codes form one range.
 struct CanonicalCode {
     // Symbols of each length; count[0] are those not in use.
-    std::array<std::uint32_t, LongestCode + 1> count{};
+    std::array<std::uint32_t, LongestCode + 1> Count{};
     // The first code of each length; start[len + 1] is where the codes of len end. Summed in
     // 32 bits, so that a code space over-full by a multiple of 2^16 cannot pass for full.
-    std::array<std::uint32_t, LongestCode + 2> start{};
+    std::array<std::uint32_t, LongestCode + 2> Start{};
 
     // Whether the lengths fill the code space exactly, as those of every code of two or more
     // symbols must.
-    bool complete() const { return start[LongestCode + 1] == std::uint32_t{1} << LongestCode; }
+    bool complete() const { return Start[LongestCode + 1] == std::uint32_t{1} << LongestCode; }
 };
 
 // The code for lengths of at most LongestCode bits (0 for a symbol not in use).
@@ -30,7 +30,7 @@ CanonicalCode canonicalCode(std::span<const std::uint8_t> lengths);
 // left-aligned in LongestCode bits.
 template <typename Place>
 void forEachCode(std::span<const std::uint8_t> lengths, const CanonicalCode& code, Place place) {
-    std::array<std::uint32_t, LongestCode + 2> next = code.start;
+    std::array<std::uint32_t, LongestCode + 2> next = code.Start;
     for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol) {
         const int length = lengths[symbol];
         if (length != 0) {

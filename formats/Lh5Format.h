@@ -56,8 +56,8 @@ constexpr int positionExtraBits(int symbol) {
 inline constexpr int PreSymbols = LongestCode + 3; // 19
 inline constexpr int PreCountBits = 5;
 struct ZeroRun {
-    int extraBits;
-    int shortest;
+    int ExtraBits;
+    int Shortest;
 };
 inline constexpr std::array<ZeroRun, 3> ZeroRuns{{{0, 1}, {4, 3}, {9, 20}}}; // 1, 3..18, 20..531
 inline constexpr int PreLengthOffset = 2; // pre-code symbol s >= 3 is the length s - 2

@@ -26,10 +26,10 @@ inline constexpr std::size_t EffectSlotCount = 2;
 // Per slot: the byte that holds its effect code (in the unused high bits of a tone coarse
 // register), the byte whose bits 5-7 hold its timer prescaler code (above the noise period,
 // above channel A's level) and its timer count (the two bytes after the chip's).
-inline constexpr std::array<std::size_t, EffectSlotCount> EffectCodeAt = {ToneCoarseRegister(0),
-                                                                          ToneCoarseRegister(1)};
+inline constexpr std::array<std::size_t, EffectSlotCount> EffectCodeAt = {toneCoarseRegister(0),
+                                                                          toneCoarseRegister(1)};
 inline constexpr std::array<std::size_t, EffectSlotCount> PrescalerAt = {NoisePeriodRegister,
-                                                                         LevelRegister(0)};
+                                                                         levelRegister(0)};
 inline constexpr std::array<std::size_t, EffectSlotCount> TimerCountAt = {ChipRegisterCount,
                                                                           ChipRegisterCount + 1};
 static_assert(TimerCountAt[1] + 1 == EffectFrameBytes);

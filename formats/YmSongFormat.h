@@ -37,7 +37,7 @@ inline constexpr std::array<YmSongMagic, 5> SongMagics = {{{"YM2!", YmSongKind::
                                                            {"YM6!", YmSongKind::Ym6}}};
 
 // The kind whose magic starts `image`.
-constexpr YmSongKind SongKindOf(std::span<const std::uint8_t> image) {
+constexpr YmSongKind songKindOf(std::span<const std::uint8_t> image) {
     if (image.size() < SongMagicSize) {
         return YmSongKind::Unrecognised;
     }

@@ -17,7 +17,7 @@ ui::Rect TileSheetPainter::sourceOf(Tile tile) {
 void TileSheetPainter::putTile(Tile tile, int column, int row) {
     const ui::Rect cell{CellSize * (column - 1), CellSize * (row - 1), CellSize * column,
                         CellSize * row};
-    Image_.canvas().copyRect(cell, Sheet_.canvas(), sourceOf(tile));
+    Image.canvas().copyRect(cell, Sheet.canvas(), sourceOf(tile));
 }
 
 } // namespace kvadron

@@ -10,15 +10,15 @@ namespace kvadron {
 // the cell.
 class TileSheetPainter final : public TilePainter {
 public:
-    TileSheetPainter(const ui::Bitmap& sheet, ui::Image& image) : Sheet_(sheet), Image_(image) {}
+    TileSheetPainter(const ui::Bitmap& sheet, ui::Image& image) : Sheet(sheet), Image(image) {}
     void putTile(Tile tile, int column, int row) override;
 
     // Where each tile lies on the sheet.
     static ui::Rect sourceOf(Tile tile);
 
 private:
-    const ui::Bitmap& Sheet_;
-    ui::Image& Image_;
+    const ui::Bitmap& Sheet;
+    ui::Image& Image;
 };
 
 } // namespace kvadron

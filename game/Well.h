@@ -22,8 +22,8 @@ public:
     static constexpr int FieldColumns = 10;
     static constexpr int FieldRows = 20;
 
-    std::uint8_t cell(int column, int row) const { return Cells_[index(column, row)]; }
-    void setCell(int column, int row, std::uint8_t value) { Cells_[index(column, row)] = value; }
+    std::uint8_t cell(int column, int row) const { return Cells[index(column, row)]; }
+    void setCell(int column, int row, std::uint8_t value) { Cells[index(column, row)] = value; }
 
     // The well as the program starts: walls, floor and the whole top row filled, the playing
     // area below the top row empty.
@@ -31,14 +31,14 @@ public:
     // Empties the playing area for a new game: columns 1..10, rows -2..20.
     void clearPlayingArea();
 
-    const std::array<std::uint8_t, Columns * Rows>& cells() const { return Cells_; }
+    const std::array<std::uint8_t, Columns * Rows>& cells() const { return Cells; }
 
 private:
     static constexpr int index(int column, int row) {
         return (column - FirstColumn) * Rows + (row - FirstRow);
     }
 
-    std::array<std::uint8_t, Columns * Rows> Cells_{};
+    std::array<std::uint8_t, Columns * Rows> Cells{};
 };
 
 } // namespace kvadron

@@ -20,12 +20,12 @@ bool CYmDecruncher::Unpack(const std::string& fileName) {
         LastRefusal = Refusal::Missing;
         return false;
     }
-    StartUnpack();
+    startUnpack();
     FileArchiveSource file(fileName); // closed on every way out, the exceptions included
-    if (!ReadMemberHeader(file)) {
+    if (!readMemberHeader(file)) {
         throw InOutError("Read beyond end of file \"" + fileName + "\"");
     }
-    return UnpackMember(file);
+    return unpackMember(file);
 }
 
 bool CYmDecruncher::Unpack(std::span<const std::uint8_t> archive) {
@@ -33,13 +33,13 @@ bool CYmDecruncher::Unpack(std::span<const std::uint8_t> archive) {
         LastRefusal = Refusal::BadHeader;
         return false;
     }
-    StartUnpack();
+    startUnpack();
     MemoryArchiveSource memory(archive);
-    ReadMemberHeader(memory);
-    return UnpackMember(memory);
+    readMemberHeader(memory);
+    return unpackMember(memory);
 }
 
-void CYmDecruncher::StartUnpack() {
+void CYmDecruncher::startUnpack() {
     Failed = 0;
     PackedLeft = 0;
     PackedCut = false;
@@ -48,11 +48,11 @@ void CYmDecruncher::StartUnpack() {
     LastRefusal = Refusal::None;
 }
 
-bool CYmDecruncher::ReadMemberHeader(ArchiveSource& source) {
+bool CYmDecruncher::readMemberHeader(ArchiveSource& source) {
     return source.readAt(0, MemberHeader) == HeaderSize;
 }
 
-bool CYmDecruncher::UnpackMember(ArchiveSource& source) {
+bool CYmDecruncher::unpackMember(ArchiveSource& source) {
     if (lhaformat::Lh5Method !=
         std::string_view(reinterpret_cast<const char*>(MemberHeader.data() + lhaformat::MethodAt),
                          lhaformat::Lh5Method.size())) {
@@ -61,11 +61,11 @@ bool CYmDecruncher::UnpackMember(ArchiveSource& source) {
     }
 
     std::uint16_t storedCrc = 0;
-    if (!LocatePackedData(source, storedCrc)) {
+    if (!locatePackedData(source, storedCrc)) {
         return false;
     }
 
-    const bool decoded = DecodeMember(source);
+    const bool decoded = decodeMember(source);
     if (decoded && archiveCrc16(unpackedBytes()) == storedCrc) {
         return true;
     }
@@ -79,7 +79,7 @@ bool CYmDecruncher::UnpackMember(ArchiveSource& source) {
     return false;
 }
 
-bool CYmDecruncher::DecodeMember(ArchiveSource& source) {
+bool CYmDecruncher::decodeMember(ArchiveSource& source) {
     // The earlier block goes first, so that a read error leaves none behind either.
     Unpacked.reset();
     BlockSize = 0;
@@ -89,7 +89,7 @@ bool CYmDecruncher::DecodeMember(ArchiveSource& source) {
         Unpacked = allocateByteBlock(static_cast<std::size_t>(UnpackedSize));
         BlockSize = static_cast<std::size_t>(UnpackedSize);
     }
-    Failed = Decoder->DecodeMember(packed.bytes(), unpackedBytes()) ? 0 : 1;
+    Failed = Decoder->decodeMember(packed.bytes(), unpackedBytes()) ? 0 : 1;
     return Failed == 0;
 }
 

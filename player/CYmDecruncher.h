@@ -63,14 +63,14 @@ public:
 
 private:
     // What both entries share once the archive is open: a fresh start, then the member.
-    void StartUnpack();
-    bool ReadMemberHeader(ArchiveSource& source);
-    bool UnpackMember(ArchiveSource& source);
+    void startUnpack();
+    bool readMemberHeader(ArchiveSource& source);
+    bool unpackMember(ArchiveSource& source);
     // Header and packed-data start, by header level.
-    bool LocatePackedData(ArchiveSource& source, std::uint16_t& storedCrc);
+    bool locatePackedData(ArchiveSource& source, std::uint16_t& storedCrc);
     // Reads the packed data and decodes them into a new block; false and no block when the
     // stream is corrupt.
-    bool DecodeMember(ArchiveSource& source);
+    bool decodeMember(ArchiveSource& source);
 
     std::array<std::uint8_t, HeaderSize> MemberHeader{};
     // Where the packed data begin in the archive, and how many bytes they are.

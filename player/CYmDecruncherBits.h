@@ -15,15 +15,15 @@ public:
     // two 16-bit codes and 12 position bits.
     static constexpr int BitsAfterRefill = 56;
 
-    void Start(std::span<const std::uint8_t> packed) {
+    void start(std::span<const std::uint8_t> packed) {
         Next = packed.data();
         End = packed.data() + packed.size();
         Window = 0;
         Held = 0;
-        Refill();
+        refill();
     }
 
-    void Refill() {
+    void refill() {
         if (End - Next >= 8) {
             // Whole bytes go in below the bits held; those that did not fit come again next
             // time, at the same place, so ORing them in twice does no harm.
@@ -31,32 +31,32 @@ public:
             Next += (63 - Held) >> 3;
             Held |= BitsAfterRefill;
         } else {
-            RefillNearEnd();
+            refillNearEnd();
         }
     }
 
     // The next n bits (0..32) without taking them; n must not exceed the bits held.
-    std::uint32_t Peek(int n) const {
+    std::uint32_t peek(int n) const {
         return static_cast<std::uint32_t>((Window >> 1) >> (63 - n));
     }
 
-    void SkipBits(int n) {
+    void skipBits(int n) {
         Window <<= n;
         Held -= n;
     }
 
     // Takes n bits (0..16).
-    std::uint32_t ReadBits(int n) {
+    std::uint32_t readBits(int n) {
         if (Held < n) {
-            Refill();
+            refill();
         }
-        const std::uint32_t value = Peek(n);
-        SkipBits(n);
+        const std::uint32_t value = peek(n);
+        skipBits(n);
         return value;
     }
 
 private:
-    void RefillNearEnd() {
+    void refillNearEnd() {
         for (; Held <= BitsAfterRefill; Held += 8) {
             const std::uint64_t byte = Next < End ? *Next++ : 0;
             Window |= byte << (BitsAfterRefill - Held);

@@ -8,7 +8,7 @@
 namespace kvadron {
 
 template <int MaxSymbols, int TableBits>
-bool CodeTable<MaxSymbols, TableBits>::BuildTable(std::span<const std::uint8_t> lengths) {
+bool CodeTable<MaxSymbols, TableBits>::buildTable(std::span<const std::uint8_t> lengths) {
     Layout = lhaformat::canonicalCode(lengths);
     if (!Layout.complete()) {
         return false;
@@ -16,7 +16,7 @@ bool CodeTable<MaxSymbols, TableBits>::BuildTable(std::span<const std::uint8_t> 
     int longer = 0;
     for (int length = TableBits + 1; length <= LongestCode; ++length) {
         FirstLonger[static_cast<std::size_t>(length)] = static_cast<std::uint16_t>(longer);
-        longer += static_cast<int>(Layout.count[static_cast<std::size_t>(length)]);
+        longer += static_cast<int>(Layout.Count[static_cast<std::size_t>(length)]);
     }
     constexpr int DroppedBits = LongestCode - TableBits;
     lhaformat::forEachCode(lengths, Layout, [this](int symbol, int length, std::uint32_t code) {
@@ -30,27 +30,27 @@ bool CodeTable<MaxSymbols, TableBits>::BuildTable(std::span<const std::uint8_t> 
         }
         Entries[entry] = Entry{0, LongerCode};
         const auto l = static_cast<std::size_t>(length);
-        const std::uint32_t nth = (code - Layout.start[l]) >> (LongestCode - length);
+        const std::uint32_t nth = (code - Layout.Start[l]) >> (LongestCode - length);
         LongerSymbols[FirstLonger[l] + nth] = static_cast<std::uint16_t>(symbol);
     });
     return true;
 }
 
 template <int MaxSymbols, int TableBits>
-void CodeTable<MaxSymbols, TableBits>::SetSingle(int symbol) {
+void CodeTable<MaxSymbols, TableBits>::setSingle(int symbol) {
     Entries.fill(Entry{static_cast<std::uint16_t>(symbol), 0});
 }
 
 template <int MaxSymbols, int TableBits>
-auto CodeTable<MaxSymbols, TableBits>::LongerCodeEntry(std::uint32_t next16) const -> Entry {
+auto CodeTable<MaxSymbols, TableBits>::longerCodeEntry(std::uint32_t next16) const -> Entry {
     // Codes of one length form one range, and the ranges follow each other by length: the
     // first range that ends above the next 16 bits holds the code.
     std::size_t length = TableBits + 1;
-    while (next16 >= Layout.start[length + 1]) {
+    while (next16 >= Layout.Start[length + 1]) {
         ++length;
     }
     const int shift = LongestCode - static_cast<int>(length);
-    const std::uint32_t nth = (next16 - Layout.start[length]) >> shift;
+    const std::uint32_t nth = (next16 - Layout.Start[length]) >> shift;
     return Entry{LongerSymbols[FirstLonger[length] + nth], static_cast<std::uint8_t>(length)};
 }
 

@@ -16,18 +16,18 @@ template <int MaxSymbols, int TableBits> class CodeTable {
 public:
     // The code of these lengths (0 for a symbol not in use); false, with the table unusable,
     // unless they fill the code space exactly.
-    bool BuildTable(std::span<const std::uint8_t> lengths);
+    bool buildTable(std::span<const std::uint8_t> lengths);
     // A code of one symbol, sent as a count of 0: every lookup yields it and takes no bits.
-    void SetSingle(int symbol);
+    void setSingle(int symbol);
 
     // Takes one code from the stream, which must hold LongestCode bits, and returns its symbol.
-    int DecodeSymbol(PackedBitReader& bits) const {
-        Entry entry = Entries[bits.Peek(TableBits)];
-        if (entry.length == LongerCode) [[unlikely]] {
-            entry = LongerCodeEntry(bits.Peek(LongestCode));
+    int decodeSymbol(PackedBitReader& bits) const {
+        Entry entry = Entries[bits.peek(TableBits)];
+        if (entry.Length == LongerCode) [[unlikely]] {
+            entry = longerCodeEntry(bits.peek(LongestCode));
         }
-        bits.SkipBits(entry.length);
-        return entry.symbol;
+        bits.skipBits(entry.Length);
+        return entry.Symbol;
     }
 
 private:
@@ -35,12 +35,12 @@ private:
     static constexpr std::uint8_t LongerCode = 0xFF; // the length of an entry that codes begin
 
     struct Entry {
-        std::uint16_t symbol;
-        std::uint8_t length;
+        std::uint16_t Symbol;
+        std::uint8_t Length;
     };
 
     // The symbol and length of a code longer than TableBits that begins the given 16 bits.
-    Entry LongerCodeEntry(std::uint32_t next16) const;
+    Entry longerCodeEntry(std::uint32_t next16) const;
 
     std::array<Entry, std::size_t{1} << TableBits> Entries{};
     // The codes longer than TableBits: the canonical layout, and their symbols by code.

@@ -41,28 +41,28 @@ void copyMatchExactly(std::uint8_t* to, std::ptrdiff_t distance, std::ptrdiff_t 
 
 } // namespace
 
-inline std::ptrdiff_t Lh5Decoder::DecodeDistance(PackedBitReader& bits) const {
+inline std::ptrdiff_t Lh5Decoder::decodeDistance(PackedBitReader& bits) const {
     // Position p > 1 stands for the p-bit number 1xx..x, its low p - 1 bits sent after it.
-    const int position = AuxTable.DecodeSymbol(bits);
+    const int position = AuxTable.decodeSymbol(bits);
     const int extraBits = lf::positionExtraBits(position);
     if (extraBits == 0) {
         return position + 1;
     }
-    return ((std::ptrdiff_t{1} << extraBits) | bits.ReadBits(extraBits)) + 1;
+    return ((std::ptrdiff_t{1} << extraBits) | bits.readBits(extraBits)) + 1;
 }
 
-bool Lh5Decoder::DecodeMember(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
-    Bits.Start(packed);
+bool Lh5Decoder::decodeMember(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
+    Bits.start(packed);
     BlockCodes = 0;
     OutBegin = out.data();
     OutEnd = out.data() + out.size();
     std::uint8_t* at = out.data();
     while (at != OutEnd) {
-        if (BlockCodes == 0 && !StartBlock()) {
+        if (BlockCodes == 0 && !startBlock()) {
             return false;
         }
-        const bool decoded = OutEnd - at > FastRoom ? DecodeSymbols<true>(at, OutEnd - FastRoom)
-                                                    : DecodeSymbols<false>(at, OutEnd);
+        const bool decoded = OutEnd - at > FastRoom ? decodeSymbols<true>(at, OutEnd - FastRoom)
+                                                    : decodeSymbols<false>(at, OutEnd);
         if (!decoded) {
             return false;
         }
@@ -70,7 +70,7 @@ bool Lh5Decoder::DecodeMember(std::span<const std::uint8_t> packed, std::span<st
     return true;
 }
 
-template <bool RoomToSpare> bool Lh5Decoder::DecodeSymbols(std::uint8_t*& at, std::uint8_t* stop) {
+template <bool RoomToSpare> bool Lh5Decoder::decodeSymbols(std::uint8_t*& at, std::uint8_t* stop) {
     // Copies, so that the compiler may keep them in registers: the bytes written could
     // otherwise be the decoder's own fields.
     PackedBitReader bits = Bits;
@@ -81,13 +81,13 @@ template <bool RoomToSpare> bool Lh5Decoder::DecodeSymbols(std::uint8_t*& at, st
     bool decoded = true;
     while (left != 0 && to < stop) {
         --left;
-        bits.Refill(); // enough for the longest symbol, a match with its distance
-        const int symbol = CharTable.DecodeSymbol(bits);
+        bits.refill(); // enough for the longest symbol, a match with its distance
+        const int symbol = CharTable.decodeSymbol(bits);
         if (symbol < lf::LiteralSymbols) {
             *to++ = static_cast<std::uint8_t>(symbol);
             continue;
         }
-        const std::ptrdiff_t distance = DecodeDistance(bits);
+        const std::ptrdiff_t distance = decodeDistance(bits);
         if (distance > to - begin) {
             decoded = false; // the match would read bytes that were never written
             break;

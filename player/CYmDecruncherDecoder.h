@@ -18,7 +18,7 @@ public:
     // Fills `out` from `packed` (zero bytes past its end). False for a stream that breaks the
     // format: a code table that does not fill its code space or exceeds its limits, or a match
     // that reaches before the first byte.
-    bool DecodeMember(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+    bool decodeMember(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 
     // Matches are copied this many bytes at a time while the output has room to spare.
     static constexpr std::ptrdiff_t CopyStep = 8;
@@ -29,13 +29,13 @@ private:
 
     // The LZ77 loop over the rest of the block, up to `stop`: RoomToSpare where the output has
     // FastRoom bytes past `stop`, and without it at the end of the member.
-    template <bool RoomToSpare> bool DecodeSymbols(std::uint8_t*& at, std::uint8_t* stop);
-    std::ptrdiff_t DecodeDistance(PackedBitReader& bits) const;
+    template <bool RoomToSpare> bool decodeSymbols(std::uint8_t*& at, std::uint8_t* stop);
+    std::ptrdiff_t decodeDistance(PackedBitReader& bits) const;
 
     // The three code tables that begin every block.
-    bool StartBlock();
-    bool ReadAuxLengths(int symbols, int countBits, int zerosAfter);
-    bool ReadCharLengths();
+    bool startBlock();
+    bool readAuxLengths(int symbols, int countBits, int zerosAfter);
+    bool readCharLengths();
 
     PackedBitReader Bits;
     std::uint32_t BlockCodes = 0; // symbols left in the current block

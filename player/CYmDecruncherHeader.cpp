@@ -35,9 +35,9 @@ bool readExactly(ArchiveSource& source, std::uint64_t offset, std::span<std::uin
 // Where a member's packed data start, its stored CRC, and how many bytes of the packed size
 // are extended headers rather than data (level 1 only).
 struct PackedDataPlace {
-    std::uint16_t crc = 0;
-    std::uint64_t dataStart = 0;
-    std::int64_t extendedBytes = 0;
+    std::uint16_t Crc = 0;
+    std::uint64_t DataStart = 0;
+    std::int64_t ExtendedBytes = 0;
 };
 
 using Header = std::array<std::uint8_t, lf::BaseHeaderSize>;
@@ -53,8 +53,8 @@ bool locateLevel01(ArchiveSource& source, const Header& header, std::int32_t pac
     if (crcAt + tail > headerEnd || !readExactly(source, crcAt, two)) {
         return false;
     }
-    place.crc = loadLe16(two.data());
-    place.dataStart = headerEnd;
+    place.Crc = loadLe16(two.data());
+    place.DataStart = headerEnd;
     if (level == 0) {
         return true;
     }
@@ -64,12 +64,12 @@ bool locateLevel01(ArchiveSource& source, const Header& header, std::int32_t pac
     }
     std::uint16_t nextSize = loadLe16(two.data());
     while (nextSize != 0) {
-        place.extendedBytes += nextSize;
-        if (nextSize < lf::Level1ExtendedMinSize || place.extendedBytes > packedSize ||
-            !readExactly(source, place.dataStart + nextSize - lf::Level1ExtendedSizeWidth, two)) {
+        place.ExtendedBytes += nextSize;
+        if (nextSize < lf::Level1ExtendedMinSize || place.ExtendedBytes > packedSize ||
+            !readExactly(source, place.DataStart + nextSize - lf::Level1ExtendedSizeWidth, two)) {
             return false;
         }
-        place.dataStart += nextSize;
+        place.DataStart += nextSize;
         nextSize = loadLe16(two.data());
     }
     return true;
@@ -82,11 +82,11 @@ bool locateLevel2(ArchiveSource& source, const Header& header, PackedDataPlace& 
     if (headerSize < lf::Level2MinSize || !readExactly(source, lf::CrcAt, crcAndOs)) {
         return false;
     }
-    place.crc = loadLe16(crcAndOs.data());
+    place.Crc = loadLe16(crcAndOs.data());
     if (crcAndOs[lf::OsIdAt - lf::CrcAt] == lf::Os9Id) {
         headerSize += lf::Os9LengthShortBy;
     }
-    place.dataStart = headerSize;
+    place.DataStart = headerSize;
     return true;
 }
 
@@ -108,7 +108,7 @@ bool locateLevel3(ArchiveSource& source, const Header& header, PackedDataPlace& 
     if (!readExactly(source, headerSize - 1, lastByte)) {
         return false;
     }
-    place.crc = loadLe16(at(lf::CrcAt));
+    place.Crc = loadLe16(at(lf::CrcAt));
     // The extended headers must lie inside the header length; the chain ends with a size of 0.
     std::uint64_t extendedAt = lf::Level3MinSize;
     std::uint64_t nextSize = loadLe32(at(lf::Level3FirstExtendedSizeAt));
@@ -121,7 +121,7 @@ bool locateLevel3(ArchiveSource& source, const Header& header, PackedDataPlace& 
         extendedAt += nextSize;
         nextSize = loadLe32(four.data());
     }
-    place.dataStart = headerSize;
+    place.DataStart = headerSize;
     return true;
 }
 
@@ -134,7 +134,7 @@ std::int32_t CYmDecruncher::unpackedSize() const {
 // Finds the stored CRC and the packed data by the header level, and sets PackedDataAt,
 // PackedLeft and UnpackedSize. Refuses headers that do not fit and sizes that no packed stream
 // of this length can produce, before anything is allocated.
-bool CYmDecruncher::LocatePackedData(ArchiveSource& source, std::uint16_t& storedCrc) {
+bool CYmDecruncher::locatePackedData(ArchiveSource& source, std::uint16_t& storedCrc) {
     const std::uint8_t level = MemberHeader[lf::LevelAt];
     const auto packedSize =
         static_cast<std::int32_t>(loadLe32(MemberHeader.data() + lf::PackedSizeAt));
@@ -154,12 +154,12 @@ bool CYmDecruncher::LocatePackedData(ArchiveSource& source, std::uint16_t& store
     }
 
     // The bound uses the bytes really there, so a tiny archive cannot ask for a huge block.
-    const std::int64_t packedData = packedSize - place.extendedBytes;
+    const std::int64_t packedData = packedSize - place.ExtendedBytes;
     std::int64_t available = packedData;
     if (const auto archiveSize = source.size()) {
         const std::int64_t inArchive =
-            *archiveSize > place.dataStart
-                ? static_cast<std::int64_t>(*archiveSize - place.dataStart)
+            *archiveSize > place.DataStart
+                ? static_cast<std::int64_t>(*archiveSize - place.DataStart)
                 : 0;
         available = std::min(available, inArchive);
     }
@@ -169,8 +169,8 @@ bool CYmDecruncher::LocatePackedData(ArchiveSource& source, std::uint16_t& store
         return false;
     }
     LastRefusal = Refusal::None;
-    storedCrc = place.crc;
-    PackedDataAt = place.dataStart;
+    storedCrc = place.Crc;
+    PackedDataAt = place.DataStart;
     PackedLeft = static_cast<std::int32_t>(packedData);
     UnpackedSize = unpackedSize;
     return true;

@@ -11,14 +11,14 @@ std::atomic<CYmEngine*> ActiveEngine{nullptr};
 
 namespace {
 
-audio::WaveOut& NoSoundOutput() {
+audio::WaveOut& noSoundOutput() {
     static audio::NoWaveOut none; // holds no state: every call fails the same way
     return none;
 }
 
 } // namespace
 
-CYmEngine::CYmEngine() : CYmEngine(NoSoundOutput()) {}
+CYmEngine::CYmEngine() : CYmEngine(noSoundOutput()) {}
 
 CYmEngine::CYmEngine(audio::WaveOut& waveOut)
     : Stream(std::make_unique<StreamMemory>()), Buffer1(Stream->Buffer1), Buffer2(Stream->Buffer2),
@@ -37,8 +37,8 @@ CYmEngine::~CYmEngine() {
         Stop();
     } catch (const std::exception&) {
     }
-    if (StillHeldByDevice()) {
-        KeepUntilExit(std::move(Stream));
+    if (stillHeldByDevice()) {
+        keepUntilExit(std::move(Stream));
     } else {
         Buffer1.reset();
         Buffer2.reset();
@@ -58,11 +58,11 @@ void CYmEngine::SetDefaults() {
     FrameRate = SongFrameRate * 1000u; // millihertz
     // Clock, timer clock, tick step and frame ticks; the frame rate must be set first.
     SetChipClock(1773400);
-    FrameSamplesExact = FrameSamplesExactFor(SampleRate, FrameRate);
-    FrameSamples = static_cast<std::uint16_t>(RoundHalfEven(FrameSamplesExact));
+    FrameSamplesExact = frameSamplesExactFor(SampleRate, FrameRate);
+    FrameSamples = static_cast<std::uint16_t>(roundHalfEven(FrameSamplesExact));
     Pans = {255, 13, 170, 170, 13, 255};
     // 16-bit stereo in chip ticks: writer, buffer capacity and level tables.
-    SetOutputFormat(2, 16, 1);
+    setOutputFormat(2, 16, 1);
     Playing = 0;
     SongLoaded = 0;
     Loop = 0;

@@ -51,14 +51,14 @@ public:
     // ticks (oversampling 1) or in output samples (0). Sets the buffer capacity, the writer and
     // the level tables. False, changing nothing, for another channel count or sample size.
     // Only while stopped: the device is opened with the format that Play finds.
-    bool SetOutputFormat(std::int32_t channels, std::uint8_t bitsPerSample,
+    bool setOutputFormat(std::int32_t channels, std::uint8_t bitsPerSample,
                          std::uint8_t oversampling);
     // Runs the song's fill routine into `buffer` (BufferBytes long) from its start, as the wave
     // output does for each buffer; returns the sample values written (OutCount), 0 at the end
     // of the song or when the loaded song has no fill routine. Rewind starts the song over.
-    std::uint32_t FillInto(std::uint8_t* buffer);
+    std::uint32_t fillInto(std::uint8_t* buffer);
     // Bytes of one sample value in the current format.
-    std::uint32_t BytesPerValue() const { return BitsPerSample / 8u; }
+    std::uint32_t bytesPerValue() const { return BitsPerSample / 8u; }
 
     // Time base, level tables and runs of the chip (defined in CYmEngineOutput.cpp).
     void BuildVolumeTables();
@@ -85,7 +85,7 @@ public:
     // Raises a wave-out failure the way the player reports it: "[" + step name + "]", CR LF,
     // then the system's text for the result code, cut to the 255 characters its buffer holds.
     [[noreturn]] static void RaiseError(std::string_view errorText, std::string_view stepName);
-    static std::string ErrorMessage(std::string_view errorText, std::string_view stepName);
+    static std::string errorMessage(std::string_view errorText, std::string_view stepName);
 
     // Song loading, frame sequencing and effects: defined in CYmEngineSong*.cpp
 
@@ -98,7 +98,7 @@ public:
     // Parses an unpacked song file in place (its drum samples are converted in the block, which
     // must outlive the song): song record, layout, FillBuffer, chip clock and play range. False
     // when a size, text or frame count runs past the end of the block or there are no frames.
-    bool ParseSongImage(std::span<std::uint8_t> image);
+    bool parseSongImage(std::span<std::uint8_t> image);
     // The number whose byte count - 1 - i is byte i of value (count 1..4): big-endian numbers
     // loaded in native little-endian order come out right. The parser itself reads the header's
     // big-endian numbers through formats/Bytes.h.
@@ -218,28 +218,28 @@ public:
 
 private:
     // The device's side of the streaming (CYmEngineWaveOut.cpp).
-    void BufferDone(audio::WAVEHDR& header);
+    void bufferDone(audio::WAVEHDR& header);
     // False when the device refused the buffer.
-    bool RefillAndQueue(audio::WAVEHDR& header);
-    void MarkIdle(audio::WAVEHDR& header);
-    audio::WAVEHDR& OtherHeader(const audio::WAVEHDR& header);
-    void StopStreaming();
-    bool StillHeldByDevice();
+    bool refillAndQueue(audio::WAVEHDR& header);
+    void markIdle(audio::WAVEHDR& header);
+    audio::WAVEHDR& otherHeader(const audio::WAVEHDR& header);
+    void stopStreaming();
+    bool stillHeldByDevice();
     // Closes the device; WaveDevice is forgotten once it is closed.
-    audio::MMRESULT CloseDevice();
+    audio::MMRESULT closeDevice();
     // Stops on the completion thread, as Stop would; `held` holds StreamMutex and is released.
-    void StopFromCompletion(std::unique_lock<std::mutex>& held);
-    void WaitWhileStopping(std::unique_lock<std::mutex>& lock);
-    void RaisePendingError();
-    [[noreturn]] void RaiseWaveError(audio::MMRESULT result, std::string_view stepName);
+    void stopFromCompletion(std::unique_lock<std::mutex>& held);
+    void waitWhileStopping(std::unique_lock<std::mutex>& lock);
+    void raisePendingError();
+    [[noreturn]] void raiseWaveError(audio::MMRESULT result, std::string_view stepName);
     // A release step after a failed start, and how it went.
     struct ReleaseStep {
-        audio::MMRESULT result;
-        std::string_view stepName;
+        audio::MMRESULT Result;
+        std::string_view StepName;
     };
-    [[noreturn]] void RaiseStartFailure(audio::MMRESULT result, std::string_view stepName,
+    [[noreturn]] void raiseStartFailure(audio::MMRESULT result, std::string_view stepName,
                                         std::initializer_list<ReleaseStep> releases);
-    audio::PCMWAVEFORMAT WaveFormat() const;
+    audio::PCMWAVEFORMAT waveFormat() const;
 
     audio::WaveOut& Wave; // [setup] fixed at construction
     // Guards the song and chip state between Play's first fills and the completions' refills,

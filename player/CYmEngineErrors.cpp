@@ -7,7 +7,7 @@
 
 namespace kvadron {
 
-std::string CYmEngine::ErrorMessage(std::string_view errorText, std::string_view stepName) {
+std::string CYmEngine::errorMessage(std::string_view errorText, std::string_view stepName) {
     // The system's text comes through a buffer of MAXERRORLENGTH characters, its terminator
     // included.
     constexpr std::size_t ErrorTextCapacity = audio::MAXERRORLENGTH - 1;
@@ -21,7 +21,7 @@ std::string CYmEngine::ErrorMessage(std::string_view errorText, std::string_view
 }
 
 void CYmEngine::RaiseError(std::string_view errorText, std::string_view stepName) {
-    throw std::runtime_error(ErrorMessage(errorText, stepName));
+    throw std::runtime_error(errorMessage(errorText, stepName));
 }
 
 } // namespace kvadron

@@ -2,12 +2,12 @@
 
 namespace kvadron {
 
-void WriteFrameRegisters(ChipState& chip, std::span<const std::uint8_t, ChipRegisterCount> frame,
+void writeFrameRegisters(ChipState& chip, std::span<const std::uint8_t, ChipRegisterCount> frame,
                          const ChannelLevelSources& levels) {
     auto& regs = chip.ChipRegs;
     for (int channel = 0; channel < ChipChannels; ++channel) {
-        const std::size_t fine = ToneFineRegister(channel);
-        const std::size_t coarse = ToneCoarseRegister(channel);
+        const std::size_t fine = toneFineRegister(channel);
+        const std::size_t coarse = toneCoarseRegister(channel);
         regs[fine] = frame[fine];
         regs[coarse] = frame[coarse] & ToneCoarseBits;
     }
@@ -16,7 +16,7 @@ void WriteFrameRegisters(ChipState& chip, std::span<const std::uint8_t, ChipRegi
     for (int channel = 0; channel < ChipChannels; ++channel) {
         switch (levels[static_cast<std::size_t>(channel)]) {
         case LevelSource::Frame:
-            chip.SetVolume(channel, frame[LevelRegister(channel)] & LevelBits);
+            chip.setVolume(channel, frame[levelRegister(channel)] & LevelBits);
             break;
         case LevelSource::Effect:
             chip.FixedVol[static_cast<std::size_t>(channel)] = 1;

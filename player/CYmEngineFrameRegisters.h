@@ -16,7 +16,7 @@ namespace kvadron {
 // The first N bytes of the frame at FrameCursor of register data stored register by register
 // (byte r of frame f is byte f of the r-th stream of FrameCount bytes); the cursor moves to the
 // next frame.
-template <std::size_t N> std::array<std::uint8_t, N> TakeInterleavedFrame(CYmEngine& engine) {
+template <std::size_t N> std::array<std::uint8_t, N> takeInterleavedFrame(CYmEngine& engine) {
     const std::uint8_t* first = engine.SongImage.data() + engine.DataOffset + engine.FrameCursor;
     const auto stride = static_cast<std::size_t>(engine.FrameCount);
     std::array<std::uint8_t, N> frame;
@@ -29,7 +29,7 @@ template <std::size_t N> std::array<std::uint8_t, N> TakeInterleavedFrame(CYmEng
 
 // The N bytes of the frame at FrameCursor of register data stored frame by frame (frame f is
 // the N bytes from byte N x f); the cursor moves to the next frame.
-template <std::size_t N> std::array<std::uint8_t, N> TakeSequentialFrame(CYmEngine& engine) {
+template <std::size_t N> std::array<std::uint8_t, N> takeSequentialFrame(CYmEngine& engine) {
     const std::uint8_t* first =
         engine.SongImage.data() + engine.DataOffset + std::size_t{engine.FrameCursor} * N;
     std::array<std::uint8_t, N> frame;
@@ -51,7 +51,7 @@ inline constexpr ChannelLevelSources LevelsFromFrame = {LevelSource::Frame, Leve
 // Writes the 14 register bytes of a frame into the chip in register order, each masked to the
 // bits its register holds. A shape byte of KeepEnvelopeShape leaves the envelope running; any
 // other restarts it, even with the shape already set.
-void WriteFrameRegisters(ChipState& chip, std::span<const std::uint8_t, ChipRegisterCount> frame,
+void writeFrameRegisters(ChipState& chip, std::span<const std::uint8_t, ChipRegisterCount> frame,
                          const ChannelLevelSources& levels = LevelsFromFrame);
 
 } // namespace kvadron

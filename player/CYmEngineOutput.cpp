@@ -15,7 +15,7 @@ void CYmEngine::BuildVolumeTables() {
     settings.BitsPerSample = BitsPerSample;
     settings.MasterVolume = MasterVolume;
     settings.MasterVolumeMax = MasterVolumeMax;
-    BuildLevelTables(settings, Chip.LeftLevels, Chip.RightLevels);
+    buildLevelTables(settings, Chip.LeftLevels, Chip.RightLevels);
 }
 
 void CYmEngine::SetChipClock(std::uint32_t clock) {
@@ -23,11 +23,11 @@ void CYmEngine::SetChipClock(std::uint32_t clock) {
         return;
     }
     ChipClock = clock;
-    TimerClock = TimerClockFor(clock);
-    Chip.TickStep = TickStepFor(SampleRate, ChipClock);
+    TimerClock = timerClockFor(clock);
+    Chip.TickStep = tickStepFor(SampleRate, ChipClock);
     Chip.SampleTicks = Chip.TickStep;
-    FrameTicksExact = FrameTicksExactFor(ChipClock, FrameRate);
-    FrameTicks = static_cast<std::uint16_t>(RoundHalfEven(FrameTicksExact));
+    FrameTicksExact = frameTicksExactFor(ChipClock, FrameRate);
+    FrameTicks = static_cast<std::uint16_t>(roundHalfEven(FrameTicksExact));
 }
 
 void CYmEngine::SetOversampling(std::uint8_t on) {
@@ -40,7 +40,7 @@ void CYmEngine::SetOversampling(std::uint8_t on) {
     const bool toTicks = on != 0;
     const std::uint32_t ticksPerSecond = ChipClock / ChipCyclesPerTick;
     const auto convert = [&](double units) {
-        return ConvertUnits(units, toTicks, ticksPerSecond, SampleRate);
+        return convertUnits(units, toTicks, ticksPerSecond, SampleRate);
     };
     FxClock1 = convert(FxClock1);
     FxClock2 = convert(FxClock2);
@@ -51,10 +51,10 @@ void CYmEngine::SetOversampling(std::uint8_t on) {
     Chip.FrameLen =
         static_cast<std::uint64_t>(std::nearbyint(convert(static_cast<double>(Chip.FrameLen))));
 
-    Chip.WriteSample = SelectWriter(on, Channels == 2, BitsPerSample);
+    Chip.WriteSample = selectWriter(on, Channels == 2, BitsPerSample);
 }
 
-bool CYmEngine::SetOutputFormat(std::int32_t channels, std::uint8_t bitsPerSample,
+bool CYmEngine::setOutputFormat(std::int32_t channels, std::uint8_t bitsPerSample,
                                 std::uint8_t oversampling) {
     if ((channels != 1 && channels != 2) || (bitsPerSample != 8 && bitsPerSample != 16)) {
         return false;
@@ -65,12 +65,12 @@ bool CYmEngine::SetOutputFormat(std::int32_t channels, std::uint8_t bitsPerSampl
     Chip.OutCapacity = static_cast<std::uint32_t>(BufferBytes >> (BitsPerSample / 16));
     SetOversampling(oversampling != 0 ? 1 : 0);
     // SetOversampling keeps the writer when the mode stays; the format may have changed.
-    Chip.WriteSample = SelectWriter(Oversampling, Channels == 2, BitsPerSample);
+    Chip.WriteSample = selectWriter(Oversampling, Channels == 2, BitsPerSample);
     BuildVolumeTables();
     return true;
 }
 
-std::uint32_t CYmEngine::FillInto(std::uint8_t* buffer) {
+std::uint32_t CYmEngine::fillInto(std::uint8_t* buffer) {
     Chip.OutPtr = buffer;
     if (FillBuffer == nullptr) {
         Chip.OutCount = 0;
@@ -81,17 +81,17 @@ std::uint32_t CYmEngine::FillInto(std::uint8_t* buffer) {
 }
 
 void CYmEngine::RunFrame() {
-    RunFrameUnits(Chip, Oversampling != 0 ? FrameTicks : FrameSamples);
+    runFrameUnits(Chip, Oversampling != 0 ? FrameTicks : FrameSamples);
 }
 
 void CYmEngine::RunSlice() {
-    RunSliceUnits(Chip, SliceLen);
+    runSliceUnits(Chip, SliceLen);
 }
 
 void CYmEngine::InitPlayRange() {
     Range.LoopFrame = 0;
     Range.EndFrame = FrameCount;
-    DurationMs = DurationMsFor(static_cast<std::uint32_t>(FrameCount), FrameRate);
+    DurationMs = durationMsFor(static_cast<std::uint32_t>(FrameCount), FrameRate);
 }
 
 } // namespace kvadron

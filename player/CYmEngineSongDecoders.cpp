@@ -17,14 +17,14 @@ using FrameBytes = std::array<std::uint8_t, EffectFrameBytes>;
 using ChipBytes = std::array<std::uint8_t, ChipRegisterCount>;
 
 // The chip's part of a frame, for the decoder to adjust before it is written.
-ChipBytes ChipPart(const FrameBytes& frame) {
+ChipBytes chipPart(const FrameBytes& frame) {
     ChipBytes bytes;
     std::copy_n(frame.begin(), bytes.size(), bytes.begin());
     return bytes;
 }
 
 // tc timer clocks in time units, times the prescaler's divisor.
-double TimerPeriod(const CYmEngine& e, std::uint8_t count, std::uint8_t prescale) {
+double timerPeriod(const CYmEngine& e, std::uint8_t count, std::uint8_t prescale) {
     const double timerRate = static_cast<double>(e.TimerClock) / count;
     const double unitRate =
         e.Oversampling != 0 ? static_cast<double>(e.ChipClock) / ChipCyclesPerTick : e.SampleRate;
@@ -33,22 +33,22 @@ double TimerPeriod(const CYmEngine& e, std::uint8_t count, std::uint8_t prescale
 
 // A slot named by the frame: its timer runs from the frame's count, or it goes idle. A clock
 // beyond the new period restarts; otherwise an effect named again goes on in phase.
-void StartTimer(CYmEngine& e, EffectSlot slot, std::uint8_t count) {
+void startTimer(CYmEngine& e, EffectSlot slot, std::uint8_t count) {
     if (count == 0 || slot.Prescale == 0) {
         slot.Voice = 0;
     } else {
-        slot.Period = TimerPeriod(e, count, slot.Prescale & PrescalerCodeMask);
+        slot.Period = timerPeriod(e, count, slot.Prescale & PrescalerCodeMask);
     }
     if (slot.Clock >= slot.Period) {
         slot.Clock = 0;
     }
-    if (slot.Kind == YmEffectKind::Drum && !DrumPlayable(e, slot)) {
+    if (slot.Kind == YmEffectKind::Drum && !drumPlayable(e, slot)) {
         slot.Voice = 0;
     }
 }
 
 // A running drum stops as soon as a frame lets tone or noise back onto its channel.
-void StopDrumUnlessMuted(EffectSlot slot, std::uint8_t mixer) {
+void stopDrumUnlessMuted(EffectSlot slot, std::uint8_t mixer) {
     if (slot.Kind == YmEffectKind::Drum && slot.Voice >= 1 && slot.Voice <= 3) {
         const std::uint8_t mask = ChannelMixerMask[slot.Voice];
         if ((mixer & mask) != mask) {
@@ -57,7 +57,7 @@ void StopDrumUnlessMuted(EffectSlot slot, std::uint8_t mixer) {
     }
 }
 
-bool DrumPlaysOn(const CYmEngine& e, std::uint8_t channel) {
+bool drumPlaysOn(const CYmEngine& e, std::uint8_t channel) {
     return (e.FxVoice1 == channel && e.FxKind1 == YmEffectKind::Drum) ||
            (e.FxVoice2 == channel && e.FxKind2 == YmEffectKind::Drum);
 }
@@ -65,7 +65,7 @@ bool DrumPlaysOn(const CYmEngine& e, std::uint8_t channel) {
 // The channel's level byte becomes the parameter of the effect that the frame names on it. An
 // envelope restart leaves the channel to its level byte's envelope bit; the other effects write
 // the level themselves.
-LevelSource TakeParameter(EffectSlot slot, YmEffectKind kind, std::uint8_t& level) {
+LevelSource takeParameter(EffectSlot slot, YmEffectKind kind, std::uint8_t& level) {
     switch (kind) {
     case YmEffectKind::Drum:
         slot.Value = level & DrumNumberBits;
@@ -80,14 +80,14 @@ LevelSource TakeParameter(EffectSlot slot, YmEffectKind kind, std::uint8_t& leve
     }
 }
 
-void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
-    EffectSlot slot1 = FirstSlot(e);
-    EffectSlot slot2 = SecondSlot(e);
+void decodeYm6(CYmEngine& e, const FrameBytes& r) {
+    EffectSlot slot1 = firstSlot(e);
+    EffectSlot slot2 = secondSlot(e);
     const std::uint8_t c1 = effectChannelOf(r[EffectCodeAt[0]]);
     const YmEffectKind k1 = effectKindOf(r[EffectCodeAt[0]]);
     const std::uint8_t c2 = effectChannelOf(r[EffectCodeAt[1]]);
     const YmEffectKind k2 = effectKindOf(r[EffectCodeAt[1]]);
-    ChipBytes chip = ChipPart(r);
+    ChipBytes chip = chipPart(r);
 
     if (c1 != 0) {
         e.FxPrescale1 = prescalerCodeOf(r[PrescalerAt[0]]);
@@ -99,8 +99,8 @@ void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
     if (k2 == YmEffectKind::Drum) {
         mixer |= ChannelMixerMask[c2];
     }
-    StopDrumUnlessMuted(slot1, mixer);
-    StopDrumUnlessMuted(slot2, mixer);
+    stopDrumUnlessMuted(slot1, mixer);
+    stopDrumUnlessMuted(slot2, mixer);
     chip[MixerRegister] = mixer;
     if (c2 != 0) {
         e.FxPrescale2 = prescalerCodeOf(r[PrescalerAt[1]]);
@@ -108,17 +108,17 @@ void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
 
     ChannelLevelSources levels = LevelsFromFrame;
     for (std::uint8_t channel = 1; channel <= 3; ++channel) {
-        std::uint8_t& level = chip[LevelRegister(channel - 1)];
+        std::uint8_t& level = chip[levelRegister(channel - 1)];
         LevelSource& source = levels[static_cast<std::size_t>(channel - 1)];
         if (c1 == channel) {
-            source = TakeParameter(slot1, k1, level);
+            source = takeParameter(slot1, k1, level);
         } else if (c2 == channel) {
-            source = TakeParameter(slot2, k2, level);
-        } else if (DrumPlaysOn(e, channel)) {
+            source = takeParameter(slot2, k2, level);
+        } else if (drumPlaysOn(e, channel)) {
             source = LevelSource::Kept;
         }
     }
-    WriteFrameRegisters(e.Chip, chip, levels);
+    writeFrameRegisters(e.Chip, chip, levels);
 
     const std::array<std::uint8_t, EffectSlotCount> channels = {c1, c2};
     const std::array<YmEffectKind, EffectSlotCount> kinds = {k1, k2};
@@ -128,7 +128,7 @@ void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
             slot.Kind = kinds[i];
             slot.Voice = channels[i];
             slot.SamplePos = 0;
-            StartTimer(e, slot, r[TimerCountAt[i]]);
+            startTimer(e, slot, r[TimerCountAt[i]]);
         } else {
             if (slot.Kind != YmEffectKind::Drum) {
                 slot.Voice = 0; // a running drum plays on
@@ -142,9 +142,9 @@ void DecodeYm6(CYmEngine& e, const FrameBytes& r) {
 
 // "YM5!": slot 1 is always a square wave, active only in the frames that name its channel;
 // slot 2 is always a drum.
-void DecodeYm5(CYmEngine& e, const FrameBytes& r) {
-    EffectSlot slot1 = FirstSlot(e);
-    EffectSlot slot2 = SecondSlot(e);
+void decodeYm5(CYmEngine& e, const FrameBytes& r) {
+    EffectSlot slot1 = firstSlot(e);
+    EffectSlot slot2 = secondSlot(e);
     e.FxVoice1 = effectChannelOf(r[EffectCodeAt[0]]);
     e.FxKind1 = YmEffectKind::Square;
     if (e.FxVoice1 != 0 && (r[EffectCodeAt[0]] & SquareRestartBit) != 0) {
@@ -152,14 +152,14 @@ void DecodeYm5(CYmEngine& e, const FrameBytes& r) {
     }
     const std::uint8_t c2 = effectChannelOf(r[EffectCodeAt[1]]);
     e.FxKind2 = YmEffectKind::Drum;
-    ChipBytes chip = ChipPart(r);
+    ChipBytes chip = chipPart(r);
 
     if (e.FxVoice1 != 0) {
         e.FxPrescale1 = prescalerCodeOf(r[PrescalerAt[0]]);
     }
     std::uint8_t mixer = r[MixerRegister] & MixerBits;
     if (c2 == 0) {
-        StopDrumUnlessMuted(slot2, mixer);
+        stopDrumUnlessMuted(slot2, mixer);
     } else {
         mixer |= ChannelMixerMask[c2];
     }
@@ -170,7 +170,7 @@ void DecodeYm5(CYmEngine& e, const FrameBytes& r) {
 
     ChannelLevelSources levels = LevelsFromFrame;
     for (std::uint8_t channel = 1; channel <= 3; ++channel) {
-        const std::uint8_t level = chip[LevelRegister(channel - 1)];
+        const std::uint8_t level = chip[levelRegister(channel - 1)];
         LevelSource& source = levels[static_cast<std::size_t>(channel - 1)];
         if (e.FxVoice1 == channel) {
             e.FxValue1 = level & EffectValueBits;
@@ -182,10 +182,10 @@ void DecodeYm5(CYmEngine& e, const FrameBytes& r) {
             source = LevelSource::Kept;
         }
     }
-    WriteFrameRegisters(e.Chip, chip, levels);
+    writeFrameRegisters(e.Chip, chip, levels);
 
     if (e.FxVoice1 != 0) {
-        StartTimer(e, slot1, r[TimerCountAt[0]]);
+        startTimer(e, slot1, r[TimerCountAt[0]]);
     } else {
         e.FxClock1 = 0;
         e.FxLevel1 = 0;
@@ -193,7 +193,7 @@ void DecodeYm5(CYmEngine& e, const FrameBytes& r) {
     if (c2 != 0) {
         e.FxVoice2 = c2;
         e.FxSamplePos2 = 0;
-        StartTimer(e, slot2, r[TimerCountAt[1]]);
+        startTimer(e, slot2, r[TimerCountAt[1]]);
     } else {
         e.FxClock2 = 0; // a running drum plays on
     }
@@ -203,19 +203,19 @@ void DecodeYm5(CYmEngine& e, const FrameBytes& r) {
 } // namespace
 
 void CYmEngine::DecodeYm6Interleaved() {
-    DecodeYm6(*this, TakeInterleavedFrame<EffectFrameBytes>(*this));
+    decodeYm6(*this, takeInterleavedFrame<EffectFrameBytes>(*this));
 }
 
 void CYmEngine::DecodeYm6Sequential() {
-    DecodeYm6(*this, TakeSequentialFrame<EffectFrameBytes>(*this));
+    decodeYm6(*this, takeSequentialFrame<EffectFrameBytes>(*this));
 }
 
 void CYmEngine::DecodeYm5Interleaved() {
-    DecodeYm5(*this, TakeInterleavedFrame<EffectFrameBytes>(*this));
+    decodeYm5(*this, takeInterleavedFrame<EffectFrameBytes>(*this));
 }
 
 void CYmEngine::DecodeYm5Sequential() {
-    DecodeYm5(*this, TakeSequentialFrame<EffectFrameBytes>(*this));
+    decodeYm5(*this, takeSequentialFrame<EffectFrameBytes>(*this));
 }
 
 } // namespace kvadron

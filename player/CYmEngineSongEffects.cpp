@@ -22,7 +22,7 @@ using ChipRegisters = std::array<std::uint8_t, ChipRegisterCount>;
 
 // An envelope restart changes the chip even when it leaves the same values behind; the other
 // kinds only write a level register. A slot fires when its period begins.
-bool RestartDue(const EffectSlot& slot) {
+bool restartDue(const EffectSlot& slot) {
     return slot.Voice != 0 && slot.Clock == 0 && slot.Kind == YmEffectKind::EnvelopeRestart;
 }
 
@@ -48,12 +48,12 @@ constexpr ChipRegisters AllRegisters = [] {
 constexpr ChipRegisters AllButLevels = [] {
     ChipRegisters mask = AllRegisters;
     for (int c = 0; c < ChipChannels; ++c) {
-        mask[LevelRegister(c)] = 0;
+        mask[levelRegister(c)] = 0;
     }
     return mask;
 }();
 
-bool SameRegisters(const ChipRegisters& a, const ChipRegisters& b, const ChipRegisters& mask) {
+bool sameRegisters(const ChipRegisters& a, const ChipRegisters& b, const ChipRegisters& mask) {
     const RegisterWords x(a);
     const RegisterWords y(b);
     const RegisterWords m(mask);
@@ -70,90 +70,90 @@ bool SameRegisters(const ChipRegisters& a, const ChipRegisters& b, const ChipReg
 // the whole ticks of the step), so that such a run never stops at a full buffer.
 class DeferredRun {
 public:
-    explicit DeferredRun(CYmEngine& engine) : e(engine) {}
+    explicit DeferredRun(CYmEngine& engine) : E(engine) {}
 
     // The slice just timed: deferred, or played on its own.
     void runSlice() {
-        if (mayDefer(e.Chip.FrameLen + e.SliceLen)) {
-            e.Chip.FrameLen += e.SliceLen;
-            if (!pending) {
-                pending = true;
-                startRegs = e.Chip.ChipRegs;
-                endRegs = startRegs;
+        if (mayDefer(E.Chip.FrameLen + E.SliceLen)) {
+            E.Chip.FrameLen += E.SliceLen;
+            if (!Pending) {
+                Pending = true;
+                StartRegs = E.Chip.ChipRegs;
+                EndRegs = StartRegs;
             }
             return;
         }
         flush();
-        e.RunSlice();
+        E.RunSlice();
     }
 
     // Plays the deferred ticks and their level writes.
     void flush() {
-        if (!pending) {
+        if (!Pending) {
             return;
         }
-        pending = false;
-        const ChipRegisters now = e.Chip.ChipRegs;
-        e.Chip.ChipRegs = startRegs;
-        if (Whole32(e.Chip.FrameLen) != 0) {
-            e.Chip.Write();
+        Pending = false;
+        const ChipRegisters now = E.Chip.ChipRegs;
+        E.Chip.ChipRegs = StartRegs;
+        if (whole32(E.Chip.FrameLen) != 0) {
+            E.Chip.Write();
         }
-        e.Chip.ChipRegs = now;
-        e.Chip.LevelWriteCount = 0;
+        E.Chip.ChipRegs = now;
+        E.Chip.LevelWriteCount = 0;
     }
 
     // Before the timers fire: an envelope restart ends the run.
     void flushBeforeRestart() {
-        if (pending && (RestartDue(FirstSlot(e)) || RestartDue(SecondSlot(e)))) {
+        if (Pending && (restartDue(firstSlot(E)) || restartDue(secondSlot(E)))) {
             flush();
         }
     }
 
     // After the timers fired: the levels they wrote join the run, at the ticks deferred so far.
     void queueLevelWrites() {
-        if (!pending || SameRegisters(e.Chip.ChipRegs, endRegs, AllRegisters)) {
+        if (!Pending || sameRegisters(E.Chip.ChipRegs, EndRegs, AllRegisters)) {
             return;
         }
-        ChipState& chip = e.Chip;
-        if (!SameRegisters(chip.ChipRegs, endRegs, AllButLevels) ||
+        ChipState& chip = E.Chip;
+        if (!sameRegisters(chip.ChipRegs, EndRegs, AllButLevels) ||
             std::size_t{chip.LevelWriteCount} + ChipChannels > MaxLevelWrites) {
             flush();
             return;
         }
-        const std::uint32_t afterTick = Whole32(chip.FrameLen);
+        const std::uint32_t afterTick = whole32(chip.FrameLen);
         for (int c = 0; c < ChipChannels; ++c) {
-            const std::uint8_t value = chip.ChipRegs[LevelRegister(c)];
-            if (value != endRegs[LevelRegister(c)]) {
+            const std::uint8_t value = chip.ChipRegs[levelRegister(c)];
+            if (value != EndRegs[levelRegister(c)]) {
                 chip.LevelWrites[chip.LevelWriteCount++] = {.AfterTick = afterTick,
                                                             .Channel = static_cast<std::uint8_t>(c),
                                                             .Value = value};
             }
         }
-        endRegs = chip.ChipRegs;
+        EndRegs = chip.ChipRegs;
     }
 
 private:
     bool mayDefer(std::uint64_t frameLen) const {
-        const ChipState& chip = e.Chip;
-        if (e.Oversampling == 0 || chip.MidFrame != 0 || chip.OutCount >= chip.OutCapacity) {
+        const ChipState& chip = E.Chip;
+        if (E.Oversampling == 0 || chip.MidFrame != 0 || chip.OutCount >= chip.OutCapacity) {
             return false;
         }
         // At most ticks / ticksPerSample + 2 samples, counted without a division.
-        const std::uint64_t ticksPerSample = std::max<std::uint32_t>(Whole16(chip.TickStep), 1);
+        const std::uint64_t ticksPerSample = std::max<std::uint32_t>(whole16(chip.TickStep), 1);
         const std::uint64_t room = chip.OutCapacity - chip.OutCount;
         const std::uint64_t values =
-            (Whole32(frameLen) + 2 * ticksPerSample) * static_cast<std::uint64_t>(e.Channels);
+            (whole32(frameLen) + 2 * ticksPerSample) * static_cast<std::uint64_t>(E.Channels);
         return values < room * ticksPerSample;
     }
 
-    CYmEngine& e;
-    bool pending = false;
-    ChipRegisters startRegs{}; // the registers the deferred ticks start with
-    ChipRegisters endRegs{};   // and those they end with, after the queued level writes
+    CYmEngine& E;
+    bool Pending = false;
+    ChipRegisters StartRegs{}; // the registers the deferred ticks start with
+    ChipRegisters EndRegs{};   // and those they end with, after the queued level writes
 };
 
 // The common loop of FillYm5 and FillYm6; they differ only in their decoders.
-void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentialDecoder) {
+void fillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentialDecoder) {
     e.Chip.OutCount = 0;
     // A slice that the previous buffer cut off plays to its end first.
     if (e.Chip.MidFrame != 0) {
@@ -162,12 +162,12 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
             return;
         }
     }
-    if (SongEndReached(e)) {
+    if (songEndReached(e)) {
         return;
     }
-    const double period = FramePeriod(e);
-    const Decoder decode = SongInterleaved(e) ? interleavedDecoder : sequentialDecoder;
-    WrapLoop(e);
+    const double period = framePeriod(e);
+    const Decoder decode = songInterleaved(e) ? interleavedDecoder : sequentialDecoder;
+    wrapLoop(e);
     DeferredRun run(e);
     do {
         if (e.FrameClock >= period) {
@@ -179,26 +179,26 @@ void FillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
         e.StepEffects();
         run.queueLevelWrites();
         run.runSlice();
-        if (e.Chip.MidFrame == 0 && SongEndReached(e)) {
+        if (e.Chip.MidFrame == 0 && songEndReached(e)) {
             run.flush();
             return;
         }
-        WrapLoop(e);
+        wrapLoop(e);
     } while (e.Chip.OutCount != e.Chip.OutCapacity);
     run.flush();
 }
 
 // One timer event of a slot. Levels go straight into the channel's volume register, so the
 // fixed-level flag stays as the decoder set it; only the low four bits make a level.
-void FireSlot(CYmEngine& e, EffectSlot slot) {
-    std::uint8_t& volume = e.Chip.ChipRegs[LevelRegister(slot.Voice - 1)];
+void fireSlot(CYmEngine& e, EffectSlot slot) {
+    std::uint8_t& volume = e.Chip.ChipRegs[levelRegister(slot.Voice - 1)];
     switch (slot.Kind) {
     case YmEffectKind::Square:
         slot.Level = slot.Level != 0 ? 0 : slot.Value;
         volume = slot.Level & FixedLevelBits;
         break;
     case YmEffectKind::Drum: {
-        if (!DrumPlayable(e, slot)) {
+        if (!drumPlayable(e, slot)) {
             slot.Voice = 0;
             break;
         }
@@ -222,12 +222,12 @@ void FireSlot(CYmEngine& e, EffectSlot slot) {
 }
 
 // Fires the slot if its period just began and gives the time to its next event.
-double TimeToNextEvent(CYmEngine& e, EffectSlot slot, double toFrame) {
+double timeToNextEvent(CYmEngine& e, EffectSlot slot, double toFrame) {
     if (slot.Voice == 0) {
         return toFrame;
     }
     if (slot.Clock == 0) {
-        FireSlot(e, slot);
+        fireSlot(e, slot);
     }
     return slot.Period - slot.Clock;
 }
@@ -235,17 +235,17 @@ double TimeToNextEvent(CYmEngine& e, EffectSlot slot, double toFrame) {
 // RoundHalfEven(slice * 2^32) without a library call on every slice. Below 2^52 a double that
 // has 2^52 added keeps no fraction bits, so the addition itself rounds, to nearest with ties to
 // even as nearbyint does; a slice is far shorter than that, the rest takes the long way.
-std::uint64_t SliceUnits(double slice) {
+std::uint64_t sliceUnits(double slice) {
     constexpr double NoFractionFrom = 4503599627370496.0; // 2^52
     const double units = slice * 4294967296.0;
     if (units >= 0 && units < NoFractionFrom) {
         return static_cast<std::uint64_t>(
             static_cast<std::int64_t>((units + NoFractionFrom) - NoFractionFrom));
     }
-    return static_cast<std::uint64_t>(RoundHalfEven(units));
+    return static_cast<std::uint64_t>(roundHalfEven(units));
 }
 
-void AdvanceClock(EffectSlot slot, double slice) {
+void advanceClock(EffectSlot slot, double slice) {
     if (slot.Voice != 0) {
         slot.Clock += slice;
         if (slot.Clock >= slot.Period) {
@@ -257,17 +257,17 @@ void AdvanceClock(EffectSlot slot, double slice) {
 } // namespace
 
 void CYmEngine::FillYm5() {
-    FillWithEffects(*this, &CYmEngine::DecodeYm5Interleaved, &CYmEngine::DecodeYm5Sequential);
+    fillWithEffects(*this, &CYmEngine::DecodeYm5Interleaved, &CYmEngine::DecodeYm5Sequential);
 }
 
 void CYmEngine::FillYm6() {
-    FillWithEffects(*this, &CYmEngine::DecodeYm6Interleaved, &CYmEngine::DecodeYm6Sequential);
+    fillWithEffects(*this, &CYmEngine::DecodeYm6Interleaved, &CYmEngine::DecodeYm6Sequential);
 }
 
 void CYmEngine::StepEffects() {
-    const double toFrame = FramePeriod(*this) - FrameClock;
-    const double toFirst = TimeToNextEvent(*this, FirstSlot(*this), toFrame);
-    const double toSecond = TimeToNextEvent(*this, SecondSlot(*this), toFrame);
+    const double toFrame = framePeriod(*this) - FrameClock;
+    const double toFirst = timeToNextEvent(*this, firstSlot(*this), toFrame);
+    const double toSecond = timeToNextEvent(*this, secondSlot(*this), toFrame);
 
     // The time to the next event; equal times keep the earlier candidate.
     double slice = toFirst;
@@ -280,10 +280,10 @@ void CYmEngine::StepEffects() {
     if (slice < 0) {
         slice = 0; // a clock pushed past its end by a change of unit: the event is due now
     }
-    SliceLen = SliceUnits(slice);
+    SliceLen = sliceUnits(slice);
 
-    AdvanceClock(FirstSlot(*this), slice);
-    AdvanceClock(SecondSlot(*this), slice);
+    advanceClock(firstSlot(*this), slice);
+    advanceClock(secondSlot(*this), slice);
     FrameClock += slice;
 }
 

@@ -11,15 +11,15 @@ namespace kvadron {
 
 namespace {
 
-std::uint32_t LoadField(const std::uint8_t* header, SongHeaderField field) {
+std::uint32_t loadField(const std::uint8_t* header, SongHeaderField field) {
     return field.Size == 4 ? formats::loadBe32(header + field.At)
                            : formats::loadBe16(header + field.At);
 }
 
 // Turns a field of the header copy into native (little-endian) order and gives its value.
-std::uint32_t SwapField(std::array<std::uint8_t, EffectSongHeaderSize>& header,
+std::uint32_t swapField(std::array<std::uint8_t, EffectSongHeaderSize>& header,
                         SongHeaderField field) {
-    const std::uint32_t value = LoadField(header.data(), field);
+    const std::uint32_t value = loadField(header.data(), field);
     const auto first = header.begin() + static_cast<std::ptrdiff_t>(field.At);
     std::reverse(first, first + static_cast<std::ptrdiff_t>(field.Size));
     return value;
@@ -27,7 +27,7 @@ std::uint32_t SwapField(std::array<std::uint8_t, EffectSongHeaderSize>& header,
 
 // One zero-ended text from `offset`; false if the block ends first. The text is taken only if
 // the record did not hold one already. Leaves `offset` on the zero byte.
-bool ReadText(std::span<const std::uint8_t> image, std::size_t& offset, std::string& text) {
+bool readText(std::span<const std::uint8_t> image, std::size_t& offset, std::string& text) {
     const auto end = std::find(image.begin() + static_cast<std::ptrdiff_t>(offset), image.end(),
                                std::uint8_t{0});
     if (end == image.end()) {
@@ -41,38 +41,38 @@ bool ReadText(std::span<const std::uint8_t> image, std::size_t& offset, std::str
     return true;
 }
 
-bool IsBlank(char c) {
+bool isBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-void TrimBlanks(std::string& text) {
-    const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlank).base();
+void trimBlanks(std::string& text) {
+    const auto first = std::find_if_not(text.begin(), text.end(), isBlank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), isBlank).base();
     text = first < last ? std::string(first, last) : std::string();
 }
 
 // Song name, author and comment, each ended by a zero byte.
-bool ReadTexts(std::span<const std::uint8_t> image, std::size_t& offset, CYmSong& song) {
-    if (!ReadText(image, offset, song.SongName)) {
+bool readTexts(std::span<const std::uint8_t> image, std::size_t& offset, CYmSong& song) {
+    if (!readText(image, offset, song.SongName)) {
         return false;
     }
     ++offset;
-    if (!ReadText(image, offset, song.Author)) {
+    if (!readText(image, offset, song.Author)) {
         return false;
     }
     ++offset;
     const bool commentWasEmpty = song.Comment.empty();
-    if (!ReadText(image, offset, song.Comment)) {
+    if (!readText(image, offset, song.Comment)) {
         return false;
     }
     ++offset;
     if (commentWasEmpty) {
-        TrimBlanks(song.Comment);
+        trimBlanks(song.Comment);
     }
     return true;
 }
 
-void ConvertDrumSamples(std::span<std::uint8_t> image, const std::vector<DigiDrum>& drums) {
+void convertDrumSamples(std::span<std::uint8_t> image, const std::vector<DigiDrum>& drums) {
     const std::uint8_t attributes = image[AttributeByteAt];
     if ((attributes & RawSamplesBit) != 0) {
         return;
@@ -81,7 +81,7 @@ void ConvertDrumSamples(std::span<std::uint8_t> image, const std::vector<DigiDru
     std::array<std::uint8_t, 256> levels{};
     for (int byte = 0; byte < 256; ++byte) {
         const int value = signedSamples ? (byte ^ 0x80) : byte; // signed + 128
-        levels[static_cast<std::size_t>(byte)] = SampleLevel(static_cast<std::uint8_t>(value));
+        levels[static_cast<std::size_t>(byte)] = sampleLevel(static_cast<std::uint8_t>(value));
     }
     for (const DigiDrum& drum : drums) {
         const auto at = static_cast<std::size_t>(drum.Data - image.data());
@@ -93,7 +93,7 @@ void ConvertDrumSamples(std::span<std::uint8_t> image, const std::vector<DigiDru
 
 } // namespace
 
-std::uint8_t SampleLevel(std::uint8_t value) {
+std::uint8_t sampleLevel(std::uint8_t value) {
     const std::uint32_t h = 257u * value; // value / 255 * 65535, exactly
     std::size_t k = 1;
     while (k < LevelSteps && h > VolumeTable[k]) {
@@ -106,7 +106,7 @@ std::uint8_t SampleLevel(std::uint8_t value) {
     return static_cast<std::uint8_t>(k / 2);
 }
 
-bool ParseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, YmSongKind kind) {
+bool parseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, YmSongKind kind) {
     const std::size_t size = image.size();
     if (size < EffectSongHeaderSize) {
         return false;
@@ -115,13 +115,13 @@ bool ParseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, YmS
     engine.Range.Kind = kind;
     std::copy_n(image.begin(), EffectSongHeaderSize, engine.SongHeader.begin());
 
-    const auto loopFrame = static_cast<std::int32_t>(SwapField(engine.SongHeader, LoopFrameField));
+    const auto loopFrame = static_cast<std::int32_t>(swapField(engine.SongHeader, LoopFrameField));
     if (engine.Range.LoopFrame == -1) {
         engine.Range.LoopFrame = loopFrame;
     }
-    engine.FrameCount = static_cast<std::int32_t>(SwapField(engine.SongHeader, FrameCountField));
-    const std::uint32_t frameRate = SwapField(engine.SongHeader, FrameRateField);
-    const std::uint32_t chipClock = SwapField(engine.SongHeader, ChipClockField);
+    engine.FrameCount = static_cast<std::int32_t>(swapField(engine.SongHeader, FrameCountField));
+    const std::uint32_t frameRate = swapField(engine.SongHeader, FrameRateField);
+    const std::uint32_t chipClock = swapField(engine.SongHeader, ChipClockField);
     if (song.HeaderClock == -2) {
         song.HeaderClock = static_cast<std::int32_t>(chipClock);
     }
@@ -129,8 +129,8 @@ bool ParseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, YmS
         song.HeaderRate = static_cast<std::int32_t>(frameRate * 1000);
     }
 
-    std::size_t offset = LoadField(image.data(), ExtraSizeField) + EffectSongHeaderSize;
-    engine.DigiDrums.assign(LoadField(image.data(), DrumCountField), DigiDrum{});
+    std::size_t offset = loadField(image.data(), ExtraSizeField) + EffectSongHeaderSize;
+    engine.DigiDrums.assign(loadField(image.data(), DrumCountField), DigiDrum{});
     for (DigiDrum& drum : engine.DigiDrums) {
         if (offset > size || size - offset < DrumSizeBytes) {
             return false;
@@ -143,7 +143,7 @@ bool ParseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, YmS
         drum.Data = image.data() + offset;
         offset += static_cast<std::size_t>(drum.Size);
     }
-    if (offset > size || !ReadTexts(image, offset, song)) {
+    if (offset > size || !readTexts(image, offset, song)) {
         return false;
     }
     engine.DataOffset = static_cast<std::int32_t>(offset);
@@ -153,7 +153,7 @@ bool ParseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, YmS
         static_cast<std::uint64_t>(engine.FrameCount) * EffectFrameBytes > size - offset) {
         return false;
     }
-    ConvertDrumSamples(image, engine.DigiDrums);
+    convertDrumSamples(image, engine.DigiDrums);
     return true;
 }
 

@@ -7,7 +7,7 @@ namespace kvadron {
 namespace {
 
 // No song: nothing to play and nothing that points into the unpacked block.
-void ForgetSong(CYmEngine& engine) {
+void forgetSong(CYmEngine& engine) {
     engine.SongLoaded = 0;
     engine.Song->Clear();
     engine.DigiDrums.clear();
@@ -22,13 +22,13 @@ bool CYmEngine::LoadSong(const std::string& fileName) {
     Stop();
     // Also before the unpack, which replaces the block that the drums and the layout point into
     // (and may throw for a file it cannot read).
-    ForgetSong(*this);
+    forgetSong(*this);
     if (!Decruncher->Unpack(fileName)) {
         return false;
     }
     Song->FileName = fileName;
     if (!ParseSong()) {
-        ForgetSong(*this);
+        forgetSong(*this);
         return false;
     }
     SongLoaded = 1;

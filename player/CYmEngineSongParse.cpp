@@ -21,10 +21,10 @@ std::uint32_t CYmEngine::SwapBytes(std::uint32_t value, int count) {
 bool CYmEngine::ParseSong() {
     // The parser is the block's one writer: it converts the drum samples in place, once per
     // unpack.
-    return ParseSongImage(Decruncher->unpackedBytes());
+    return parseSongImage(Decruncher->unpackedBytes());
 }
 
-bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {
+bool CYmEngine::parseSongImage(std::span<std::uint8_t> image) {
     SongImage = image;
     const std::size_t size = image.size();
     // Offsets and sizes are 32-bit signed numbers throughout the layout.
@@ -32,7 +32,7 @@ bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {
         return false;
     }
 
-    const YmSongKind kind = SongKindOf(image);
+    const YmSongKind kind = songKindOf(image);
     switch (kind) {
     case YmSongKind::Ym3:
         Range.Kind = kind;
@@ -54,7 +54,7 @@ bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {
         break;
     case YmSongKind::Ym5:
     case YmSongKind::Ym6:
-        if (!ParseEffectSongHeader(*this, image, kind)) {
+        if (!parseEffectSongHeader(*this, image, kind)) {
             return false;
         }
         break;
@@ -90,7 +90,7 @@ bool CYmEngine::ParseSongImage(std::span<std::uint8_t> image) {
     if (Range.EndFrame == 0) {
         Range.EndFrame = FrameCount;
     }
-    DurationMs = DurationMsFor(static_cast<std::uint32_t>(Range.EndFrame), FrameRate);
+    DurationMs = durationMsFor(static_cast<std::uint32_t>(Range.EndFrame), FrameRate);
     return true;
 }
 

@@ -14,21 +14,21 @@ void CYmEngine::FillPlain() {
             return;
         }
     }
-    if (SongEndReached(*this)) {
+    if (songEndReached(*this)) {
         return;
     }
     do {
         FeedFrame();
         RunFrame();
-        if (Chip.MidFrame == 0 && SongEndReached(*this)) {
+        if (Chip.MidFrame == 0 && songEndReached(*this)) {
             return;
         }
-        WrapLoop(*this);
+        wrapLoop(*this);
     } while (Chip.OutCount != Chip.OutCapacity);
 }
 
 void CYmEngine::FeedFrame() {
-    WriteFrameRegisters(Chip, TakeInterleavedFrame<PlainFrameBytes>(*this));
+    writeFrameRegisters(Chip, takeInterleavedFrame<PlainFrameBytes>(*this));
     PlayedFrames += 1;
 }
 

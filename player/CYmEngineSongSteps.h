@@ -10,7 +10,7 @@ namespace kvadron {
 
 // True when a non-looping song has played its last frame (SongEnded is then set and the fill
 // returns); a looping song is held at EndFrame and goes on.
-inline bool SongEndReached(CYmEngine& engine) {
+inline bool songEndReached(CYmEngine& engine) {
     const auto endFrame = static_cast<std::uint32_t>(engine.Range.EndFrame);
     if (engine.PlayedFrames < endFrame) {
         return false;
@@ -25,14 +25,14 @@ inline bool SongEndReached(CYmEngine& engine) {
 
 // Past the last frame the cursor goes back to the loop frame. The loader keeps LoopFrame below
 // FrameCount, so the cursor never leaves the register data.
-inline void WrapLoop(CYmEngine& engine) {
+inline void wrapLoop(CYmEngine& engine) {
     if (engine.FrameCursor >= static_cast<std::uint32_t>(engine.FrameCount)) {
         engine.FrameCursor = static_cast<std::uint32_t>(engine.Range.LoopFrame);
     }
 }
 
 // Register data stored register by register (only "YM5!"/"YM6!" songs store it otherwise).
-inline bool SongInterleaved(const CYmEngine& engine) {
+inline bool songInterleaved(const CYmEngine& engine) {
     return (engine.SongImage[AttributeByteAt] & InterleavedBit) != 0;
 }
 

@@ -23,7 +23,7 @@ constexpr std::uint32_t HeaderSize = sizeof(WAVEHDR);
 constexpr std::chrono::seconds BufferReturnTimeout{2};
 
 // A header of Play's, about to be prepared and queued with `bytes` of its buffer.
-void SetUpHeader(WAVEHDR& header, std::uint8_t* buffer, std::uint32_t bytes) {
+void setUpHeader(WAVEHDR& header, std::uint8_t* buffer, std::uint32_t bytes) {
     header.lpData = buffer;
     header.dwBufferLength = bytes;
     header.dwFlags = 0;
@@ -33,12 +33,12 @@ void SetUpHeader(WAVEHDR& header, std::uint8_t* buffer, std::uint32_t bytes) {
 
 // A buffer that Play does not queue: the end-of-song test counts it as played, and Stop does
 // not wait for it.
-void CountAsPlayedAndIdle(WAVEHDR& header) {
+void countAsPlayedAndIdle(WAVEHDR& header) {
     header.dwFlags = WHDR_DONE;
     header.dwUser = 1;
 }
 
-bool IsDone(const WAVEHDR& header) {
+bool isDone(const WAVEHDR& header) {
     return (header.dwFlags & WHDR_DONE) != 0;
 }
 
@@ -63,28 +63,28 @@ private:
 
 } // namespace
 
-PCMWAVEFORMAT CYmEngine::WaveFormat() const {
+PCMWAVEFORMAT CYmEngine::waveFormat() const {
     return pcmFormat(static_cast<std::uint16_t>(Channels), BitsPerSample, SampleRate);
 }
 
-void CYmEngine::RaiseWaveError(MMRESULT result, std::string_view stepName) {
+void CYmEngine::raiseWaveError(MMRESULT result, std::string_view stepName) {
     std::array<char, MAXERRORLENGTH> text{};
     Wave.GetErrorText(result, text.data(), MAXERRORLENGTH);
     RaiseError(text.data(), stepName);
 }
 
-void CYmEngine::RaiseStartFailure(MMRESULT result, std::string_view stepName,
+void CYmEngine::raiseStartFailure(MMRESULT result, std::string_view stepName,
                                   std::initializer_list<ReleaseStep> releases) {
     // The failure that ended the start comes first; a release that failed after it follows
     // in the same form, so that neither is lost.
     std::array<char, MAXERRORLENGTH> text{};
     Wave.GetErrorText(result, text.data(), MAXERRORLENGTH);
-    std::string message = ErrorMessage(text.data(), stepName);
+    std::string message = errorMessage(text.data(), stepName);
     for (const ReleaseStep& release : releases) {
-        if (release.result != MMSYSERR_NOERROR) {
-            Wave.GetErrorText(release.result, text.data(), MAXERRORLENGTH);
+        if (release.Result != MMSYSERR_NOERROR) {
+            Wave.GetErrorText(release.Result, text.data(), MAXERRORLENGTH);
             message += "\r\n";
-            message += ErrorMessage(text.data(), release.stepName);
+            message += errorMessage(text.data(), release.StepName);
         }
     }
     throw std::runtime_error(message);
@@ -92,8 +92,8 @@ void CYmEngine::RaiseStartFailure(MMRESULT result, std::string_view stepName,
 
 void CYmEngine::Play() {
     std::unique_lock lock(StreamMutex);
-    WaitWhileStopping(lock);
-    RaisePendingError();
+    waitWhileStopping(lock);
+    raisePendingError();
     if (SongLoaded == 0 || Playing == 1) {
         return;
     }
@@ -109,66 +109,66 @@ void CYmEngine::Play() {
     }
     DeviceLost = 0;
     if (const MMRESULT r =
-            Wave.Open(&WaveDevice, WAVE_MAPPER, WaveFormat(), WaveOutDone, 0, CALLBACK_FUNCTION);
+            Wave.Open(&WaveDevice, WAVE_MAPPER, waveFormat(), WaveOutDone, 0, CALLBACK_FUNCTION);
         r != MMSYSERR_NOERROR) {
         WaveDevice = nullptr;
-        RaiseWaveError(r, "WaveOutOpen");
+        raiseWaveError(r, "WaveOutOpen");
     }
     Rewind();
     Playing = 1;
 
-    FillInto(Buffer1.get());
+    fillInto(Buffer1.get());
     if (Chip.OutCount == 0) {
         // The song has no sound at all.
         Playing = 0;
-        if (const MMRESULT r = CloseDevice(); r != MMSYSERR_NOERROR) {
-            RaiseWaveError(r, "WaveOutClose(Init)");
+        if (const MMRESULT r = closeDevice(); r != MMSYSERR_NOERROR) {
+            raiseWaveError(r, "WaveOutClose(Init)");
         }
         return;
     }
-    SetUpHeader(Header1, Buffer1.get(), Chip.OutCount * BytesPerValue());
+    setUpHeader(Header1, Buffer1.get(), Chip.OutCount * bytesPerValue());
     if (const MMRESULT r = Wave.PrepareHeader(WaveDevice, &Header1, HeaderSize);
         r != MMSYSERR_NOERROR) {
         Playing = 0;
-        const MMRESULT closed = CloseDevice();
-        RaiseStartFailure(r, "WaveOutPrepareHeaderN1", {{closed, "WaveOutClose(Init1)"}});
+        const MMRESULT closed = closeDevice();
+        raiseStartFailure(r, "WaveOutPrepareHeaderN1", {{closed, "WaveOutClose(Init1)"}});
     }
     if (const MMRESULT r = Wave.Write(WaveDevice, &Header1, HeaderSize); r != MMSYSERR_NOERROR) {
         Playing = 0;
         const MMRESULT unprepared = Wave.UnprepareHeader(WaveDevice, &Header1, HeaderSize);
-        const MMRESULT closed = CloseDevice();
-        RaiseStartFailure(
+        const MMRESULT closed = closeDevice();
+        raiseStartFailure(
             r, "WaveOutWriteN1",
             {{unprepared, "WaveOutUnprepareHeader1(Init)"}, {closed, "WaveOutClose(Init2)"}});
     }
 
     if (SongEnded == 1) {
         // The whole song fitted into Buffer1: Buffer2 counts as played and idle.
-        CountAsPlayedAndIdle(Header2);
+        countAsPlayedAndIdle(Header2);
         return;
     }
-    FillInto(Buffer2.get());
-    SetUpHeader(Header2, Buffer2.get(), Chip.OutCount * BytesPerValue());
+    fillInto(Buffer2.get());
+    setUpHeader(Header2, Buffer2.get(), Chip.OutCount * bytesPerValue());
     if (Chip.OutCount == 0) {
-        CountAsPlayedAndIdle(Header2);
+        countAsPlayedAndIdle(Header2);
         return;
     }
     // Should Buffer2 fail to go out, Buffer1 circulates alone until Stop.
     if (const MMRESULT r = Wave.PrepareHeader(WaveDevice, &Header2, HeaderSize);
         r != MMSYSERR_NOERROR) {
-        CountAsPlayedAndIdle(Header2);
-        RaiseWaveError(r, "WaveOutPrepareHeaderN2");
+        countAsPlayedAndIdle(Header2);
+        raiseWaveError(r, "WaveOutPrepareHeaderN2");
     }
     if (const MMRESULT r = Wave.Write(WaveDevice, &Header2, HeaderSize); r != MMSYSERR_NOERROR) {
-        CountAsPlayedAndIdle(Header2);
-        RaiseWaveError(r, "WaveOutWriteN2");
+        countAsPlayedAndIdle(Header2);
+        raiseWaveError(r, "WaveOutWriteN2");
     }
 }
 
 void CYmEngine::Stop() {
     std::unique_lock lock(StreamMutex);
-    WaitWhileStopping(lock);
-    RaisePendingError();
+    waitWhileStopping(lock);
+    raisePendingError();
     if (Playing == 0 && !Stranded) {
         return;
     }
@@ -177,17 +177,17 @@ void CYmEngine::Stop() {
     Stopping = true;
     lock.unlock();
     const StopInProgress inProgress(StreamMutex, StreamChanged, Stopping);
-    StopStreaming();
+    stopStreaming();
 }
 
-void CYmEngine::StopStreaming() {
+void CYmEngine::stopStreaming() {
     {
         // Until the device is closed: a failure below leaves it open, perhaps with the buffers.
         const std::lock_guard lock(StreamMutex);
         Stranded = true;
     }
     if (const MMRESULT r = Wave.Reset(WaveDevice); r != MMSYSERR_NOERROR) {
-        RaiseWaveError(r, "WaveOutReset");
+        raiseWaveError(r, "WaveOutReset");
     }
     {
         std::unique_lock lock(StreamMutex);
@@ -197,30 +197,30 @@ void CYmEngine::StopStreaming() {
         if (!bothBack) {
             lock.unlock();
             // The buffers are still queued: the device's own words for that.
-            RaiseWaveError(WAVERR_STILLPLAYING, "WaveOutReset");
+            raiseWaveError(WAVERR_STILLPLAYING, "WaveOutReset");
         }
     }
     if (const MMRESULT r = Wave.UnprepareHeader(WaveDevice, &Header1, HeaderSize);
         r != MMSYSERR_NOERROR) {
-        RaiseWaveError(r, "WaveOutUnprepareHeader1(Stop)");
+        raiseWaveError(r, "WaveOutUnprepareHeader1(Stop)");
     }
     if (const MMRESULT r = Wave.UnprepareHeader(WaveDevice, &Header2, HeaderSize);
         r != MMSYSERR_NOERROR) {
-        RaiseWaveError(r, "WaveOutUnprepareHeader2(Stop)");
+        raiseWaveError(r, "WaveOutUnprepareHeader2(Stop)");
     }
-    if (const MMRESULT r = CloseDevice(); r != MMSYSERR_NOERROR) {
-        RaiseWaveError(r, "WaveOutClose(Stop)");
+    if (const MMRESULT r = closeDevice(); r != MMSYSERR_NOERROR) {
+        raiseWaveError(r, "WaveOutClose(Stop)");
     }
     const std::lock_guard lock(StreamMutex);
     Stranded = false;
 }
 
-bool CYmEngine::StillHeldByDevice() {
+bool CYmEngine::stillHeldByDevice() {
     const std::lock_guard lock(StreamMutex);
     return Stranded;
 }
 
-MMRESULT CYmEngine::CloseDevice() {
+MMRESULT CYmEngine::closeDevice() {
     const MMRESULT result = Wave.Close(WaveDevice);
     if (result == MMSYSERR_NOERROR) {
         WaveDevice = nullptr;
@@ -228,11 +228,11 @@ MMRESULT CYmEngine::CloseDevice() {
     return result;
 }
 
-void CYmEngine::WaitWhileStopping(std::unique_lock<std::mutex>& lock) {
+void CYmEngine::waitWhileStopping(std::unique_lock<std::mutex>& lock) {
     StreamChanged.wait(lock, [this] { return !Stopping; });
 }
 
-void CYmEngine::RaisePendingError() {
+void CYmEngine::raisePendingError() {
     if (PendingError[0] == '\0') {
         return;
     }
@@ -251,10 +251,10 @@ void CYmEngine::WaveOutDone(HWAVEOUT /*device*/, std::uint32_t message, std::uin
     if (engine == nullptr || param1 == 0) {
         return;
     }
-    engine->BufferDone(*reinterpret_cast<WAVEHDR*>(param1));
+    engine->bufferDone(*reinterpret_cast<WAVEHDR*>(param1));
 }
 
-void CYmEngine::BufferDone(WAVEHDR& header) {
+void CYmEngine::bufferDone(WAVEHDR& header) {
     if (&header != &Header1 && &header != &Header2) {
         return;
     }
@@ -265,65 +265,65 @@ void CYmEngine::BufferDone(WAVEHDR& header) {
     }
     if (Playing == 0) {
         // Stop is collecting its buffers.
-        MarkIdle(header);
+        markIdle(header);
         return;
     }
     if (SongEnded == 0) {
-        if (!RefillAndQueue(header) && OtherHeader(header).dwUser == 1) {
+        if (!refillAndQueue(header) && otherHeader(header).dwUser == 1) {
             // Neither buffer circulates: the device takes none (it was lost). Nothing will
             // come back to end the stream, so it ends here.
             DeviceLost = 1;
-            StopFromCompletion(lock);
+            stopFromCompletion(lock);
         }
         return;
     }
-    if (IsDone(Header1) && IsDone(Header2)) {
+    if (isDone(Header1) && isDone(Header2)) {
         // The last buffer of a song that does not loop has played: stop as Stop would.
-        MarkIdle(Header1);
-        MarkIdle(Header2);
-        StopFromCompletion(lock);
+        markIdle(Header1);
+        markIdle(Header2);
+        stopFromCompletion(lock);
         return;
     }
     for (WAVEHDR* h : {&Header1, &Header2}) {
-        if (IsDone(*h)) {
-            MarkIdle(*h);
+        if (isDone(*h)) {
+            markIdle(*h);
         }
     }
 }
 
-bool CYmEngine::RefillAndQueue(WAVEHDR& header) {
-    const std::uint32_t values = FillInto(&header == &Header1 ? Buffer1.get() : Buffer2.get());
+bool CYmEngine::refillAndQueue(WAVEHDR& header) {
+    const std::uint32_t values = fillInto(&header == &Header1 ? Buffer1.get() : Buffer2.get());
     if (values == 0) {
         // The song ended exactly where the previous buffer did.
-        MarkIdle(header);
+        markIdle(header);
         return true;
     }
     // The header stays prepared from Play; only its length changes.
-    header.dwBufferLength = values * BytesPerValue();
+    header.dwBufferLength = values * bytesPerValue();
     if (Wave.Write(WaveDevice, &header, HeaderSize) != MMSYSERR_NOERROR) {
         // Nobody to tell on this thread: the buffer drops out, and Stop does not wait for it.
-        MarkIdle(header);
+        markIdle(header);
         return false;
     }
     return true;
 }
 
-WAVEHDR& CYmEngine::OtherHeader(const WAVEHDR& header) {
+WAVEHDR& CYmEngine::otherHeader(const WAVEHDR& header) {
     return &header == &Header1 ? Header2 : Header1;
 }
 
-void CYmEngine::MarkIdle(WAVEHDR& header) {
+void CYmEngine::markIdle(WAVEHDR& header) {
     header.dwUser = 1;
     StreamChanged.notify_all();
 }
 
-void CYmEngine::StopFromCompletion(std::unique_lock<std::mutex>& held) {
+void CYmEngine::stopFromCompletion(std::unique_lock<std::mutex>& held) {
     Playing = 0;
     Stopping = true;
     held.unlock();
     const StopInProgress inProgress(StreamMutex, StreamChanged, Stopping);
     try {
-        StopStreaming();
+        stopStreaming();
     } catch (const std::exception& error) {
         // No caller on this thread: keep the message for the window thread's next call.
         const std::lock_guard lock(StreamMutex);

@@ -5,7 +5,7 @@
 
 namespace kvadron {
 
-void KeepUntilExit(std::unique_ptr<StreamMemory> memory) {
+void keepUntilExit(std::unique_ptr<StreamMemory> memory) {
     // Function statics go after main's locals, the device layers among them, have gone.
     static std::mutex guard;
     static std::vector<std::unique_ptr<StreamMemory>> kept;

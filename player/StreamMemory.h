@@ -18,6 +18,6 @@ struct StreamMemory {
 
 // Keeps `memory` until the program ends: a device that still holds it may write to its headers
 // whenever it lets the buffers go, even after the engine has gone.
-void KeepUntilExit(std::unique_ptr<StreamMemory> memory);
+void keepUntilExit(std::unique_ptr<StreamMemory> memory);
 
 } // namespace kvadron

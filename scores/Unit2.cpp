@@ -18,7 +18,7 @@ TForm2::TForm2(ui::Dialogs& dialogs, const ui::Form& mainWindow, std::filesystem
     : Form(dialogs, "Таблица рекордов", 223, 396), Image1(this, 16, 16, 193, 337),
       SpeedButton1(*this, 80, 360, 57, 25, "Да", ui::Font{"Lucida Console", 15, true, TextColour},
                    [this] { SpeedButton1Click(); }),
-      MainWindow_(mainWindow), RecordsFile_(std::move(recordsFile)) {
+      MainWindow(mainWindow), RecordsFile(std::move(recordsFile)) {
     Image1.setTransparent(true);
     handle([this] { FormCreate(); });
 }
@@ -32,7 +32,7 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::FormActivate() {
-    setColor(MainWindow_.color());
+    setColor(MainWindow.color());
 }
 
 std::string TForm2::compact(const std::string& name, std::int32_t score) const {
@@ -44,11 +44,11 @@ std::int32_t TForm2::getc(const std::string& entry) const {
 }
 
 void TForm2::sort(const std::string& entry) {
-    insertIntoRecordsFile(RecordsFile_, entry);
+    insertIntoRecordsFile(RecordsFile, entry);
 }
 
 void TForm2::showe() {
-    const RecordsTable table = readRecords(RecordsFile_);
+    const RecordsTable table = readRecords(RecordsFile);
     for (int i = 0; i < RecordCount; ++i) {
         const std::string& line = table[static_cast<std::size_t>(i)];
         if (getc(line) != HiddenScore) {

@@ -39,8 +39,8 @@ protected:
 private:
     void FormCreate();
 
-    const ui::Form& MainWindow_;
-    std::filesystem::path RecordsFile_;
+    const ui::Form& MainWindow;
+    std::filesystem::path RecordsFile;
 };
 
 } // namespace kvadron

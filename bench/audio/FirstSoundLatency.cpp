@@ -28,8 +28,8 @@ long fileSize(const std::string& path) {
 }
 
 struct FirstSound {
-    double milliseconds = -1; // -1: none within two seconds
-    long silentBytes = 0;     // written before it, from the Play on
+    double Milliseconds = -1; // -1: none within two seconds
+    long SilentBytes = 0;     // written before it, from the Play on
 };
 
 // When a non-zero byte appears in `path` at or after `from`, counted from `start`.
@@ -47,9 +47,9 @@ FirstSound untilFirstSound(const std::string& path, long from, Clock::time_point
         const auto sound = std::find_if(chunk.begin(), chunk.begin() + static_cast<long>(got),
                                         [](unsigned char byte) { return byte != 0; });
         if (sound != chunk.begin() + static_cast<long>(got)) {
-            first.milliseconds =
+            first.Milliseconds =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            first.silentBytes = at + (sound - chunk.begin()) - from;
+            first.SilentBytes = at + (sound - chunk.begin()) - from;
             break;
         }
         at += static_cast<long>(got);
@@ -84,11 +84,11 @@ int main(int argc, char** argv) {
         engine.Play();
         const FirstSound first = untilFirstSound(card, before, start);
         std::printf("round %2d: first sound %.1f ms after Play, after %ld bytes of silence%s\n",
-                    round, first.milliseconds, first.silentBytes,
+                    round, first.Milliseconds, first.SilentBytes,
                     round == 1 ? " (device opened)" : " (paused device reused)");
-        silentBytes += first.silentBytes;
+        silentBytes += first.SilentBytes;
         if (round > 1) {
-            reused.push_back(first.milliseconds);
+            reused.push_back(first.Milliseconds);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         engine.Stop();

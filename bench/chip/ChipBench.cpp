@@ -15,7 +15,7 @@ constexpr std::uint32_t FrameTicks = 5000;
 constexpr double TicksPerSecondOfMusic = 250000.0;
 
 // Three tones, noise on A, C on a running triangle envelope.
-void LoadBusyRegisters(ChipState& chip) {
+void loadBusyRegisters(ChipState& chip) {
     chip.ChipRegs[0] = 0x1C; // A: 284 ticks, about 440 Hz
     chip.ChipRegs[1] = 0x01;
     chip.ChipRegs[2] = 213; // B
@@ -30,7 +30,7 @@ void LoadBusyRegisters(ChipState& chip) {
 }
 
 // The worst case for spans: every generator changes on every tick or every other one.
-void LoadEventEveryTick(ChipState& chip) {
+void loadEventEveryTick(ChipState& chip) {
     chip.ChipRegs[0] = 1;
     chip.ChipRegs[2] = 1;
     chip.ChipRegs[4] = 2;
@@ -45,7 +45,7 @@ void LoadEventEveryTick(ChipState& chip) {
 
 // The best case for spans: two low tones at fixed levels, many whole samples of one mix
 // between their toggles.
-void LoadSlowTones(ChipState& chip) {
+void loadSlowTones(ChipState& chip) {
     chip.ChipRegs[0] = 0xFF; // A: 3839 ticks
     chip.ChipRegs[1] = 0x0E;
     chip.ChipRegs[2] = 0x00; // B: 2816 ticks
@@ -58,7 +58,7 @@ void LoadSlowTones(ChipState& chip) {
 
 // What a drum-playing "YM6!" song gives the writer: a level write every 25 ticks (10 kHz
 // samples), noise at the fastest rate on a muted channel, an envelope that holds at 0.
-void LoadDrumRegisters(ChipState& chip) {
+void loadDrumRegisters(ChipState& chip) {
     chip.ChipRegs[2] = 213; // B: a tone
     chip.ChipRegs[6] = 1;   // noise: a bit every 2 ticks, nowhere audible
     chip.SetMixer(0x1D);    // A: drum (tone and noise off); B: tone; C: noise, at level 0
@@ -71,35 +71,35 @@ void LoadDrumRegisters(ChipState& chip) {
 
 // A chip at the song clock with the default stereo tables, writing 16-bit stereo into buffer
 // through the writer of the given path.
-void PrepareChip(ChipState& chip, std::vector<std::int16_t>& buffer, WriterPath path) {
+void prepareChip(ChipState& chip, std::vector<std::int16_t>& buffer, WriterPath path) {
     LevelSettings settings;
     settings.Pans = {255, 13, 170, 170, 13, 255};
-    BuildLevelTables(settings, chip.LeftLevels, chip.RightLevels);
-    chip.TickStep = TickStepFor(44100, 2'000'000);
+    buildLevelTables(settings, chip.LeftLevels, chip.RightLevels);
+    chip.TickStep = tickStepFor(44100, 2'000'000);
     chip.ResetGenerators();
     chip.ResetOutput(buffer.data());
     chip.OutCapacity = static_cast<std::uint32_t>(buffer.size());
-    chip.WriteSample = SelectWriter(1, true, 16, path);
+    chip.WriteSample = selectWriter(1, true, 16, path);
 }
 
-void KeepBuffer(std::vector<std::int16_t>& buffer) {
+void keepBuffer(std::vector<std::int16_t>& buffer) {
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
 }
 
-void ReportTicks(benchmark::State& state, std::uint64_t ticks) {
+void reportTicks(benchmark::State& state, std::uint64_t ticks) {
     const auto total = static_cast<double>(ticks);
     state.counters["ticks_per_s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
     state.counters["x_real_time"] =
         benchmark::Counter(total / TicksPerSecondOfMusic, benchmark::Counter::kIsRate);
 }
 
-void RenderDrumSlices(benchmark::State& state, WriterPath path) {
+void renderDrumSlices(benchmark::State& state, WriterPath path) {
     constexpr std::uint64_t SliceTicks = std::uint64_t{25} << 32;
     std::vector<std::int16_t> buffer(32640);
     ChipState chip;
-    PrepareChip(chip, buffer, path);
-    LoadDrumRegisters(chip);
+    prepareChip(chip, buffer, path);
+    loadDrumRegisters(chip);
 
     std::uint64_t ticks = 0;
     std::uint8_t level = 0;
@@ -111,18 +111,18 @@ void RenderDrumSlices(benchmark::State& state, WriterPath path) {
                 level = static_cast<std::uint8_t>((level + 5) & 0x0F);
                 ticks += 25;
             }
-            RunSliceUnits(chip, SliceTicks);
+            runSliceUnits(chip, SliceTicks);
         } while (chip.OutCount < chip.OutCapacity);
-        KeepBuffer(buffer);
+        keepBuffer(buffer);
     }
-    ReportTicks(state, ticks);
+    reportTicks(state, ticks);
 }
 
-void RenderBuffers(benchmark::State& state, WriterPath path,
-                   void (*loadRegisters)(ChipState&) = LoadBusyRegisters) {
+void renderBuffers(benchmark::State& state, WriterPath path,
+                   void (*loadRegisters)(ChipState&) = loadBusyRegisters) {
     std::vector<std::int16_t> buffer(32640);
     ChipState chip;
-    PrepareChip(chip, buffer, path);
+    prepareChip(chip, buffer, path);
     loadRegisters(chip);
 
     std::uint64_t ticks = 0;
@@ -131,37 +131,37 @@ void RenderBuffers(benchmark::State& state, WriterPath path,
         chip.OutCount = 0;
         do {
             const std::uint32_t start = chip.MidFrame != 0 ? chip.FramePos : 0;
-            RunFrameUnits(chip, FrameTicks);
+            runFrameUnits(chip, FrameTicks);
             ticks += (chip.MidFrame != 0 ? chip.FramePos : FrameTicks) - start;
         } while (chip.OutCount < chip.OutCapacity);
-        KeepBuffer(buffer);
+        keepBuffer(buffer);
     }
-    ReportTicks(state, ticks);
+    reportTicks(state, ticks);
 }
 
 void BM_WriteOvsStereo16(benchmark::State& state) {
-    RenderBuffers(state, WriterPath::Spans);
+    renderBuffers(state, WriterPath::Spans);
 }
-void BM_WriteOvsStereo16_TickByTick(benchmark::State& state) {
-    RenderBuffers(state, WriterPath::TickByTick);
-}
-
-void BM_WriteOvsStereo16_EventEveryTick(benchmark::State& state) {
-    RenderBuffers(state, WriterPath::Spans, LoadEventEveryTick);
-}
-void BM_WriteOvsStereo16_TickByTick_EventEveryTick(benchmark::State& state) {
-    RenderBuffers(state, WriterPath::TickByTick, LoadEventEveryTick);
+void bmWriteOvsStereo16TickByTick(benchmark::State& state) {
+    renderBuffers(state, WriterPath::TickByTick);
 }
 
-void BM_WriteOvsStereo16_SlowTones(benchmark::State& state) {
-    RenderBuffers(state, WriterPath::Spans, LoadSlowTones);
+void bmWriteOvsStereo16EventEveryTick(benchmark::State& state) {
+    renderBuffers(state, WriterPath::Spans, loadEventEveryTick);
+}
+void bmWriteOvsStereo16TickByTickEventEveryTick(benchmark::State& state) {
+    renderBuffers(state, WriterPath::TickByTick, loadEventEveryTick);
 }
 
-void BM_WriteOvsStereo16_DrumSlices(benchmark::State& state) {
-    RenderDrumSlices(state, WriterPath::Spans);
+void bmWriteOvsStereo16SlowTones(benchmark::State& state) {
+    renderBuffers(state, WriterPath::Spans, loadSlowTones);
 }
-void BM_WriteOvsStereo16_TickByTick_DrumSlices(benchmark::State& state) {
-    RenderDrumSlices(state, WriterPath::TickByTick);
+
+void bmWriteOvsStereo16DrumSlices(benchmark::State& state) {
+    renderDrumSlices(state, WriterPath::Spans);
+}
+void bmWriteOvsStereo16TickByTickDrumSlices(benchmark::State& state) {
+    renderDrumSlices(state, WriterPath::TickByTick);
 }
 
 // Muted noise at the fastest rate: the bits of one 28-tick drum slice, skipped or drawn.
@@ -170,7 +170,7 @@ constexpr std::uint32_t BitsPerSlice = 14;
 void BM_NoiseSkipBits(benchmark::State& state) {
     NoiseSource noise;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(noise.SkipBits(BitsPerSlice));
+        benchmark::DoNotOptimize(noise.skipBits(BitsPerSlice));
     }
 }
 void BM_NoiseDrawEachBit(benchmark::State& state) {
@@ -178,19 +178,19 @@ void BM_NoiseDrawEachBit(benchmark::State& state) {
     for (auto _ : state) {
         std::uint16_t bit = 0;
         for (std::uint32_t i = 0; i < BitsPerSlice; ++i) {
-            bit = noise.NextBit();
+            bit = noise.nextBit();
         }
         benchmark::DoNotOptimize(bit);
     }
 }
 
 BENCHMARK(BM_WriteOvsStereo16);
-BENCHMARK(BM_WriteOvsStereo16_TickByTick);
-BENCHMARK(BM_WriteOvsStereo16_EventEveryTick);
-BENCHMARK(BM_WriteOvsStereo16_TickByTick_EventEveryTick);
-BENCHMARK(BM_WriteOvsStereo16_SlowTones);
-BENCHMARK(BM_WriteOvsStereo16_DrumSlices);
-BENCHMARK(BM_WriteOvsStereo16_TickByTick_DrumSlices);
+BENCHMARK(bmWriteOvsStereo16TickByTick);
+BENCHMARK(bmWriteOvsStereo16EventEveryTick);
+BENCHMARK(bmWriteOvsStereo16TickByTickEventEveryTick);
+BENCHMARK(bmWriteOvsStereo16SlowTones);
+BENCHMARK(bmWriteOvsStereo16DrumSlices);
+BENCHMARK(bmWriteOvsStereo16TickByTickDrumSlices);
 BENCHMARK(BM_NoiseSkipBits);
 BENCHMARK(BM_NoiseDrawEachBit);
 

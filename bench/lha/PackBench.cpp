@@ -32,21 +32,21 @@ void packRepeatedly(benchmark::State& state, const std::vector<std::uint8_t>& da
                             static_cast<std::int64_t>(data.size()));
 }
 
-void PackFourMegabytes(benchmark::State& state) {
+void packFourMegabytes(benchmark::State& state) {
     packRepeatedly(state, fourMegabytes());
 }
-BENCHMARK(PackFourMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(packFourMegabytes)->Unit(benchmark::kMillisecond);
 
-void ParseFourMegabytes(benchmark::State& state) {
+void parseFourMegabytes(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(kvadron::lhapack::parseTokens(fourMegabytes()));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(fourMegabytes().size()));
 }
-BENCHMARK(ParseFourMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseFourMegabytes)->Unit(benchmark::kMillisecond);
 
-void SplitFourMegabytes(benchmark::State& state) {
+void splitFourMegabytes(benchmark::State& state) {
     const std::vector<kvadron::lhapack::Token> tokens =
         kvadron::lhapack::parseTokens(fourMegabytes());
     for (auto _ : state) {
@@ -54,33 +54,33 @@ void SplitFourMegabytes(benchmark::State& state) {
     }
     state.counters["tokens"] = static_cast<double>(tokens.size());
 }
-BENCHMARK(SplitFourMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(splitFourMegabytes)->Unit(benchmark::kMillisecond);
 
-void PackSongDump(benchmark::State& state) {
+void packSongDump(benchmark::State& state) {
     static const std::vector<std::uint8_t> song = kvadron::lhatest::ymLikeSong(15000);
     packRepeatedly(state, song);
 }
-BENCHMARK(PackSongDump)->Unit(benchmark::kMillisecond);
+BENCHMARK(packSongDump)->Unit(benchmark::kMillisecond);
 
-void PackProse(benchmark::State& state) {
+void packProse(benchmark::State& state) {
     static const std::vector<std::uint8_t> prose = kvadron::lhatest::proseText(200000);
     packRepeatedly(state, prose);
 }
-BENCHMARK(PackProse)->Unit(benchmark::kMillisecond);
+BENCHMARK(packProse)->Unit(benchmark::kMillisecond);
 
 // Argument: the input's size in bytes; prose, which has matches of every kind.
-void PackSmallProse(benchmark::State& state) {
+void packSmallProse(benchmark::State& state) {
     packRepeatedly(state, kvadron::lhatest::proseText(static_cast<std::size_t>(state.range(0))));
 }
-BENCHMARK(PackSmallProse)->Arg(32)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(packSmallProse)->Arg(32)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 // Arguments: the input's size and the most symbols a block may hold.
-void PackSmallBlocks(benchmark::State& state) {
+void packSmallBlocks(benchmark::State& state) {
     kvadron::lhapack::PackOptions options;
-    options.maxBlockSymbols = static_cast<std::uint32_t>(state.range(1));
+    options.MaxBlockSymbols = static_cast<std::uint32_t>(state.range(1));
     packRepeatedly(state, kvadron::lhatest::proseText(static_cast<std::size_t>(state.range(0))),
                    options);
 }
-BENCHMARK(PackSmallBlocks)->Args({4096, 64})->Args({4096, 1024})->Unit(benchmark::kMicrosecond);
+BENCHMARK(packSmallBlocks)->Args({4096, 64})->Args({4096, 1024})->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -20,28 +20,28 @@ namespace {
 
 class PackedSample {
 public:
-    PackedSample() : path_("/tmp/kvadron-lha-bench-" + std::to_string(getpid()) + ".lzh") {
+    PackedSample() : Path("/tmp/kvadron-lha-bench-" + std::to_string(getpid()) + ".lzh") {
         const std::vector<std::uint8_t> member = kvadron::lhabench::fourMegabyteMember();
-        size_ = member.size();
-        archive_ = kvadron::lhapack::packLh5Archive(member, "sample.bin");
-        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        Size = member.size();
+        Archive = kvadron::lhapack::packLh5Archive(member, "sample.bin");
+        std::FILE* file = std::fopen(Path.c_str(), "wb");
         if (file != nullptr) {
-            std::fwrite(archive_.data(), 1, archive_.size(), file);
+            std::fwrite(Archive.data(), 1, Archive.size(), file);
             std::fclose(file);
         }
     }
-    ~PackedSample() { std::remove(path_.c_str()); }
+    ~PackedSample() { std::remove(Path.c_str()); }
     PackedSample(const PackedSample&) = delete;
     PackedSample& operator=(const PackedSample&) = delete;
 
-    const std::string& path() const { return path_; }
-    std::size_t size() const { return size_; }
-    const std::vector<std::uint8_t>& archive() const { return archive_; }
+    const std::string& path() const { return Path; }
+    std::size_t size() const { return Size; }
+    const std::vector<std::uint8_t>& archive() const { return Archive; }
 
 private:
-    std::string path_;
-    std::size_t size_ = 0;
-    std::vector<std::uint8_t> archive_;
+    std::string Path;
+    std::size_t Size = 0;
+    std::vector<std::uint8_t> Archive;
 };
 
 const PackedSample& packedSample() {
@@ -63,17 +63,17 @@ template <typename Archive> void unpackRepeatedly(benchmark::State& state, const
                             static_cast<std::int64_t>(packedSample().size()));
 }
 
-void UnpackFourMegabytes(benchmark::State& state) {
+void unpackFourMegabytes(benchmark::State& state) {
     unpackRepeatedly(state, packedSample().path());
 }
-BENCHMARK(UnpackFourMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(unpackFourMegabytes)->Unit(benchmark::kMillisecond);
 
-void UnpackFourMegabytesFromMemory(benchmark::State& state) {
+void unpackFourMegabytesFromMemory(benchmark::State& state) {
     unpackRepeatedly(state, packedSample().archive());
 }
-BENCHMARK(UnpackFourMegabytesFromMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(unpackFourMegabytesFromMemory)->Unit(benchmark::kMillisecond);
 
-void ArchiveCrcOfFourMegabytes(benchmark::State& state) {
+void archiveCrcOfFourMegabytes(benchmark::State& state) {
     const std::vector<std::uint8_t> member = kvadron::lhabench::fourMegabyteMember();
     for (auto _ : state) {
         benchmark::DoNotOptimize(kvadron::archiveCrc16(member));
@@ -81,6 +81,6 @@ void ArchiveCrcOfFourMegabytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(member.size()));
 }
-BENCHMARK(ArchiveCrcOfFourMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(archiveCrcOfFourMegabytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

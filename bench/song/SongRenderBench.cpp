@@ -47,7 +47,7 @@ void BM_RenderGameTune(benchmark::State& state) {
         return;
     }
     kvadron::CYmEngine engine;
-    kvadron::ymtool::setOutputFormat(engine, {.loop = true});
+    kvadron::ymtool::setOutputFormat(engine, {.Loop = true});
     if (!engine.LoadSong(KVADRON_GAME_TUNE) || engine.FillBuffer == nullptr) {
         state.SkipWithError("cannot load " KVADRON_GAME_TUNE);
         return;
@@ -60,7 +60,7 @@ BENCHMARK(BM_RenderGameTune)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_RenderBusyEffectSong(benchmark::State& state) {
     using kvadron::songtest::Frame;
     kvadron::songtest::EffectSong song;
-    song.drums = {std::vector<std::uint8_t>(400, 128), {0, 60, 120, 180, 240, 180, 120, 60}};
+    song.Drums = {std::vector<std::uint8_t>(400, 128), {0, 60, 120, 180, 240, 180, 120, 60}};
     for (std::size_t f = 0; f < 500; ++f) {
         Frame frame{};
         frame[0] = static_cast<std::uint8_t>(40 + 7 * f);
@@ -77,12 +77,12 @@ void BM_RenderBusyEffectSong(benchmark::State& state) {
         frame[13] = f % 16 == 0 ? 0x0E : 255;
         frame[14] = 100;
         frame[15] = 120;
-        song.frames.push_back(frame);
+        song.Frames.push_back(frame);
     }
-    std::vector<std::uint8_t> image = kvadron::songtest::EffectImage(song);
+    std::vector<std::uint8_t> image = kvadron::songtest::effectImage(song);
     kvadron::CYmEngine engine;
-    kvadron::ymtool::setOutputFormat(engine, {.loop = true});
-    if (!engine.ParseSongImage(image)) {
+    kvadron::ymtool::setOutputFormat(engine, {.Loop = true});
+    if (!engine.parseSongImage(image)) {
         state.SkipWithError("the busy song does not parse");
         return;
     }

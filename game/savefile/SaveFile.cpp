@@ -15,9 +15,9 @@ constexpr std::int32_t Highest = std::numeric_limits<std::int32_t>::max();
 
 // The eight number lines in file order, with the values the rules can cope with.
 struct NumberLine {
-    std::int32_t SavedGame::*field;
-    std::int32_t lowest;
-    std::int32_t highest;
+    std::int32_t SavedGame::*Field;
+    std::int32_t Lowest;
+    std::int32_t Highest;
 };
 
 constexpr std::array<NumberLine, 8> NumberLines{{
@@ -38,14 +38,14 @@ std::string wherePrefix(const std::string& fileName, std::size_t lineNumber) {
 }
 
 std::string expectedNumber(const NumberLine& line) {
-    if (line.lowest == Lowest && line.highest == Highest) {
+    if (line.Lowest == Lowest && line.Highest == Highest) {
         return "ожидалось целое число";
     }
-    if (line.highest == Highest) {
-        return "ожидалось целое число не меньше " + std::to_string(line.lowest);
+    if (line.Highest == Highest) {
+        return "ожидалось целое число не меньше " + std::to_string(line.Lowest);
     }
-    return "ожидалось целое число от " + std::to_string(line.lowest) + " до " +
-           std::to_string(line.highest);
+    return "ожидалось целое число от " + std::to_string(line.Lowest) + " до " +
+           std::to_string(line.Highest);
 }
 
 } // namespace
@@ -58,7 +58,7 @@ std::vector<std::string> formatSavedGame(const SavedGame& game) {
         lines.emplace_back(cell == 0 ? "0" : "1");
     }
     for (const auto& number : NumberLines) {
-        lines.push_back(std::to_string(game.*number.field));
+        lines.push_back(std::to_string(game.*number.Field));
     }
     return lines;
 }
@@ -81,10 +81,10 @@ SavedGame parseSavedGame(const std::vector<std::string>& lines, const std::strin
         const NumberLine& number = NumberLines[i];
         const std::size_t index = CellLineCount + i;
         const auto value = parsePlainInteger(lines[index]);
-        if (!value || *value < number.lowest || *value > number.highest) {
+        if (!value || *value < number.Lowest || *value > number.Highest) {
             throw ConversionError(wherePrefix(fileName, index + 1) + expectedNumber(number));
         }
-        game.*number.field = *value;
+        game.*number.Field = *value;
     }
     return game;
 }

@@ -2,59 +2,59 @@
 
 namespace kvadron::audio {
 
-InstantSink::InstantSink() : thread_([this] { run(); }) {}
+InstantSink::InstantSink() : Thread([this] { run(); }) {}
 
 InstantSink::~InstantSink() {
     {
-        const std::lock_guard lock(mutex_);
-        quit_ = true;
+        const std::lock_guard lock(Mutex);
+        Quit = true;
     }
-    changed_.notify_all();
-    thread_.join();
+    Changed.notify_all();
+    Thread.join();
 }
 
-MMRESULT InstantSink::Start(const PCMWAVEFORMAT& /*format*/, SampleSource& source,
+MMRESULT InstantSink::start(const PCMWAVEFORMAT& /*format*/, SampleSource& source,
                             FailureCause& /*cause*/) {
-    const std::lock_guard lock(mutex_);
-    source_ = &source;
-    queued_ = false;
+    const std::lock_guard lock(Mutex);
+    Source = &source;
+    Queued = false;
     return MMSYSERR_NOERROR;
 }
 
 void InstantSink::Stop() {
-    std::unique_lock lock(mutex_);
-    source_ = nullptr;
-    changed_.wait(lock, [this] { return !pulling_; });
+    std::unique_lock lock(Mutex);
+    Source = nullptr;
+    Changed.wait(lock, [this] { return !Pulling; });
 }
 
-void InstantSink::Queued() {
+void InstantSink::queued() {
     {
-        const std::lock_guard lock(mutex_);
-        queued_ = true;
+        const std::lock_guard lock(Mutex);
+        Queued = true;
     }
-    changed_.notify_all();
+    Changed.notify_all();
 }
 
 void InstantSink::run() {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(Mutex);
     for (;;) {
-        changed_.wait(lock, [this] { return quit_ || (queued_ && source_ != nullptr); });
-        if (quit_) {
+        Changed.wait(lock, [this] { return Quit || (Queued && Source != nullptr); });
+        if (Quit) {
             return;
         }
         // Cleared before pulling: a buffer queued from here on raises it again.
-        queued_ = false;
-        pulling_ = true;
-        SampleSource& source = *source_;
+        Queued = false;
+        Pulling = true;
+        SampleSource& source = *Source;
         lock.unlock();
         std::size_t taken = 0;
         do {
-            taken = source.Take(scratch_.data(), scratch_.size());
-            bytesTaken_.fetch_add(taken);
-        } while (taken == scratch_.size());
+            taken = source.take(Scratch.data(), Scratch.size());
+            BytesTaken.fetch_add(taken);
+        } while (taken == Scratch.size());
         lock.lock();
-        pulling_ = false;
-        changed_.notify_all();
+        Pulling = false;
+        Changed.notify_all();
     }
 }
 

@@ -22,31 +22,31 @@ public:
     InstantSink(const InstantSink&) = delete;
     InstantSink& operator=(const InstantSink&) = delete;
 
-    MMRESULT Start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) override;
+    MMRESULT start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) override;
     void Stop() override;
-    void Queued() override;
+    void queued() override;
 
     // Bytes taken from buffers (silence not counted) since the sink was made.
-    std::uint64_t BytesTaken() const { return bytesTaken_.load(); }
+    std::uint64_t bytesTaken() const { return BytesTaken.load(); }
 
 private:
     void run();
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    SampleSource* source_ = nullptr; // null while stopped
-    bool queued_ = false;            // a buffer came since the last pull began
-    bool pulling_ = false;
-    bool quit_ = false;
-    std::atomic<std::uint64_t> bytesTaken_{0};
-    std::array<std::uint8_t, 4096> scratch_{}; // only the thread touches it
-    std::thread thread_;                       // last: starts after everything it uses
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    SampleSource* Source = nullptr; // null while stopped
+    bool Queued = false;            // a buffer came since the last pull began
+    bool Pulling = false;
+    bool Quit = false;
+    std::atomic<std::uint64_t> BytesTaken{0};
+    std::array<std::uint8_t, 4096> Scratch{}; // only the thread touches it
+    std::thread Thread;                       // last: starts after everything it uses
 };
 
 class InstantWaveOut final : public SinkWaveOut<InstantSink> {
 public:
     // Bytes the device has taken from buffers so far, over every Open.
-    std::uint64_t BytesTaken() const { return sink().BytesTaken(); }
+    std::uint64_t bytesTaken() const { return sink().bytesTaken(); }
 };
 
 } // namespace kvadron::audio

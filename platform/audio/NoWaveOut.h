@@ -24,7 +24,7 @@ public:
     MMRESULT Reset(HWAVEOUT) override { return MMSYSERR_INVALHANDLE; }
     MMRESULT Close(HWAVEOUT) override { return MMSYSERR_INVALHANDLE; }
     MMRESULT GetErrorText(MMRESULT result, char* text, std::uint32_t size) override {
-        return WaveOutErrorText(
+        return waveOutErrorText(
             result, result == MMSYSERR_NODRIVER ? "this player has no sound output" : "", text,
             size);
     }

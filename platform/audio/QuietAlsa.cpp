@@ -21,14 +21,14 @@ SetErrorHandler setterIn(void* library) {
 
 } // namespace
 
-QuietAlsa::QuietAlsa() : library_(dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
-    if (const SetErrorHandler set = setterIn(library_.get())) {
+QuietAlsa::QuietAlsa() : Library(dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+    if (const SetErrorHandler set = setterIn(Library.get())) {
         set(&ignoreError);
     }
 }
 
 QuietAlsa::~QuietAlsa() {
-    if (const SetErrorHandler set = setterIn(library_.get())) {
+    if (const SetErrorHandler set = setterIn(Library.get())) {
         set(nullptr);
     }
 }

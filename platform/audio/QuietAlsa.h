@@ -22,7 +22,7 @@ private:
     };
     // Our own reference to the library that SDL loads, so the handler set here is the one SDL's
     // ALSA driver meets.
-    std::unique_ptr<void, Unload> library_;
+    std::unique_ptr<void, Unload> Library;
 };
 
 } // namespace kvadron::audio

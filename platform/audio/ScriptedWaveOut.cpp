@@ -11,70 +11,70 @@ ScriptedWaveOut::ScriptedWaveOut() {
     Log.reserve(LogCapacity);
 }
 
-void ScriptedWaveOut::FailNext(Call call, MMRESULT result, std::uint32_t nth) {
+void ScriptedWaveOut::failNext(Call call, MMRESULT result, std::uint32_t nth) {
     const std::lock_guard lock(Mutex);
     Failures[static_cast<std::size_t>(call)] = {result, nth};
 }
 
-void ScriptedWaveOut::FailEvery(Call call, MMRESULT result) {
+void ScriptedWaveOut::failEvery(Call call, MMRESULT result) {
     const std::lock_guard lock(Mutex);
     Failures[static_cast<std::size_t>(call)] = {result, 0, result != MMSYSERR_NOERROR};
 }
 
-void ScriptedWaveOut::OnWrite(std::function<void()> hook) {
+void ScriptedWaveOut::onWrite(std::function<void()> hook) {
     const std::lock_guard lock(Mutex);
     WriteHook = std::move(hook);
 }
 
-void ScriptedWaveOut::HoldOnReset(bool hold) {
+void ScriptedWaveOut::holdOnReset(bool hold) {
     const std::lock_guard lock(Mutex);
     Hold = hold;
 }
 
-bool ScriptedWaveOut::CompleteNext() {
+bool ScriptedWaveOut::completeNext() {
     WAVEHDR* played = nullptr;
     {
         const std::lock_guard lock(Mutex);
-        played = PopPlayed();
+        played = popPlayed();
     }
     if (played == nullptr) {
         return false;
     }
-    Deliver(WOM_DONE, played);
+    deliver(WOM_DONE, played);
     return true;
 }
 
-void ScriptedWaveOut::Lose() {
+void ScriptedWaveOut::lose() {
     {
         const std::lock_guard lock(Mutex);
         Lost = true;
     }
-    while (CompleteNext()) {
+    while (completeNext()) {
     }
 }
 
-std::vector<ScriptedWaveOut::Event> ScriptedWaveOut::Events() const {
+std::vector<ScriptedWaveOut::Event> ScriptedWaveOut::events() const {
     const std::lock_guard lock(Mutex);
     return Log;
 }
 
-std::size_t ScriptedWaveOut::Count(Call call) const {
+std::size_t ScriptedWaveOut::count(Call call) const {
     const std::lock_guard lock(Mutex);
     return static_cast<std::size_t>(
-        std::count_if(Log.begin(), Log.end(), [call](const Event& e) { return e.call == call; }));
+        std::count_if(Log.begin(), Log.end(), [call](const Event& e) { return e.What == call; }));
 }
 
-std::size_t ScriptedWaveOut::QueuedCount() const {
+std::size_t ScriptedWaveOut::queuedCount() const {
     const std::lock_guard lock(Mutex);
     return Queued;
 }
 
-bool ScriptedWaveOut::IsOpen() const {
+bool ScriptedWaveOut::isOpen() const {
     const std::lock_guard lock(Mutex);
     return Opened;
 }
 
-PCMWAVEFORMAT ScriptedWaveOut::OpenedFormat() const {
+PCMWAVEFORMAT ScriptedWaveOut::openedFormat() const {
     const std::lock_guard lock(Mutex);
     return Format;
 }
@@ -84,7 +84,7 @@ MMRESULT ScriptedWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
                                std::uintptr_t instance, std::uint32_t flags) {
     {
         const std::lock_guard lock(Mutex);
-        if (const MMRESULT scripted = Begin(Call::Open, nullptr, 0); scripted != 0) {
+        if (const MMRESULT scripted = begin(Call::Open, nullptr, 0); scripted != 0) {
             return scripted;
         }
         if (Opened) {
@@ -101,15 +101,15 @@ MMRESULT ScriptedWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
         Format = format;
         Callback = callback;
         Instance = instance;
-        *device = Handle();
+        *device = handle();
     }
-    Deliver(WOM_OPEN, nullptr);
+    deliver(WOM_OPEN, nullptr);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT ScriptedWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
     const std::lock_guard lock(Mutex);
-    if (const MMRESULT r = BeginHeaderCall(Call::PrepareHeader, device, header, size, 0); r != 0) {
+    if (const MMRESULT r = beginHeaderCall(Call::PrepareHeader, device, header, size, 0); r != 0) {
         return r;
     }
     header->dwFlags |= WHDR_PREPARED;
@@ -118,7 +118,7 @@ MMRESULT ScriptedWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::u
 
 MMRESULT ScriptedWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
     const std::lock_guard lock(Mutex);
-    if (const MMRESULT r = BeginHeaderCall(Call::UnprepareHeader, device, header, size, 0);
+    if (const MMRESULT r = beginHeaderCall(Call::UnprepareHeader, device, header, size, 0);
         r != 0) {
         return r;
     }
@@ -131,19 +131,19 @@ MMRESULT ScriptedWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std:
 
 MMRESULT ScriptedWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
     std::function<void()>* hook = nullptr;
-    const MMRESULT result = Queue(device, header, size, hook);
+    const MMRESULT result = queue(device, header, size, hook);
     if (result == MMSYSERR_NOERROR && hook != nullptr) {
         (*hook)();
     }
     return result;
 }
 
-MMRESULT ScriptedWaveOut::Queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t size,
+MMRESULT ScriptedWaveOut::queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t size,
                                 std::function<void()>*& hook) {
     const std::lock_guard lock(Mutex);
     hook = WriteHook ? &WriteHook : nullptr;
     const std::uint32_t length = header != nullptr ? header->dwBufferLength : 0;
-    if (const MMRESULT r = BeginHeaderCall(Call::Write, device, header, size, length); r != 0) {
+    if (const MMRESULT r = beginHeaderCall(Call::Write, device, header, size, length); r != 0) {
         return r;
     }
     if (Lost) {
@@ -166,7 +166,7 @@ MMRESULT ScriptedWaveOut::Queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t 
 MMRESULT ScriptedWaveOut::Reset(HWAVEOUT device) {
     {
         const std::lock_guard lock(Mutex);
-        if (const MMRESULT r = BeginDeviceCall(Call::Reset, device, nullptr, 0); r != 0) {
+        if (const MMRESULT r = beginDeviceCall(Call::Reset, device, nullptr, 0); r != 0) {
             return r;
         }
         if (Hold) {
@@ -174,7 +174,7 @@ MMRESULT ScriptedWaveOut::Reset(HWAVEOUT device) {
         }
     }
     // Every queued buffer comes back, in queue order.
-    while (CompleteNext()) {
+    while (completeNext()) {
     }
     return MMSYSERR_NOERROR;
 }
@@ -182,28 +182,28 @@ MMRESULT ScriptedWaveOut::Reset(HWAVEOUT device) {
 MMRESULT ScriptedWaveOut::Close(HWAVEOUT device) {
     {
         const std::lock_guard lock(Mutex);
-        if (const MMRESULT r = BeginDeviceCall(Call::Close, device, nullptr, 0); r != 0) {
+        if (const MMRESULT r = beginDeviceCall(Call::Close, device, nullptr, 0); r != 0) {
             return r;
         }
         if (Queued != 0) {
             return WAVERR_STILLPLAYING;
         }
     }
-    Deliver(WOM_CLOSE, nullptr);
+    deliver(WOM_CLOSE, nullptr);
     const std::lock_guard lock(Mutex);
     Opened = false;
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT ScriptedWaveOut::GetErrorText(MMRESULT result, char* text, std::uint32_t size) {
-    return WaveOutErrorText(result, {}, text, size);
+    return waveOutErrorText(result, {}, text, size);
 }
 
-MMRESULT ScriptedWaveOut::Begin(Call call, const WAVEHDR* header, std::uint32_t length) {
+MMRESULT ScriptedWaveOut::begin(Call call, const WAVEHDR* header, std::uint32_t length) {
     Failure& failure = Failures[static_cast<std::size_t>(call)];
     MMRESULT result = MMSYSERR_NOERROR;
-    if (failure.every || (failure.countdown != 0 && --failure.countdown == 0)) {
-        result = failure.result;
+    if (failure.Every || (failure.Countdown != 0 && --failure.Countdown == 0)) {
+        result = failure.Result;
     }
     if (Log.size() < LogCapacity) {
         Log.push_back({call, header, length, result});
@@ -211,32 +211,32 @@ MMRESULT ScriptedWaveOut::Begin(Call call, const WAVEHDR* header, std::uint32_t 
     return result;
 }
 
-MMRESULT ScriptedWaveOut::BeginDeviceCall(Call call, HWAVEOUT device, const WAVEHDR* header,
+MMRESULT ScriptedWaveOut::beginDeviceCall(Call call, HWAVEOUT device, const WAVEHDR* header,
                                           std::uint32_t length) {
-    if (const MMRESULT scripted = Begin(call, header, length); scripted != 0) {
+    if (const MMRESULT scripted = begin(call, header, length); scripted != 0) {
         return scripted;
     }
-    return CheckDevice(device);
+    return checkDevice(device);
 }
 
-MMRESULT ScriptedWaveOut::BeginHeaderCall(Call call, HWAVEOUT device, const WAVEHDR* header,
+MMRESULT ScriptedWaveOut::beginHeaderCall(Call call, HWAVEOUT device, const WAVEHDR* header,
                                           std::uint32_t size, std::uint32_t length) {
-    if (const MMRESULT r = BeginDeviceCall(call, device, header, length); r != 0) {
+    if (const MMRESULT r = beginDeviceCall(call, device, header, length); r != 0) {
         return r;
     }
     return header == nullptr || size != sizeof(WAVEHDR) ? MMSYSERR_INVALPARAM : MMSYSERR_NOERROR;
 }
 
-MMRESULT ScriptedWaveOut::CheckDevice(HWAVEOUT device) const {
-    return Opened && device == Handle() ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+MMRESULT ScriptedWaveOut::checkDevice(HWAVEOUT device) const {
+    return Opened && device == handle() ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
 }
 
-HWAVEOUT ScriptedWaveOut::Handle() const {
+HWAVEOUT ScriptedWaveOut::handle() const {
     // Only compared, never followed.
     return reinterpret_cast<HWAVEOUT>(const_cast<char*>(&DeviceToken));
 }
 
-WAVEHDR* ScriptedWaveOut::PopPlayed() {
+WAVEHDR* ScriptedWaveOut::popPlayed() {
     WAVEHDR* header = QueueHead;
     if (header == nullptr) {
         return nullptr;
@@ -251,7 +251,7 @@ WAVEHDR* ScriptedWaveOut::PopPlayed() {
     return header;
 }
 
-void ScriptedWaveOut::Deliver(std::uint32_t message, WAVEHDR* header) const {
+void ScriptedWaveOut::deliver(std::uint32_t message, WAVEHDR* header) const {
     WaveOutProc callback = nullptr;
     std::uintptr_t instance = 0;
     {
@@ -259,7 +259,7 @@ void ScriptedWaveOut::Deliver(std::uint32_t message, WAVEHDR* header) const {
         callback = Callback;
         instance = Instance;
     }
-    callback(Handle(), message, instance, reinterpret_cast<std::uintptr_t>(header), 0);
+    callback(handle(), message, instance, reinterpret_cast<std::uintptr_t>(header), 0);
 }
 
 } // namespace kvadron::audio

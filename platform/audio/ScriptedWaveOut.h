@@ -17,37 +17,37 @@ class ScriptedWaveOut final : public WaveOut {
 public:
     enum class Call : std::uint8_t { Open, PrepareHeader, UnprepareHeader, Write, Reset, Close };
     struct Event {
-        Call call;
-        const WAVEHDR* header; // PrepareHeader, UnprepareHeader, Write
-        std::uint32_t length;  // Write: the bytes queued
-        MMRESULT result;
+        Call What;
+        const WAVEHDR* Header; // PrepareHeader, UnprepareHeader, Write
+        std::uint32_t Length;  // Write: the bytes queued
+        MMRESULT Result;
     };
 
     ScriptedWaveOut();
 
     // The nth call of this kind from now (1: the next) fails with `result` and changes nothing.
-    void FailNext(Call call, MMRESULT result, std::uint32_t nth = 1);
+    void failNext(Call call, MMRESULT result, std::uint32_t nth = 1);
     // Every call of this kind from now on fails with `result`; MMSYSERR_NOERROR ends that.
-    void FailEvery(Call call, MMRESULT result);
+    void failEvery(Call call, MMRESULT result);
     // Runs `hook` inside every Write that succeeds, once the buffer is queued, outside the
     // device's lock.
-    void OnWrite(std::function<void()> hook);
+    void onWrite(std::function<void()> hook);
     // Reset leaves the queue alone, like a device that never gives its buffers back.
-    void HoldOnReset(bool hold);
+    void holdOnReset(bool hold);
     // Returns the oldest queued buffer as played (WOM_DONE, on the calling thread); false when
     // nothing is queued.
-    bool CompleteNext();
+    bool completeNext();
     // The device stops working: every queued buffer comes back as played, on the calling
     // thread, and Writes fail with MMSYSERR_NODRIVER until the device is opened again.
-    void Lose();
+    void lose();
 
     // Every call so far. The log has a fixed capacity, so that logging never allocates while
     // the engine plays; calls past it are not logged.
-    std::vector<Event> Events() const;
-    std::size_t Count(Call call) const;
-    std::size_t QueuedCount() const;
-    bool IsOpen() const;
-    PCMWAVEFORMAT OpenedFormat() const;
+    std::vector<Event> events() const;
+    std::size_t count(Call call) const;
+    std::size_t queuedCount() const;
+    bool isOpen() const;
+    PCMWAVEFORMAT openedFormat() const;
 
     MMRESULT Open(HWAVEOUT* device, std::uint32_t deviceId, const PCMWAVEFORMAT& format,
                   WaveOutProc callback, std::uintptr_t instance, std::uint32_t flags) override;
@@ -62,27 +62,27 @@ private:
     static constexpr std::size_t LogCapacity = 1 << 16;
 
     // The scripted result of this call, or MMSYSERR_NOERROR; logs the call. Under Mutex.
-    MMRESULT Begin(Call call, const WAVEHDR* header, std::uint32_t length);
+    MMRESULT begin(Call call, const WAVEHDR* header, std::uint32_t length);
     // Begin, then the check of the device handle. Under Mutex.
-    MMRESULT BeginDeviceCall(Call call, HWAVEOUT device, const WAVEHDR* header,
+    MMRESULT beginDeviceCall(Call call, HWAVEOUT device, const WAVEHDR* header,
                              std::uint32_t length);
     // BeginDeviceCall, then the checks that every call with a header makes. Under Mutex.
-    MMRESULT BeginHeaderCall(Call call, HWAVEOUT device, const WAVEHDR* header, std::uint32_t size,
+    MMRESULT beginHeaderCall(Call call, HWAVEOUT device, const WAVEHDR* header, std::uint32_t size,
                              std::uint32_t length);
-    MMRESULT CheckDevice(HWAVEOUT device) const;
+    MMRESULT checkDevice(HWAVEOUT device) const;
     // Write's own work, under Mutex; hands out the hook to run after it.
-    MMRESULT Queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t size,
+    MMRESULT queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t size,
                    std::function<void()>*& hook);
-    HWAVEOUT Handle() const;
+    HWAVEOUT handle() const;
     // Takes the oldest queued header and marks it played; null when none. Under Mutex.
-    WAVEHDR* PopPlayed();
-    void Deliver(std::uint32_t message, WAVEHDR* header) const;
+    WAVEHDR* popPlayed();
+    void deliver(std::uint32_t message, WAVEHDR* header) const;
 
     mutable std::mutex Mutex;
     struct Failure {
-        MMRESULT result = MMSYSERR_NOERROR;
-        std::uint32_t countdown = 0; // 0: no single failure due
-        bool every = false;
+        MMRESULT Result = MMSYSERR_NOERROR;
+        std::uint32_t Countdown = 0; // 0: no single failure due
+        bool Every = false;
     };
     std::array<Failure, 6> Failures{};
     std::function<void()> WriteHook;

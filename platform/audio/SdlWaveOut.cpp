@@ -39,29 +39,29 @@ SdlSink::~SdlSink() {
     releaseSubsystem();
 }
 
-MMRESULT SdlSink::Start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) {
+MMRESULT SdlSink::start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) {
     if (const MMRESULT held = holdSubsystem(cause); held != MMSYSERR_NOERROR) {
         return held;
     }
-    if (device_ != 0 && (!sameFormat(deviceFormat_, format) || deviceLost())) {
+    if (Device != 0 && (!sameFormat(DeviceFormat, format) || deviceLost())) {
         closeDevice();
     }
-    if (device_ == 0) {
+    if (Device == 0) {
         if (const MMRESULT opened = openDevice(format, cause); opened != MMSYSERR_NOERROR) {
             return opened;
         }
     }
     // While paused SDL calls no pull; unpausing, at the first buffer, hands source_ over to its
     // audio thread.
-    source_ = &source;
-    awaitingFirstBuffer_ = true;
+    Source = &source;
+    AwaitingFirstBuffer = true;
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT SdlSink::holdSubsystem(FailureCause& cause) {
     // Our own reference to the subsystem (SDL counts them), kept while devices come and go so
     // that an Open does not re-detect every driver.
-    if (quietAlsa_) {
+    if (AlsaMessages) {
         return MMSYSERR_NOERROR;
     }
     if (!Sdl) {
@@ -75,19 +75,19 @@ MMRESULT SdlSink::holdSubsystem(FailureCause& cause) {
     // The audio subsystem brings SDL's events, whose SIGINT and SIGTERM handlers would only
     // queue a quit event that nobody reads: the program could no longer be interrupted.
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    quietAlsa_.emplace();
+    AlsaMessages.emplace();
     if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
         keepCause(sdl, cause);
-        quietAlsa_.reset();
+        AlsaMessages.reset();
         return MMSYSERR_NODRIVER;
     }
     return MMSYSERR_NOERROR;
 }
 
 void SdlSink::releaseSubsystem() {
-    if (quietAlsa_) {
+    if (AlsaMessages) {
         Sdl->functions().QuitSubSystem(SDL_INIT_AUDIO);
-        quietAlsa_.reset();
+        AlsaMessages.reset();
     }
 }
 
@@ -103,54 +103,54 @@ MMRESULT SdlSink::openDevice(const PCMWAVEFORMAT& format, FailureCause& cause) {
     // No allowed changes: SDL converts for the card, so `have` is `want` and what we write is
     // what is heard. The device starts paused.
     const SdlFunctions& sdl = Sdl->functions();
-    device_ = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
+    Device = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (Device == 0) {
         keepCause(sdl, cause);
         // Give the subsystem back, so that the next Open looks for drivers again (a sound
         // server may have started since).
         releaseSubsystem();
         return MMSYSERR_NODRIVER;
     }
-    silence_ = have.silence;
-    deviceFormat_ = format;
+    Silence = have.silence;
+    DeviceFormat = format;
     return MMSYSERR_NOERROR;
 }
 
 bool SdlSink::deviceLost() const {
     // SDL keeps calling a device that failed, into a scratch buffer, and says so only here.
-    return Sdl->functions().GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+    return Sdl->functions().GetAudioDeviceStatus(Device) == SDL_AUDIO_STOPPED;
 }
 
-void SdlSink::Queued() {
-    if (awaitingFirstBuffer_.exchange(false)) {
-        Sdl->functions().PauseAudioDevice(device_, 0);
+void SdlSink::queued() {
+    if (AwaitingFirstBuffer.exchange(false)) {
+        Sdl->functions().PauseAudioDevice(Device, 0);
     }
 }
 
 void SdlSink::Stop() {
-    awaitingFirstBuffer_ = false;
-    if (device_ != 0) {
+    AwaitingFirstBuffer = false;
+    if (Device != 0) {
         // Returns once a running pull has ended; a paused device pulls no more.
-        Sdl->functions().PauseAudioDevice(device_, 1);
+        Sdl->functions().PauseAudioDevice(Device, 1);
     }
-    source_ = nullptr;
+    Source = nullptr;
 }
 
 void SdlSink::closeDevice() {
-    if (device_ != 0) {
-        Sdl->functions().CloseAudioDevice(device_);
-        device_ = 0;
+    if (Device != 0) {
+        Sdl->functions().CloseAudioDevice(Device);
+        Device = 0;
     }
 }
 
 void SdlSink::pull(void* sink, std::uint8_t* stream, int length) {
     auto& self = *static_cast<SdlSink*>(sink);
     if (self.deviceLost()) {
-        self.source_->Lost();
-        std::memset(stream, self.silence_, static_cast<std::size_t>(length));
+        self.Source->lost();
+        std::memset(stream, self.Silence, static_cast<std::size_t>(length));
         return;
     }
-    self.source_->Take(stream, static_cast<std::size_t>(length));
+    self.Source->take(stream, static_cast<std::size_t>(length));
 }
 
 } // namespace kvadron::audio

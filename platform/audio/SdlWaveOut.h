@@ -32,9 +32,9 @@ public:
     SdlSink(const SdlSink&) = delete;
     SdlSink& operator=(const SdlSink&) = delete;
 
-    MMRESULT Start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) override;
+    MMRESULT start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) override;
     void Stop() override;
-    void Queued() override;
+    void queued() override;
 
 private:
     static void pull(void* sink, std::uint8_t* stream, int length);
@@ -45,14 +45,14 @@ private:
     void closeDevice();
 
     const char* LibraryName;
-    std::unique_ptr<const SdlLibrary> Sdl; // loaded by the first Start that finds it
-    SampleSource* source_ = nullptr;       // set while the device is paused, before it plays
-    std::uint32_t device_ = 0;             // SDL_AudioDeviceID; 0 while none is open
-    std::uint8_t silence_ = 0;             // what SDL's output holds between sounds
-    PCMWAVEFORMAT deviceFormat_;           // what device_ was opened for
-    std::atomic<bool> awaitingFirstBuffer_{false}; // started, still paused
+    std::unique_ptr<const SdlLibrary> Sdl;        // loaded by the first Start that finds it
+    SampleSource* Source = nullptr;               // set while the device is paused, before it plays
+    std::uint32_t Device = 0;                     // SDL_AudioDeviceID; 0 while none is open
+    std::uint8_t Silence = 0;                     // what SDL's output holds between sounds
+    PCMWAVEFORMAT DeviceFormat;                   // what device_ was opened for
+    std::atomic<bool> AwaitingFirstBuffer{false}; // started, still paused
     // Quiets libasound while SDL holds it; made with the subsystem and kept while it is held.
-    std::optional<QuietAlsa> quietAlsa_;
+    std::optional<QuietAlsa> AlsaMessages;
 };
 
 // Touches nothing of SDL until the first Open starts the audio subsystem.

@@ -10,8 +10,8 @@
 namespace kvadron::audio {
 namespace {
 
-constexpr std::uint32_t kMinRate = 8000;
-constexpr std::uint32_t kMaxRate = 192000;
+constexpr std::uint32_t MinRate = 8000;
+constexpr std::uint32_t MaxRate = 192000;
 
 // Says which field makes `format` unplayable, or returns false when it is playable.
 bool formatFault(const PCMWAVEFORMAT& format, FailureCause& cause) {
@@ -29,7 +29,7 @@ bool formatFault(const PCMWAVEFORMAT& format, FailureCause& cause) {
     if (format.wBitsPerSample != 8 && format.wBitsPerSample != 16) {
         return say("wBitsPerSample", format.wBitsPerSample);
     }
-    if (format.nSamplesPerSec < kMinRate || format.nSamplesPerSec > kMaxRate) {
+    if (format.nSamplesPerSec < MinRate || format.nSamplesPerSec > MaxRate) {
         return say("nSamplesPerSec", format.nSamplesPerSec);
     }
     const PCMWAVEFORMAT consistent =
@@ -58,19 +58,19 @@ void changeFlags(WAVEHDR& header, std::uint32_t clear, std::uint32_t set) {
 
 void StreamingWaveOut::HeaderList::push(WAVEHDR* header) {
     header->lpNext = nullptr;
-    if (tail == nullptr) {
-        head = header;
+    if (Tail == nullptr) {
+        Head = header;
     } else {
-        tail->lpNext = header;
+        Tail->lpNext = header;
     }
-    tail = header;
+    Tail = header;
 }
 
 WAVEHDR* StreamingWaveOut::HeaderList::pop() {
-    WAVEHDR* header = head;
-    head = header->lpNext;
-    if (head == nullptr) {
-        tail = nullptr;
+    WAVEHDR* header = Head;
+    Head = header->lpNext;
+    if (Head == nullptr) {
+        Tail = nullptr;
     }
     header->lpNext = nullptr;
     return header;
@@ -80,42 +80,42 @@ void StreamingWaveOut::HeaderList::append(HeaderList& other) {
     if (other.empty()) {
         return;
     }
-    if (tail == nullptr) {
-        head = other.head;
+    if (Tail == nullptr) {
+        Head = other.Head;
     } else {
-        tail->lpNext = other.head;
+        Tail->lpNext = other.Head;
     }
-    tail = other.tail;
+    Tail = other.Tail;
     other = HeaderList{};
 }
 
 StreamingWaveOut::StreamingWaveOut(AudioSink& sink, TextLanguage language)
-    : sink_(sink), language_(language), completionThread_([this] { deliverCompletions(); }) {}
+    : Output(sink), Language(language), CompletionThread([this] { deliverCompletions(); }) {}
 
 StreamingWaveOut::~StreamingWaveOut() {
     WaveOutProc callback = nullptr;
     std::uintptr_t instance = 0;
     bool wasOpen = false;
     {
-        const std::lock_guard lifecycle(lifecycle_);
+        const std::lock_guard lifecycle(Lifecycle);
         {
-            const std::lock_guard lock(mutex_);
-            wasOpen = open_;
-            open_ = false;
-            callback = callback_;
-            instance = instance_;
+            const std::lock_guard lock(Mutex);
+            wasOpen = DeviceOpen;
+            DeviceOpen = false;
+            callback = Callback;
+            instance = Instance;
         }
         if (wasOpen) {
-            sink_.Stop();
+            Output.Stop();
         }
-        const std::lock_guard lock(mutex_);
-        returned_.append(queued_);
-        quit_ = true;
+        const std::lock_guard lock(Mutex);
+        Returned.append(Queued);
+        Quit = true;
     }
-    returnedOrQuit_.notify_one();
+    ReturnedOrQuit.notify_one();
     // The completion thread hands back what is left before it ends; its callbacks may still
     // call the layer, which now refuses them, hence no lock is held here.
-    completionThread_.join();
+    CompletionThread.join();
     if (wasOpen) {
         callback(handle(), WOM_CLOSE, instance, 0, 0);
     }
@@ -127,16 +127,16 @@ HWAVEOUT StreamingWaveOut::handle() {
 }
 
 bool StreamingWaveOut::isOpen(HWAVEOUT device) {
-    return open_ && device == handle();
+    return DeviceOpen && device == handle();
 }
 
 bool StreamingWaveOut::onCompletionThread() const {
-    return std::this_thread::get_id() == completionThread_.get_id();
+    return std::this_thread::get_id() == CompletionThread.get_id();
 }
 
 void StreamingWaveOut::forgetFailure() {
-    failedOpen_ = MMSYSERR_NOERROR;
-    failureCause_[0] = '\0';
+    FailedOpen = MMSYSERR_NOERROR;
+    LastFailure[0] = '\0';
 }
 
 MMRESULT StreamingWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
@@ -155,38 +155,38 @@ MMRESULT StreamingWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
         return MMSYSERR_INVALPARAM;
     }
     {
-        const std::lock_guard lifecycle(lifecycle_);
+        const std::lock_guard lifecycle(Lifecycle);
         {
-            const std::lock_guard lock(mutex_);
-            if (open_) {
+            const std::lock_guard lock(Mutex);
+            if (DeviceOpen) {
                 return MMSYSERR_ALLOCATED;
             }
-            if (quit_) {
+            if (Quit) {
                 return MMSYSERR_ERROR; // the layer is being destroyed
             }
             FailureCause cause{};
             if (formatFault(format, cause)) {
-                failedOpen_ = WAVERR_BADFORMAT;
-                failureCause_ = cause;
+                FailedOpen = WAVERR_BADFORMAT;
+                LastFailure = cause;
                 return WAVERR_BADFORMAT;
             }
             // Nothing pulls yet, so the sink sees this state from its first Take.
-            silence_ = format.wBitsPerSample == 8 ? 0x80 : 0x00;
+            Silence = format.wBitsPerSample == 8 ? 0x80 : 0x00;
         }
         FailureCause cause{};
-        const MMRESULT started = sink_.Start(format, *this, cause);
-        const std::lock_guard lock(mutex_);
+        const MMRESULT started = Output.start(format, *this, cause);
+        const std::lock_guard lock(Mutex);
         if (started != MMSYSERR_NOERROR) {
-            failedOpen_ = started;
-            failureCause_ = cause;
+            FailedOpen = started;
+            LastFailure = cause;
             return started;
         }
         forgetFailure();
-        open_ = true;
-        lost_ = false;
-        ++opening_;
-        callback_ = callback;
-        instance_ = instance;
+        DeviceOpen = true;
+        Lost = false;
+        ++Opening;
+        Callback = callback;
+        Instance = instance;
     }
     *device = handle();
     // Outside the layer's locks, so that the callback may use the device.
@@ -203,7 +203,7 @@ MMRESULT StreamingWaveOut::checkHeaderCall(HWAVEOUT device, const WAVEHDR* heade
 }
 
 MMRESULT StreamingWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(Mutex);
     if (const MMRESULT r = checkHeaderCall(device, header, size); r != MMSYSERR_NOERROR) {
         return r;
     }
@@ -212,7 +212,7 @@ MMRESULT StreamingWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::
 }
 
 MMRESULT StreamingWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(Mutex);
     if (const MMRESULT r = checkHeaderCall(device, header, size); r != MMSYSERR_NOERROR) {
         return r;
     }
@@ -225,14 +225,14 @@ MMRESULT StreamingWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std
 
 MMRESULT StreamingWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(Mutex);
         if (const MMRESULT r = checkHeaderCall(device, header, size); r != MMSYSERR_NOERROR) {
             return r;
         }
         if (header->lpData == nullptr && header->dwBufferLength > 0) {
             return MMSYSERR_INVALPARAM;
         }
-        if (lost_) {
+        if (Lost) {
             return MMSYSERR_NODRIVER;
         }
         const std::uint32_t flags = header->dwFlags.load();
@@ -244,25 +244,25 @@ MMRESULT StreamingWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t
         }
         changeFlags(*header, WHDR_DONE, WHDR_INQUEUE);
         header->reserved = 0;
-        queued_.push(header);
+        Queued.push(header);
     }
-    sink_.Queued();
+    Output.queued();
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT StreamingWaveOut::Reset(HWAVEOUT device) {
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(Mutex);
         if (!isOpen(device)) {
             return MMSYSERR_INVALHANDLE;
         }
-        if (queued_.empty()) {
+        if (Queued.empty()) {
             return MMSYSERR_NOERROR;
         }
         // The partly played buffer counts as played; the sink carries on with silence.
-        returned_.append(queued_);
+        Returned.append(Queued);
     }
-    returnedOrQuit_.notify_one();
+    ReturnedOrQuit.notify_one();
     return MMSYSERR_NOERROR;
 }
 
@@ -271,28 +271,28 @@ MMRESULT StreamingWaveOut::Close(HWAVEOUT device) {
     std::uintptr_t instance = 0;
     std::uint64_t closing = 0;
     {
-        const std::lock_guard lifecycle(lifecycle_);
+        const std::lock_guard lifecycle(Lifecycle);
         {
-            const std::lock_guard lock(mutex_);
+            const std::lock_guard lock(Mutex);
             if (!isOpen(device)) {
                 return MMSYSERR_INVALHANDLE;
             }
-            if (!queued_.empty() || !returned_.empty()) {
+            if (!Queued.empty() || !Returned.empty()) {
                 return WAVERR_STILLPLAYING;
             }
             // From here Write fails, so the queue stays empty while the sink stops.
-            open_ = false;
-            callback = callback_;
-            instance = instance_;
-            closing = opening_;
+            DeviceOpen = false;
+            callback = Callback;
+            instance = Instance;
+            closing = Opening;
         }
-        sink_.Stop();
+        Output.Stop();
     }
     if (!onCompletionThread()) {
         // A WOM_DONE of this device may still be running, and after Close nothing of the
         // client may run. Waiting outside lifecycle_ lets that callback call Close too.
-        std::unique_lock lock(mutex_);
-        deliveryEnded_.wait(lock, [this, closing] { return delivering_ != closing; });
+        std::unique_lock lock(Mutex);
+        DeliveryEnded.wait(lock, [this, closing] { return Delivering != closing; });
     }
     callback(handle(), WOM_CLOSE, instance, 0, 0);
     return MMSYSERR_NOERROR;
@@ -301,23 +301,23 @@ MMRESULT StreamingWaveOut::Close(HWAVEOUT device) {
 MMRESULT StreamingWaveOut::GetErrorText(MMRESULT result, char* text, std::uint32_t size) {
     FailureCause cause{};
     {
-        const std::lock_guard lock(mutex_);
-        if (result == failedOpen_) {
-            cause = failureCause_;
+        const std::lock_guard lock(Mutex);
+        if (result == FailedOpen) {
+            cause = LastFailure;
         }
     }
-    return WaveOutErrorText(result, std::string_view(cause.data()), text, size, language_);
+    return waveOutErrorText(result, std::string_view(cause.data()), text, size, Language);
 }
 
-std::size_t StreamingWaveOut::Take(std::uint8_t* out, std::size_t bytes) {
+std::size_t StreamingWaveOut::take(std::uint8_t* out, std::size_t bytes) {
     std::size_t copied = 0;
     bool finishedOne = false;
     std::uint8_t silence = 0;
     {
-        const std::lock_guard lock(mutex_);
-        silence = silence_;
-        while (!queued_.empty() && copied < bytes) {
-            WAVEHDR* header = queued_.head;
+        const std::lock_guard lock(Mutex);
+        silence = Silence;
+        while (!Queued.empty() && copied < bytes) {
+            WAVEHDR* header = Queued.Head;
             const std::size_t count =
                 std::min<std::size_t>(header->dwBufferLength - header->reserved, bytes - copied);
             if (count > 0) {
@@ -326,50 +326,50 @@ std::size_t StreamingWaveOut::Take(std::uint8_t* out, std::size_t bytes) {
             copied += count;
             header->reserved += static_cast<std::uint32_t>(count);
             if (header->reserved == header->dwBufferLength) {
-                returned_.push(queued_.pop());
+                Returned.push(Queued.pop());
                 finishedOne = true;
             }
         }
     }
     if (finishedOne) {
-        returnedOrQuit_.notify_one();
+        ReturnedOrQuit.notify_one();
     }
     std::memset(out + copied, silence, bytes - copied);
     return copied;
 }
 
-void StreamingWaveOut::Lost() {
+void StreamingWaveOut::lost() {
     {
-        const std::lock_guard lock(mutex_);
-        if (!open_ || lost_) {
+        const std::lock_guard lock(Mutex);
+        if (!DeviceOpen || Lost) {
             return;
         }
-        lost_ = true;
+        Lost = true;
         // Nothing will play them now: they come back as Reset brings them back.
-        returned_.append(queued_);
+        Returned.append(Queued);
     }
-    returnedOrQuit_.notify_one();
+    ReturnedOrQuit.notify_one();
 }
 
 void StreamingWaveOut::deliverCompletions() {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(Mutex);
     for (;;) {
-        returnedOrQuit_.wait(lock, [this] { return quit_ || !returned_.empty(); });
-        if (returned_.empty()) {
+        ReturnedOrQuit.wait(lock, [this] { return Quit || !Returned.empty(); });
+        if (Returned.empty()) {
             return;
         }
-        WAVEHDR* header = returned_.pop();
-        const WaveOutProc callback = callback_;
-        const std::uintptr_t instance = instance_;
-        delivering_ = opening_;
+        WAVEHDR* header = Returned.pop();
+        const WaveOutProc callback = Callback;
+        const std::uintptr_t instance = Instance;
+        Delivering = Opening;
         lock.unlock();
 
         changeFlags(*header, WHDR_INQUEUE, WHDR_DONE);
         callback(handle(), WOM_DONE, instance, reinterpret_cast<std::uintptr_t>(header), 0);
 
         lock.lock();
-        delivering_ = kNone;
-        deliveryEnded_.notify_all();
+        Delivering = NoOpen;
+        DeliveryEnded.notify_all();
     }
 }
 

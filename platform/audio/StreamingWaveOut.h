@@ -22,10 +22,10 @@ public:
     // the rest with silence. Returns how many bytes came from buffers. Holds the core's lock
     // only while copying and never runs a client callback, so a sound library may call it
     // with its own locks held.
-    virtual std::size_t Take(std::uint8_t* out, std::size_t bytes) = 0;
+    virtual std::size_t take(std::uint8_t* out, std::size_t bytes) = 0;
     // The device has stopped working: every queued buffer goes back as played, and Writes fail
     // until the next Open. Safe to call where Take is; takes no other action of the sink's.
-    virtual void Lost() = 0;
+    virtual void lost() = 0;
 
 protected:
     ~SampleSource() = default;
@@ -42,12 +42,12 @@ public:
 
     // Starts pulling from `source` (already validated format). On failure returns the code
     // and writes the library's reason into `cause`.
-    virtual MMRESULT Start(const PCMWAVEFORMAT& format, SampleSource& source,
+    virtual MMRESULT start(const PCMWAVEFORMAT& format, SampleSource& source,
                            FailureCause& cause) = 0;
     // Stops; once it returns the sink never calls Take again.
     virtual void Stop() = 0;
     // A buffer has been queued (for sinks that sleep while there is nothing to take).
-    virtual void Queued() {}
+    virtual void queued() {}
 };
 
 class StreamingWaveOut : public WaveOut, private SampleSource {
@@ -73,17 +73,17 @@ public:
 private:
     // A singly linked list of headers through WAVEHDR::lpNext.
     struct HeaderList {
-        WAVEHDR* head = nullptr;
-        WAVEHDR* tail = nullptr;
+        WAVEHDR* Head = nullptr;
+        WAVEHDR* Tail = nullptr;
 
-        bool empty() const { return head == nullptr; }
+        bool empty() const { return Head == nullptr; }
         void push(WAVEHDR* header);
         WAVEHDR* pop();
         void append(HeaderList& other);
     };
 
-    std::size_t Take(std::uint8_t* out, std::size_t bytes) override;
-    void Lost() override;
+    std::size_t take(std::uint8_t* out, std::size_t bytes) override;
+    void lost() override;
 
     HWAVEOUT handle();
     // Call with mutex_ held.
@@ -94,48 +94,48 @@ private:
     void deliverCompletions();
     bool onCompletionThread() const;
 
-    AudioSink& sink_;
-    const TextLanguage language_;
+    AudioSink& Output;
+    const TextLanguage Language;
 
     // Serialises Open, Close and the destructor, so that a sink is started and stopped by
     // one thread at a time whichever threads the client uses.
-    std::mutex lifecycle_;
+    std::mutex Lifecycle;
 
-    std::mutex mutex_;
-    std::condition_variable returnedOrQuit_; // the completion thread waits on it
-    std::condition_variable deliveryEnded_;  // Close waits on it
-    static constexpr std::uint64_t kNone = 0;
-    bool open_ = false;
-    bool lost_ = false; // the open device stopped working
-    bool quit_ = false;
-    std::uint64_t opening_ = kNone;    // counts Opens, so that Close knows its own device
-    std::uint64_t delivering_ = kNone; // the Open whose WOM_DONE is running, if any
-    WaveOutProc callback_ = nullptr;
-    std::uintptr_t instance_ = 0;
-    std::uint8_t silence_ = 0;
-    HeaderList queued_;
-    HeaderList returned_;
-    MMRESULT failedOpen_ = MMSYSERR_NOERROR;
-    FailureCause failureCause_{};
+    std::mutex Mutex;
+    std::condition_variable ReturnedOrQuit; // the completion thread waits on it
+    std::condition_variable DeliveryEnded;  // Close waits on it
+    static constexpr std::uint64_t NoOpen = 0;
+    bool DeviceOpen = false;
+    bool Lost = false; // the open device stopped working
+    bool Quit = false;
+    std::uint64_t Opening = NoOpen;    // counts Opens, so that Close knows its own device
+    std::uint64_t Delivering = NoOpen; // the Open whose WOM_DONE is running, if any
+    WaveOutProc Callback = nullptr;
+    std::uintptr_t Instance = 0;
+    std::uint8_t Silence = 0;
+    HeaderList Queued;
+    HeaderList Returned;
+    MMRESULT FailedOpen = MMSYSERR_NOERROR;
+    FailureCause LastFailure{};
 
     // Last, so that it starts after everything it uses.
-    std::thread completionThread_;
+    std::thread CompletionThread;
 };
 
 // Holds a device's sink, so that it is made before the core that pulls from it and goes after.
 template <typename Sink> class SinkHolder {
 protected:
-    Sink heldSink_;
+    Sink HeldSink;
 };
 
 // A wave-out device: the core over a sink of the given kind.
 template <typename Sink> class SinkWaveOut : private SinkHolder<Sink>, public StreamingWaveOut {
 public:
     explicit SinkWaveOut(TextLanguage language = TextLanguage::English)
-        : StreamingWaveOut(this->heldSink_, language) {}
+        : StreamingWaveOut(this->HeldSink, language) {}
 
 protected:
-    const Sink& sink() const { return this->heldSink_; }
+    const Sink& sink() const { return this->HeldSink; }
 };
 
 } // namespace kvadron::audio

@@ -114,7 +114,7 @@ std::size_t compose(MMRESULT result, std::string_view cause, TextLanguage langua
 
 } // namespace
 
-MMRESULT WaveOutErrorText(MMRESULT result, std::string_view cause, char* text, std::uint32_t size,
+MMRESULT waveOutErrorText(MMRESULT result, std::string_view cause, char* text, std::uint32_t size,
                           TextLanguage language) {
     Sentence sentence{};
     const std::size_t length = compose(result, cause, language, sentence);

@@ -16,7 +16,7 @@ enum class TextLanguage : std::uint8_t { English, Russian };
 // terminator; nothing when size is 0). A non-empty `cause` (what the sound library said) is
 // added to the sentence. Returns MMSYSERR_NOERROR, or MMSYSERR_BADERRNUM with a sentence
 // saying so when the code is not one of the layer's.
-MMRESULT WaveOutErrorText(MMRESULT result, std::string_view cause, char* text, std::uint32_t size,
+MMRESULT waveOutErrorText(MMRESULT result, std::string_view cause, char* text, std::uint32_t size,
                           TextLanguage language = TextLanguage::English);
 
 } // namespace kvadron::audio

@@ -13,11 +13,11 @@ public:
     // Throws InOutError when the file cannot be opened or holds no readable image.
     static std::unique_ptr<Bitmap> loadFromFile(const std::filesystem::path& path);
 
-    explicit Bitmap(Canvas canvas) : Canvas_(std::move(canvas)) {}
-    const Canvas& canvas() const { return Canvas_; }
+    explicit Bitmap(Canvas canvas) : Surface(std::move(canvas)) {}
+    const Canvas& canvas() const { return Surface; }
 
 private:
-    Canvas Canvas_;
+    Canvas Surface;
 };
 
 } // namespace kvadron::ui

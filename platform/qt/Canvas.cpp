@@ -14,11 +14,11 @@ QRgb toRgb(Colour colour) {
 
 } // namespace
 
-Canvas::Canvas(int width, int height, Colour fill) : Image_(width, height, QImage::Format_RGB32) {
-    Image_.fill(toRgb(fill));
+Canvas::Canvas(int width, int height, Colour fill) : Image(width, height, QImage::Format_RGB32) {
+    Image.fill(toRgb(fill));
 }
 
-Canvas::Canvas(QImage image) : Image_(image.convertToFormat(QImage::Format_RGB32)) {}
+Canvas::Canvas(QImage image) : Image(image.convertToFormat(QImage::Format_RGB32)) {}
 
 void Canvas::copyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect) {
     const int destWidth = destination.width();
@@ -32,8 +32,8 @@ void Canvas::copyRect(const Rect& destination, const Canvas& source, const Rect&
         if (y < 0 || y >= height() || sy < 0 || sy >= source.height()) {
             continue;
         }
-        const auto* from = reinterpret_cast<const QRgb*>(source.Image_.constScanLine(sy));
-        auto* to = reinterpret_cast<QRgb*>(Image_.scanLine(y));
+        const auto* from = reinterpret_cast<const QRgb*>(source.Image.constScanLine(sy));
+        auto* to = reinterpret_cast<QRgb*>(Image.scanLine(y));
         for (int dx = 0; dx < destWidth; ++dx) {
             const int x = destination.Left + dx;
             const int sx = sourceRect.Left + dx * sourceRect.width() / destWidth;
@@ -50,7 +50,7 @@ Colour Canvas::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= height()) {
         return White;
     }
-    const QRgb rgb = Image_.pixel(x, y);
+    const QRgb rgb = Image.pixel(x, y);
     return Colour{static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
                   static_cast<std::uint8_t>(qBlue(rgb))};
 }
@@ -59,32 +59,33 @@ void Canvas::setPixel(int x, int y, Colour colour) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) {
         return;
     }
-    Image_.setPixel(x, y, toRgb(colour));
+    Image.setPixel(x, y, toRgb(colour));
     changed();
 }
 
 void Canvas::textOut(int x, int y, const std::string& text) {
     const QString qtext = QString::fromStdString(text);
-    const QFont qfont = toQFont(Font_, false);
+    const QFont qfont = toQFont(CurrentFont, false);
     const QFontMetrics metrics(qfont);
     // The text cell is as tall as the Windows fonts the windows were laid out for (character
     // height plus one pixel), not as the taller line of the DejaVu stand-ins: otherwise the
     // white box of a line drawn 16 pixels lower would cut the descenders of the line above.
-    const int cellHeight = Font_.Height + 1;
-    const int baseline = Font_.Height * 4 / 5;
+    const int cellHeight = CurrentFont.Height + 1;
+    const int baseline = CurrentFont.Height * 4 / 5;
     {
-        QPainter painter(&Image_);
+        QPainter painter(&Image);
         painter.setFont(qfont);
         painter.fillRect(x, y, metrics.horizontalAdvance(qtext), cellHeight, Qt::white);
-        painter.setPen(QColor(Font_.Color.Red, Font_.Color.Green, Font_.Color.Blue));
+        painter.setPen(
+            QColor(CurrentFont.Color.Red, CurrentFont.Color.Green, CurrentFont.Color.Blue));
         painter.drawText(x, y + baseline, qtext);
     }
     changed();
 }
 
 void Canvas::changed() {
-    if (OnChange_) {
-        OnChange_();
+    if (OnChange) {
+        OnChange();
     }
 }
 

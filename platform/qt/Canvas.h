@@ -17,8 +17,8 @@ public:
     Canvas(int width, int height, Colour fill = White);
     explicit Canvas(QImage image);
 
-    int width() const { return Image_.width(); }
-    int height() const { return Image_.height(); }
+    int width() const { return Image.width(); }
+    int height() const { return Image.height(); }
 
     // Copies the source rectangle of another canvas onto the destination rectangle, stretching
     // or shrinking by nearest pixel, as a plain copy (no blending). Pixels outside either
@@ -29,21 +29,21 @@ public:
     Colour pixel(int x, int y) const;
     void setPixel(int x, int y, Colour colour);
 
-    Font& font() { return Font_; }
-    const Font& font() const { return Font_; }
+    Font& font() { return CurrentFont; }
+    const Font& font() const { return CurrentFont; }
     // Draws UTF-8 text with its top-left corner at (x, y), on a white opaque background.
     void textOut(int x, int y, const std::string& text);
 
-    const QImage& image() const { return Image_; }
+    const QImage& image() const { return Image; }
     // Called after every change, so that whoever shows the canvas can repaint it.
-    void setOnChange(std::function<void()> onChange) { OnChange_ = std::move(onChange); }
+    void setOnChange(std::function<void()> onChange) { OnChange = std::move(onChange); }
 
 private:
     void changed();
 
-    QImage Image_;
-    Font Font_;
-    std::function<void()> OnChange_;
+    QImage Image;
+    Font CurrentFont;
+    std::function<void()> OnChange;
 };
 
 } // namespace kvadron::ui

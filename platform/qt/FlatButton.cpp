@@ -16,11 +16,11 @@ QColor qcolour(Colour colour) {
 
 FlatButton::FlatButton(Form& form, int left, int top, int width, int height,
                        const std::string& caption, const Font& font, std::function<void()> onClick)
-    : QAbstractButton(&form), Font_(font) {
+    : QAbstractButton(&form), CaptionFont(font) {
     setGeometry(left, top, width, height);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
-    setFont(toQFont(Font_));
+    setFont(toQFont(CaptionFont));
     setText(QString::fromStdString(caption));
     QObject::connect(this, &QAbstractButton::clicked,
                      [&form, handler = std::move(onClick)] { form.handle(handler); });
@@ -58,7 +58,7 @@ void FlatButton::paintEvent(QPaintEvent* /*event*/) {
         painter.drawLine(0, bottom, right, bottom);
     }
     painter.setFont(font());
-    painter.setPen(qcolour(Font_.Color));
+    painter.setPen(qcolour(CaptionFont.Color));
     QRect area = rect();
     if (pressed) {
         area.translate(1, 1);

@@ -24,7 +24,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    Font Font_;
+    Font CaptionFont;
 };
 
 } // namespace kvadron::ui

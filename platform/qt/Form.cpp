@@ -19,7 +19,7 @@ Form::Form(Dialogs& dialogs, const std::string& caption, int clientWidth, int cl
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      Dialogs_(dialogs) {
+      Boxes(dialogs) {
     setWindowTitle(QString::fromStdString(caption));
     setFixedSize(clientWidth, clientHeight);
     setFocusPolicy(Qt::StrongFocus);
@@ -52,23 +52,23 @@ void Form::showCentred() {
 }
 
 void Form::showModal() {
-    if (ModalLoop_ != nullptr || isVisible()) {
+    if (ModalLoop != nullptr || isVisible()) {
         // Already open, perhaps modally further up the stack, where its loop must end first.
         throw std::runtime_error("Не удалось показать окно «" + windowTitle().toStdString() +
                                  "»: оно уже открыто");
     }
     QEventLoop loop;
-    ModalLoop_ = &loop;
+    ModalLoop = &loop;
     setWindowModality(Qt::ApplicationModal);
     showCentred();
     loop.exec(QEventLoop::DialogExec);
-    ModalLoop_ = nullptr;
+    ModalLoop = nullptr;
     hide();
     setWindowModality(Qt::NonModal);
 }
 
 void Form::handle(const std::function<void()>& handler) {
-    runHandler(Dialogs_, handler);
+    runHandler(Boxes, handler);
 }
 
 bool Form::event(QEvent* event) {
@@ -101,8 +101,8 @@ bool Form::event(QEvent* event) {
 void Form::closeEvent(QCloseEvent* event) {
     handle([&] { FormClose(); });
     event->accept();
-    if (ModalLoop_ != nullptr) {
-        ModalLoop_->quit();
+    if (ModalLoop != nullptr) {
+        ModalLoop->quit();
     }
 }
 

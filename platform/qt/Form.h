@@ -20,7 +20,7 @@ public:
     Form(Dialogs& dialogs, const std::string& caption, int clientWidth, int clientHeight);
     ~Form() override;
 
-    Dialogs& dialogs() { return Dialogs_; }
+    Dialogs& dialogs() { return Boxes; }
 
     Colour color() const;
     void setColor(Colour colour);
@@ -30,7 +30,7 @@ public:
     // Shows the window modally and returns when it is closed; timers and other windows' events
     // are still served by the nested event loop. A window already shown raises an error.
     void showModal();
-    bool modal() const { return ModalLoop_ != nullptr; }
+    bool modal() const { return ModalLoop != nullptr; }
     // QWidget::close() closes it, which also ends a modal showing.
 
     // Runs a handler of this window the way the event loop does.
@@ -48,8 +48,8 @@ protected:
 private:
     void centre();
 
-    Dialogs& Dialogs_;
-    QEventLoop* ModalLoop_ = nullptr;
+    Dialogs& Boxes;
+    QEventLoop* ModalLoop = nullptr;
 };
 
 } // namespace kvadron::ui

@@ -10,46 +10,46 @@ Image::Image(QWidget* parent, int left, int top, int width, int height) : QWidge
 }
 
 Canvas& Image::canvas() {
-    if (!Picture_) {
-        Picture_.emplace(width(), height(), White);
-        Picture_->setOnChange([this] {
-            ShownStale_ = true;
+    if (!Picture) {
+        Picture.emplace(width(), height(), White);
+        Picture->setOnChange([this] {
+            ShownStale = true;
             update();
         });
     }
-    return *Picture_;
+    return *Picture;
 }
 
 void Image::setTransparent(bool transparent) {
-    Transparent_ = transparent;
-    ShownStale_ = true;
+    Transparent = transparent;
+    ShownStale = true;
     update();
 }
 
 const QImage& Image::shownImage() {
-    if (ShownStale_) {
-        const QImage& source = Picture_->image();
-        if (Transparent_ && source.height() > 0 && source.width() > 0) {
-            Shown_ = source.convertToFormat(QImage::Format_ARGB32);
+    if (ShownStale) {
+        const QImage& source = Picture->image();
+        if (Transparent && source.height() > 0 && source.width() > 0) {
+            Shown = source.convertToFormat(QImage::Format_ARGB32);
             const QRgb clear = source.pixel(0, source.height() - 1) | 0xff000000u;
-            for (int y = 0; y < Shown_.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(Shown_.scanLine(y));
-                for (int x = 0; x < Shown_.width(); ++x) {
+            for (int y = 0; y < Shown.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(Shown.scanLine(y));
+                for (int x = 0; x < Shown.width(); ++x) {
                     if ((line[x] | 0xff000000u) == clear) {
                         line[x] = 0;
                     }
                 }
             }
         } else {
-            Shown_ = source;
+            Shown = source;
         }
-        ShownStale_ = false;
+        ShownStale = false;
     }
-    return Shown_;
+    return Shown;
 }
 
 void Image::paintEvent(QPaintEvent* /*event*/) {
-    if (!Picture_) {
+    if (!Picture) {
         return;
     }
     QPainter painter(this);

@@ -16,10 +16,10 @@ public:
     Image(QWidget* parent, int left, int top, int width, int height);
 
     Canvas& canvas();
-    bool hasPicture() const { return Picture_.has_value(); }
-    const Canvas* picture() const { return Picture_ ? &*Picture_ : nullptr; }
+    bool hasPicture() const { return Picture.has_value(); }
+    const Canvas* picture() const { return Picture ? &*Picture : nullptr; }
 
-    bool transparent() const { return Transparent_; }
+    bool transparent() const { return Transparent; }
     void setTransparent(bool transparent);
 
     void setLeft(int left) { move(left, y()); }
@@ -31,10 +31,10 @@ protected:
 private:
     const QImage& shownImage();
 
-    std::optional<Canvas> Picture_;
-    bool Transparent_ = false;
-    QImage Shown_;
-    bool ShownStale_ = true;
+    std::optional<Canvas> Picture;
+    bool Transparent = false;
+    QImage Shown;
+    bool ShownStale = true;
 };
 
 } // namespace kvadron::ui

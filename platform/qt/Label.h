@@ -12,7 +12,7 @@ class Label : public QWidget {
 public:
     Label(QWidget* parent, int left, int top, const std::string& caption, const Font& font);
 
-    const std::string& caption() const { return Caption_; }
+    const std::string& caption() const { return Caption; }
     void setCaption(const std::string& caption);
     bool visible() const { return !isHidden(); }
 
@@ -22,8 +22,8 @@ protected:
 private:
     void autoSize();
 
-    std::string Caption_;
-    Font Font_;
+    std::string Caption;
+    Font CaptionFont;
 };
 
 } // namespace kvadron::ui

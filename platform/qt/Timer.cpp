@@ -5,34 +5,34 @@
 namespace kvadron::ui {
 
 Timer::Timer(Dialogs& dialogs, int interval, std::function<void()> onTimer)
-    : Dialogs_(dialogs), OnTimer_(std::move(onTimer)), Interval_(interval) {
-    Clock_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&Clock_, &QTimer::timeout, [this] {
-        if (Enabled_) {
-            runHandler(Dialogs_, OnTimer_);
+    : Boxes(dialogs), OnTimer(std::move(onTimer)), Interval(interval) {
+    Clock.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&Clock, &QTimer::timeout, [this] {
+        if (Enabled) {
+            runHandler(Boxes, OnTimer);
         }
     });
 }
 
 void Timer::setEnabled(bool enabled) {
-    if (enabled != Enabled_) {
-        Enabled_ = enabled;
+    if (enabled != Enabled) {
+        Enabled = enabled;
         update();
     }
 }
 
 void Timer::setInterval(int interval) {
-    if (interval != Interval_) {
-        Interval_ = interval;
+    if (interval != Interval) {
+        Interval = interval;
         update();
     }
 }
 
 void Timer::update() {
-    Clock_.stop();
+    Clock.stop();
     // An interval of zero or less never ticks.
-    if (Enabled_ && Interval_ > 0) {
-        Clock_.start(Interval_);
+    if (Enabled && Interval > 0) {
+        Clock.start(Interval);
     }
 }
 

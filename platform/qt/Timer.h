@@ -17,19 +17,19 @@ public:
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 
-    bool enabled() const { return Enabled_; }
+    bool enabled() const { return Enabled; }
     void setEnabled(bool enabled);
-    int interval() const { return Interval_; }
+    int interval() const { return Interval; }
     void setInterval(int interval);
 
 private:
     void update();
 
-    Dialogs& Dialogs_;
-    std::function<void()> OnTimer_;
-    QTimer Clock_;
-    bool Enabled_ = false;
-    int Interval_;
+    Dialogs& Boxes;
+    std::function<void()> OnTimer;
+    QTimer Clock;
+    bool Enabled = false;
+    int Interval;
 };
 
 } // namespace kvadron::ui

@@ -19,9 +19,9 @@ const char* text(const std::optional<std::string>& copied) {
 
 } // namespace
 
-ToolkitStart::ToolkitStart(std::string program) : Program_(std::move(program)) {
+ToolkitStart::ToolkitStart(std::string program) : Program(std::move(program)) {
     Current_ = this;
-    Previous_ = qInstallMessageHandler(&ToolkitStart::handle);
+    Previous = qInstallMessageHandler(&ToolkitStart::handle);
 }
 
 ToolkitStart::~ToolkitStart() {
@@ -32,15 +32,15 @@ void ToolkitStart::finish() {
     if (Current_ != this) {
         return;
     }
-    qInstallMessageHandler(Previous_);
+    qInstallMessageHandler(Previous);
     Current_ = nullptr;
-    const std::lock_guard lock(Mutex_);
-    for (const HeldMessage& message : Held_) {
+    const std::lock_guard lock(Mutex);
+    for (const HeldMessage& message : Held) {
         const QMessageLogContext context(text(message.File), message.Line, text(message.Function),
                                          text(message.Category));
-        Previous_(message.Type, context, message.Text);
+        Previous(message.Type, context, message.Text);
     }
-    Held_.clear();
+    Held.clear();
 }
 
 void ToolkitStart::handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -48,20 +48,20 @@ void ToolkitStart::handle(QtMsgType type, const QMessageLogContext& context, con
         return; // sent while finishing; nothing waits for it
     }
     ToolkitStart& start = *Current_;
-    const std::lock_guard lock(start.Mutex_);
+    const std::lock_guard lock(start.Mutex);
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: cannot open a window: %s\n", start.Program_.c_str(),
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", start.Program.c_str(),
                      start.reasonFor(text).toLocal8Bit().constData());
         std::fflush(stdout);
         // Not exit(): the toolkit is half made, and nothing of the program exists yet.
         std::_Exit(1);
     }
-    start.Held_.push_back({type, copy(context.file), context.line, copy(context.function),
-                           copy(context.category), text});
+    start.Held.push_back({type, copy(context.file), context.line, copy(context.function),
+                          copy(context.category), text});
 }
 
 QString ToolkitStart::reasonFor(const QString& fatal) const {
-    for (const HeldMessage& message : Held_) {
+    for (const HeldMessage& message : Held) {
         if (message.Category && message.Category->starts_with("qt.qpa")) {
             return message.Text;
         }

@@ -43,10 +43,10 @@ private:
     QString reasonFor(const QString& fatal) const;
 
     static inline ToolkitStart* Current_ = nullptr;
-    std::string Program_;
-    QtMessageHandler Previous_ = nullptr;
-    std::mutex Mutex_;
-    std::vector<HeldMessage> Held_;
+    std::string Program;
+    QtMessageHandler Previous = nullptr;
+    std::mutex Mutex;
+    std::vector<HeldMessage> Held;
 };
 
 } // namespace kvadron::ui

@@ -16,13 +16,12 @@ const QString TranslationName = QStringLiteral("qtbase_ru.qm");
 ToolkitTranslation::ToolkitTranslation() : ToolkitTranslation(systemFolder()) {}
 
 ToolkitTranslation::ToolkitTranslation(const QString& folder) {
-    Installed_ =
-        Translator_.load(fileIn(folder)) && QCoreApplication::installTranslator(&Translator_);
+    Installed = Translator.load(fileIn(folder)) && QCoreApplication::installTranslator(&Translator);
 }
 
 ToolkitTranslation::~ToolkitTranslation() {
-    if (Installed_) {
-        QCoreApplication::removeTranslator(&Translator_);
+    if (Installed) {
+        QCoreApplication::removeTranslator(&Translator);
     }
 }
 

@@ -17,15 +17,15 @@ public:
     ToolkitTranslation& operator=(const ToolkitTranslation&) = delete;
     ~ToolkitTranslation();
 
-    bool installed() const { return Installed_; }
+    bool installed() const { return Installed; }
 
     // The system's Qt translations folder, and the file of the toolkit's Russian texts in it.
     static QString systemFolder();
     static QString fileIn(const QString& folder);
 
 private:
-    QTranslator Translator_;
-    bool Installed_ = false;
+    QTranslator Translator;
+    bool Installed = false;
 };
 
 } // namespace kvadron::ui

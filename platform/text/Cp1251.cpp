@@ -46,8 +46,8 @@ std::optional<unsigned char> byteOf(char32_t codePoint) {
 }
 
 struct Decoded {
-    char32_t codePoint;
-    std::size_t length; // 0 when the bytes at the position are not well-formed UTF-8
+    char32_t CodePoint;
+    std::size_t Length; // 0 when the bytes at the position are not well-formed UTF-8
 };
 
 bool isContinuation(unsigned char byte) {
@@ -118,14 +118,14 @@ std::string toCp1251(std::string_view utf8) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const Decoded decoded = decodeAt(utf8, pos);
-        if (decoded.length == 0) {
+        if (decoded.Length == 0) {
             out += Replacement;
             ++pos;
             continue;
         }
-        const auto byte = byteOf(decoded.codePoint);
+        const auto byte = byteOf(decoded.CodePoint);
         out += byte ? static_cast<char>(*byte) : Replacement;
-        pos += decoded.length;
+        pos += decoded.Length;
     }
     return out;
 }

@@ -9,12 +9,12 @@ namespace kvadron {
 class Descriptor {
 public:
     Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    explicit Descriptor(int fd) : Fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
     Descriptor& operator=(Descriptor&& other) noexcept {
         if (this != &other) {
             reset();
-            fd_ = std::exchange(other.fd_, -1);
+            Fd = std::exchange(other.Fd, -1);
         }
         return *this;
     }
@@ -22,19 +22,19 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() { reset(); }
 
-    int get() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
+    int get() const { return Fd; }
+    bool isOpen() const { return Fd >= 0; }
     // Closes now and reports the result, since a failed close can mean lost data.
-    int close() { return ::close(std::exchange(fd_, -1)); }
+    int close() { return ::close(std::exchange(Fd, -1)); }
 
 private:
     void reset() {
-        if (fd_ >= 0) {
-            ::close(std::exchange(fd_, -1));
+        if (Fd >= 0) {
+            ::close(std::exchange(Fd, -1));
         }
     }
 
-    int fd_ = -1;
+    int Fd = -1;
 };
 
 } // namespace kvadron

@@ -115,7 +115,7 @@ TemporarySibling::TemporarySibling(const std::filesystem::path& target) {
             if (errno == EEXIST) {
                 continue;
             }
-            error_ = errno;
+            Error = errno;
             return;
         }
         // A file system without locks gets no lock; then leftovers are merely not cleaned up.
@@ -128,22 +128,22 @@ TemporarySibling::TemporarySibling(const std::filesystem::path& target) {
         // The lock lives as long as any descriptor of it, so a copy keeps it past closeWriter.
         Descriptor lockHolder(::dup(writer.get()));
         if (!lockHolder.isOpen()) {
-            error_ = errno;
+            Error = errno;
             ::unlink(candidate.c_str());
             return;
         }
-        writer_ = std::move(writer);
-        lockHolder_ = std::move(lockHolder);
-        path_ = std::move(candidate);
+        Writer = std::move(writer);
+        LockHolder = std::move(lockHolder);
+        Path = std::move(candidate);
         return;
     }
-    error_ = EEXIST;
+    Error = EEXIST;
 }
 
 TemporarySibling::~TemporarySibling() {
     // Removed while still locked, so that no clean-up can mistake it for a leftover.
-    if (!path_.empty()) {
-        ::unlink(path_.c_str());
+    if (!Path.empty()) {
+        ::unlink(Path.c_str());
     }
 }
 

@@ -18,22 +18,22 @@ public:
     TemporarySibling& operator=(const TemporarySibling&) = delete;
     ~TemporarySibling();
 
-    bool isOpen() const { return writer_.isOpen(); }
+    bool isOpen() const { return Writer.isOpen(); }
     // Why it could not be created (errno), when it is not open.
-    int creationError() const { return error_; }
-    int fd() const { return writer_.get(); }
-    const std::filesystem::path& path() const { return path_; }
+    int creationError() const { return Error; }
+    int fd() const { return Writer.get(); }
+    const std::filesystem::path& path() const { return Path; }
 
     // Closes the descriptor written through and reports the result; the lock stays.
-    int closeWriter() { return writer_.close(); }
+    int closeWriter() { return Writer.close(); }
     // After it was renamed into place there is nothing left to remove.
-    void release() { path_.clear(); }
+    void release() { Path.clear(); }
 
 private:
-    Descriptor writer_;
-    Descriptor lockHolder_;
-    int error_ = 0;
-    std::filesystem::path path_;
+    Descriptor Writer;
+    Descriptor LockHolder;
+    int Error = 0;
+    std::filesystem::path Path;
 };
 
 // Removes the temporaries of the target that no live writer holds: leftovers of writers that

@@ -87,26 +87,26 @@ void replaceTextFile(const std::filesystem::path& file, const std::vector<std::s
         content += LineEnd;
     }
 
-    removeStaleTemporaries(target.path);
-    TemporarySibling temporary(target.path);
+    removeStaleTemporaries(target.Path);
+    TemporarySibling temporary(target.Path);
     if (!temporary.isOpen()) {
         fail(temporary.creationError());
     }
-    if (target.exists) {
+    if (target.Exists) {
         // Ownership can only be kept by a privileged user; permissions always.
-        [[maybe_unused]] const int owned = ::fchown(temporary.fd(), target.owner, target.group);
-        if (::fchmod(temporary.fd(), target.permissions) != 0) {
+        [[maybe_unused]] const int owned = ::fchown(temporary.fd(), target.Owner, target.Group);
+        if (::fchmod(temporary.fd(), target.Permissions) != 0) {
             fail(errno);
         }
     }
     if (const int error = writeDurably(temporary, content); error != 0) {
         fail(error);
     }
-    if (::rename(temporary.path().c_str(), target.path.c_str()) != 0) {
+    if (::rename(temporary.path().c_str(), target.Path.c_str()) != 0) {
         fail(errno);
     }
     temporary.release();
-    syncFolderOf(target.path);
+    syncFolderOf(target.Path);
 }
 
 } // namespace kvadron

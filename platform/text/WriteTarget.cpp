@@ -66,31 +66,31 @@ WriteTargetCheck checkWriteTarget(const std::filesystem::path& file) {
     WriteTargetCheck check;
     std::filesystem::path current = file;
     for (int hops = 0;; ++hops) {
-        check.target.path = current;
+        check.Target.Path = current;
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0) {
-            check.errorNumber = errno;
-            if (check.errorNumber == ENOENT && hops == 0) {
-                check.errorNumber = 0;
+            check.ErrorNumber = errno;
+            if (check.ErrorNumber == ENOENT && hops == 0) {
+                check.ErrorNumber = 0;
                 return check; // a new file
             }
-            check.refusal = check.errorNumber == ENOENT ? WriteRefusal::DanglingLink
+            check.Refusal = check.ErrorNumber == ENOENT ? WriteRefusal::DanglingLink
                                                         : WriteRefusal::SystemError;
             return check;
         }
         if (!S_ISLNK(info.st_mode)) {
-            check.target = {current, true, info.st_mode & 07777, info.st_uid, info.st_gid};
-            check.refusal = writability(current, info, check.errorNumber);
+            check.Target = {current, true, info.st_mode & 07777, info.st_uid, info.st_gid};
+            check.Refusal = writability(current, info, check.ErrorNumber);
             return check;
         }
         if (hops == MaxLinkHops) {
-            check.refusal = WriteRefusal::LinkChainTooLong;
+            check.Refusal = WriteRefusal::LinkChainTooLong;
             return check;
         }
         const auto destination = linkDestination(current, static_cast<std::size_t>(info.st_size));
         if (!destination) {
-            check.errorNumber = errno;
-            check.refusal = WriteRefusal::SystemError;
+            check.ErrorNumber = errno;
+            check.Refusal = WriteRefusal::SystemError;
             return check;
         }
         current = *destination;
@@ -99,21 +99,21 @@ WriteTargetCheck checkWriteTarget(const std::filesystem::path& file) {
 
 WriteTarget findWriteTarget(const std::filesystem::path& file) {
     const WriteTargetCheck check = checkWriteTarget(file);
-    switch (check.refusal) {
+    switch (check.Refusal) {
     case WriteRefusal::None:
-        return check.target;
+        return check.Target;
     case WriteRefusal::SystemError:
-        throw writeError(file, check.errorNumber);
+        throw writeError(file, check.ErrorNumber);
     case WriteRefusal::Directory:
         throw writeError(file, EISDIR);
     case WriteRefusal::NotRegular:
         throw writeError(file, NotARegularFile);
     case WriteRefusal::ReadOnly:
-        throw check.errorNumber != 0 ? writeError(file, check.errorNumber)
+        throw check.ErrorNumber != 0 ? writeError(file, check.ErrorNumber)
                                      : writeError(file, ReadOnlyFile);
     case WriteRefusal::DanglingLink:
         throw writeError(file, "символическая ссылка ведёт к несуществующему файлу " +
-                                   quotedFileName(check.target.path));
+                                   quotedFileName(check.Target.Path));
     case WriteRefusal::LinkChainTooLong:
         throw writeError(file, "слишком длинная цепочка символических ссылок");
     }

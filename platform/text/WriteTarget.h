@@ -8,12 +8,12 @@ namespace kvadron {
 // The file that rewriting a chosen name really replaces: the name itself, or the end of its
 // chain of symbolic links, so that the links stay as they are.
 struct WriteTarget {
-    std::filesystem::path path;
-    bool exists = false;
+    std::filesystem::path Path;
+    bool Exists = false;
     // What the replacement keeps of an existing file.
-    mode_t permissions = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
+    mode_t Permissions = 0;
+    uid_t Owner = 0;
+    gid_t Group = 0;
 };
 
 // Why a target may not be rewritten through a temporary file renamed over it.
@@ -29,9 +29,9 @@ enum class WriteRefusal {
 };
 
 struct WriteTargetCheck {
-    WriteTarget target; // path is where the chain ended, also when refused
-    WriteRefusal refusal = WriteRefusal::None;
-    int errorNumber = 0; // for SystemError, and ReadOnly when access was refused
+    WriteTarget Target; // path is where the chain ended, also when refused
+    WriteRefusal Refusal = WriteRefusal::None;
+    int ErrorNumber = 0; // for SystemError, and ReadOnly when access was refused
 };
 
 // Follows the symbolic links of the chosen name and says whether what it ends at may be

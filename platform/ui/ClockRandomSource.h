@@ -12,7 +12,7 @@ public:
     std::int32_t next(std::int32_t range) override;
 
 private:
-    std::mt19937 Engine_;
+    std::mt19937 Engine;
 };
 
 } // namespace kvadron::ui

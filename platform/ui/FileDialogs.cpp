@@ -3,14 +3,14 @@
 namespace kvadron::ui {
 
 FileDialog::FileDialog(Dialogs& dialogs, std::string filter, unsigned options)
-    : Dialogs_(dialogs), Settings_{std::move(filter), options, {}} {}
+    : Boxes(dialogs), Settings{std::move(filter), options, {}} {}
 
 bool FileDialog::execute() {
-    std::optional<std::string> chosen = run(Dialogs_);
+    std::optional<std::string> chosen = run(Boxes);
     if (!chosen) {
         return false;
     }
-    FileName_ = std::move(*chosen);
+    FileName = std::move(*chosen);
     return true;
 }
 

@@ -16,18 +16,18 @@ public:
 
     // Runs the dialog; false when the player cancelled it.
     bool execute();
-    const std::string& fileName() const { return FileName_; }
-    const FileDialogSettings& settings() const { return Settings_; }
+    const std::string& fileName() const { return FileName; }
+    const FileDialogSettings& settings() const { return Settings; }
     // Every later execute() opens in this folder; empty gives the working directory.
-    void setInitialDir(std::string folder) { Settings_.InitialDir = std::move(folder); }
+    void setInitialDir(std::string folder) { Settings.InitialDir = std::move(folder); }
 
 protected:
     virtual std::optional<std::string> run(Dialogs& dialogs) const = 0;
 
 private:
-    Dialogs& Dialogs_;
-    FileDialogSettings Settings_;
-    std::string FileName_;
+    Dialogs& Boxes;
+    FileDialogSettings Settings;
+    std::string FileName;
 };
 
 class OpenDialog final : public FileDialog {

@@ -9,7 +9,7 @@
 namespace kvadron {
 namespace {
 
-std::vector<int> ToneAOverTicks(std::uint8_t periodLow, int ticks) {
+std::vector<int> toneAOverTicks(std::uint8_t periodLow, int ticks) {
     ChipState chip;
     chip.ResetGenerators();
     chip.ChipRegs[0] = periodLow;
@@ -23,13 +23,13 @@ std::vector<int> ToneAOverTicks(std::uint8_t periodLow, int ticks) {
 
 TEST(ChipTone, PeriodZeroTogglesOnEveryTickLikePeriodOne) {
     const std::vector<int> everyTick = {1, 0, 1, 0, 1, 0, 1, 0};
-    EXPECT_EQ(ToneAOverTicks(0, 8), everyTick);
-    EXPECT_EQ(ToneAOverTicks(1, 8), everyTick);
-    EXPECT_EQ(ToneAOverTicks(3, 8), (std::vector<int>{0, 0, 1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(toneAOverTicks(0, 8), everyTick);
+    EXPECT_EQ(toneAOverTicks(1, 8), everyTick);
+    EXPECT_EQ(toneAOverTicks(3, 8), (std::vector<int>{0, 0, 1, 1, 1, 0, 0, 0}));
 }
 
 // The noise count's whole part shows when a bit is drawn: it drops back to 0.
-std::vector<int> NoiseCountsOverTicks(std::uint8_t r6, int ticks) {
+std::vector<int> noiseCountsOverTicks(std::uint8_t r6, int ticks) {
     ChipState chip;
     chip.ResetGenerators();
     chip.ChipRegs[6] = r6;
@@ -43,9 +43,9 @@ std::vector<int> NoiseCountsOverTicks(std::uint8_t r6, int ticks) {
 
 TEST(ChipNoise, R6ZeroDrawsEveryTwoTicksLikeR6One) {
     const std::vector<int> everyTwo = {1, 0, 1, 0, 1, 0};
-    EXPECT_EQ(NoiseCountsOverTicks(0, 6), everyTwo);
-    EXPECT_EQ(NoiseCountsOverTicks(1, 6), everyTwo);
-    EXPECT_EQ(NoiseCountsOverTicks(2, 6), (std::vector<int>{1, 2, 3, 0, 1, 2}));
+    EXPECT_EQ(noiseCountsOverTicks(0, 6), everyTwo);
+    EXPECT_EQ(noiseCountsOverTicks(1, 6), everyTwo);
+    EXPECT_EQ(noiseCountsOverTicks(2, 6), (std::vector<int>{1, 2, 3, 0, 1, 2}));
 }
 
 TEST(ChipNoise, ResetChipRestartsTheSameNoise) {
@@ -135,62 +135,62 @@ protected:
     void SetUp() override {
         LevelSettings settings;
         settings.Pans = {255, 13, 170, 170, 13, 255};
-        BuildLevelTables(settings, chip.LeftLevels, chip.RightLevels);
-        chip.ResetGenerators();
+        buildLevelTables(settings, Chip.LeftLevels, Chip.RightLevels);
+        Chip.ResetGenerators();
     }
-    std::int32_t TickAndMixLeft() {
-        chip.LeftSum = 0;
-        chip.RightSum = 0;
-        chip.ChipTick();
-        chip.MixStereo();
-        return chip.LeftSum;
+    std::int32_t tickAndMixLeft() {
+        Chip.LeftSum = 0;
+        Chip.RightSum = 0;
+        Chip.ChipTick();
+        Chip.MixStereo();
+        return Chip.LeftSum;
     }
-    ChipState chip;
+    ChipState Chip;
 };
 
 TEST_F(ChipMix, AfterResetAndATickEveryChannelIsSilent) {
-    EXPECT_EQ(TickAndMixLeft(), 0);
-    EXPECT_EQ(chip.RightSum, 0);
+    EXPECT_EQ(tickAndMixLeft(), 0);
+    EXPECT_EQ(Chip.RightSum, 0);
 }
 
 TEST_F(ChipMix, ToneAndNoiseOffOutputsTheFixedLevelOnEveryTick) {
-    chip.SetMixer(0x3F);
+    Chip.SetMixer(0x3F);
     for (std::uint8_t level : {0, 7, 15}) {
-        chip.SetVolumeA(level);
+        Chip.SetVolumeA(level);
         for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ(TickAndMixLeft(), chip.LeftLevels[0][2 * level + 1]);
+            EXPECT_EQ(tickAndMixLeft(), Chip.LeftLevels[0][2 * level + 1]);
         }
     }
 }
 
 TEST_F(ChipMix, ToneAndNoiseTogetherOpenOnlyWhileBothAreOne) {
-    chip.SetMixer(0x36); // A: tone and noise on; B, C off entirely
-    chip.SetVolumeA(15);
-    chip.ChipRegs[0] = 1;
-    chip.ChipRegs[6] = 3;
+    Chip.SetMixer(0x36); // A: tone and noise on; B, C off entirely
+    Chip.SetVolumeA(15);
+    Chip.ChipRegs[0] = 1;
+    Chip.ChipRegs[6] = 3;
     for (int i = 0; i < 300; ++i) {
-        const std::int32_t left = TickAndMixLeft();
-        const bool open = chip.ToneOut[0] == 1 && chip.NoiseOut == 1;
-        EXPECT_EQ(left, open ? chip.LeftLevels[0][31] : 0) << "tick " << i;
+        const std::int32_t left = tickAndMixLeft();
+        const bool open = Chip.ToneOut[0] == 1 && Chip.NoiseOut == 1;
+        EXPECT_EQ(left, open ? Chip.LeftLevels[0][31] : 0) << "tick " << i;
     }
 }
 
 TEST_F(ChipMix, NoiseStaysClosedUntilTheFirstBitIsDrawn) {
-    chip.SetMixer(0x07); // noise only on all three
-    chip.SetVolumeA(15);
-    chip.ChipRegs[6] = 4; // first draw after 8 ticks
+    Chip.SetMixer(0x07); // noise only on all three
+    Chip.SetVolumeA(15);
+    Chip.ChipRegs[6] = 4; // first draw after 8 ticks
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(TickAndMixLeft(), 0) << "tick " << i;
+        EXPECT_EQ(tickAndMixLeft(), 0) << "tick " << i;
     }
 }
 
 TEST_F(ChipMix, TheLevelIndexNeverPassesStep31) {
-    chip.SetMixer(0x3F);
+    Chip.SetMixer(0x3F);
     for (std::uint8_t stored : {0x0F, 0x10, 0x1F, 0x3F, 0xFF}) {
-        chip.SetVolumeA(0x0F);     // fixed level mode
-        chip.ChipRegs[8] = stored; // as an effect may leave it
-        EXPECT_LE(chip.LevelIndex(0), 31);
-        EXPECT_EQ(TickAndMixLeft(), chip.LeftLevels[0][2 * (stored & 0x0F) + 1]);
+        Chip.SetVolumeA(0x0F);     // fixed level mode
+        Chip.ChipRegs[8] = stored; // as an effect may leave it
+        EXPECT_LE(Chip.levelIndex(0), 31);
+        EXPECT_EQ(tickAndMixLeft(), Chip.LeftLevels[0][2 * (stored & 0x0F) + 1]);
     }
 }
 

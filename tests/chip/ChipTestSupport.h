@@ -13,22 +13,22 @@ inline constexpr std::uint32_t TickStepAt2MHz = 371519; // 44100 Hz output, 2 MH
 
 // A chip as the engine sets it up for a song: default stereo 16-bit tables, 2 MHz time base,
 // output going to `buffer`.
-inline void PrepareChip(ChipState& chip, std::vector<std::int16_t>& buffer,
+inline void prepareChip(ChipState& chip, std::vector<std::int16_t>& buffer,
                         WriterPath path = WriterPath::Spans) {
     LevelSettings settings;
     settings.Pans = {255, 13, 170, 170, 13, 255};
-    BuildLevelTables(settings, chip.LeftLevels, chip.RightLevels);
+    buildLevelTables(settings, chip.LeftLevels, chip.RightLevels);
     chip.ResetChip();
     chip.TickStep = TickStepAt2MHz;
     chip.ResetGenerators();
     chip.ResetOutput(buffer.data());
     chip.OutCount = 0;
     chip.OutCapacity = static_cast<std::uint32_t>(buffer.size());
-    chip.WriteSample = SelectWriter(1, true, 16, path);
+    chip.WriteSample = selectWriter(1, true, 16, path);
 }
 
 // Every piece of state that decides future output.
-inline void ExpectSameState(const ChipState& a, const ChipState& b) {
+inline void expectSameState(const ChipState& a, const ChipState& b) {
     EXPECT_EQ(a.ChipRegs, b.ChipRegs);
     EXPECT_EQ(a.ToneCount, b.ToneCount);
     EXPECT_EQ(a.ToneOut, b.ToneOut);

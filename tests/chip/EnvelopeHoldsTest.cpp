@@ -17,8 +17,8 @@ TEST(EnvelopeHolds, SaysWhatAStepShows) {
                 chip.SetEnvShape(static_cast<std::uint8_t>(shape));
                 chip.EnvPhase = phase;
                 chip.EnvPos = static_cast<std::int16_t>(pos);
-                const bool holds = EnvelopeHolds(chip);
-                EXPECT_EQ(holds, !chip.StepEnvelope())
+                const bool holds = envelopeHolds(chip);
+                EXPECT_EQ(holds, !chip.stepEnvelope())
                     << "shape " << shape << ", phase " << int{phase} << ", position " << pos;
             }
         }
@@ -31,10 +31,10 @@ TEST(EnvelopeHolds, AfterAWholeShape) {
         ChipState chip;
         chip.SetEnvShape(static_cast<std::uint8_t>(shape));
         for (int step = 0; step < 40; ++step) {
-            chip.StepEnvelope();
+            chip.stepEnvelope();
         }
         const bool repeats = shape == 8 || shape == 10 || shape == 12 || shape == 14;
-        EXPECT_EQ(EnvelopeHolds(chip), !repeats) << "shape " << shape;
+        EXPECT_EQ(envelopeHolds(chip), !repeats) << "shape " << shape;
     }
 }
 

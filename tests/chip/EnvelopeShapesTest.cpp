@@ -9,25 +9,25 @@ namespace kvadron {
 namespace {
 
 // Position sequences written out from the shape descriptions, one envelope step at a time.
-std::vector<int> Down() {
+std::vector<int> down() {
     std::vector<int> v;
     for (int p = 31; p >= 0; --p) {
         v.push_back(p);
     }
     return v;
 }
-std::vector<int> Up() {
+std::vector<int> up() {
     std::vector<int> v;
     for (int p = 0; p <= 31; ++p) {
         v.push_back(p);
     }
     return v;
 }
-std::vector<int> Then(std::vector<int> head, const std::vector<int>& tail) {
+std::vector<int> then(std::vector<int> head, const std::vector<int>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
 }
-std::vector<int> Hold(int value, int count) {
+std::vector<int> hold(int value, int count) {
     return std::vector<int>(count, value);
 }
 
@@ -37,15 +37,15 @@ struct ShapeCase {
     std::vector<int> Expected; // EnvPos after each step
 };
 
-std::vector<ShapeCase> ShapeCases() {
-    const auto decayThenZero = Then(Down(), Hold(0, 40));
-    const auto attackThenZero = Then(Up(), Hold(0, 40));
-    const auto sawDown = Then(Then(Down(), Down()), Down());
-    const auto sawUp = Then(Then(Up(), Up()), Up());
-    const auto triangleDown = Then(Then(Down(), Up()), Then(Down(), Up()));
-    const auto triangleUp = Then(Then(Up(), Down()), Then(Up(), Down()));
-    const auto decayThenMax = Then(Down(), Hold(31, 40));
-    const auto attackThenMax = Then(Up(), Hold(31, 40));
+std::vector<ShapeCase> shapeCases() {
+    const auto decayThenZero = then(down(), hold(0, 40));
+    const auto attackThenZero = then(up(), hold(0, 40));
+    const auto sawDown = then(then(down(), down()), down());
+    const auto sawUp = then(then(up(), up()), up());
+    const auto triangleDown = then(then(down(), up()), then(down(), up()));
+    const auto triangleUp = then(then(up(), down()), then(up(), down()));
+    const auto decayThenMax = then(down(), hold(31, 40));
+    const auto attackThenMax = then(up(), hold(31, 40));
     return {
         {0, 32, decayThenZero},   {1, 32, decayThenZero},  {2, 32, decayThenZero},
         {3, 32, decayThenZero},   {4, -1, attackThenZero}, {5, -1, attackThenZero},
@@ -57,7 +57,7 @@ std::vector<ShapeCase> ShapeCases() {
 }
 
 // With an envelope period of 1 every tick is one envelope step.
-std::vector<int> StepsByTicks(ChipState& chip, std::size_t count) {
+std::vector<int> stepsByTicks(ChipState& chip, std::size_t count) {
     std::vector<int> positions;
     for (std::size_t i = 0; i < count; ++i) {
         chip.ChipTick();
@@ -67,27 +67,27 @@ std::vector<int> StepsByTicks(ChipState& chip, std::size_t count) {
 }
 
 TEST(EnvelopeShapes, EveryShapeFollowsItsSequenceAndHold) {
-    for (const ShapeCase& shapeCase : ShapeCases()) {
+    for (const ShapeCase& shapeCase : shapeCases()) {
         SCOPED_TRACE(testing::Message() << "shape " << int{shapeCase.Shape});
         ChipState chip;
         chip.ChipRegs[11] = 1;
         chip.SetEnvShape(shapeCase.Shape);
         EXPECT_EQ(chip.EnvPos, shapeCase.StartPos);
         EXPECT_EQ(chip.ChipRegs[13], shapeCase.Shape);
-        EXPECT_EQ(StepsByTicks(chip, shapeCase.Expected.size()), shapeCase.Expected);
+        EXPECT_EQ(stepsByTicks(chip, shapeCase.Expected.size()), shapeCase.Expected);
     }
 }
 
 TEST(EnvelopeShapes, RewritingTheRunningShapeRestartsIt) {
-    for (const ShapeCase& shapeCase : ShapeCases()) {
+    for (const ShapeCase& shapeCase : shapeCases()) {
         SCOPED_TRACE(testing::Message() << "shape " << int{shapeCase.Shape});
         ChipState chip;
         chip.ChipRegs[11] = 1;
         chip.SetEnvShape(shapeCase.Shape);
-        StepsByTicks(chip, 45);
+        stepsByTicks(chip, 45);
         chip.SetEnvShape(shapeCase.Shape);
         EXPECT_EQ(chip.EnvPos, shapeCase.StartPos);
-        EXPECT_EQ(StepsByTicks(chip, 40),
+        EXPECT_EQ(stepsByTicks(chip, 40),
                   std::vector<int>(shapeCase.Expected.begin(), shapeCase.Expected.begin() + 40));
     }
 }
@@ -111,7 +111,7 @@ TEST(EnvelopeShapes, PeriodDecidesTheTicksBetweenSteps) {
         chip.ChipRegs[11] = periodCase.Low;
         chip.ChipRegs[12] = periodCase.High;
         chip.SetEnvShape(13);
-        EXPECT_EQ(StepsByTicks(chip, periodCase.Expected.size()), periodCase.Expected);
+        EXPECT_EQ(stepsByTicks(chip, periodCase.Expected.size()), periodCase.Expected);
     }
 }
 

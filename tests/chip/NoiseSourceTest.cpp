@@ -12,18 +12,18 @@ namespace kvadron {
 namespace {
 
 // Draws `count` bits one by one and gives the last.
-std::uint16_t DrawEach(NoiseSource& noise, std::uint32_t count) {
+std::uint16_t drawEach(NoiseSource& noise, std::uint32_t count) {
     std::uint16_t bit = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        bit = noise.NextBit();
+        bit = noise.nextBit();
     }
     return bit;
 }
 
 // The next bits of both generators agree, which only the same state gives.
-void ExpectSameBitsAhead(NoiseSource skipped, NoiseSource drawn) {
+void expectSameBitsAhead(NoiseSource skipped, NoiseSource drawn) {
     for (int i = 0; i < 200; ++i) {
-        ASSERT_EQ(skipped.NextBit(), drawn.NextBit()) << "bit " << i << " after the skips";
+        ASSERT_EQ(skipped.nextBit(), drawn.nextBit()) << "bit " << i << " after the skips";
     }
 }
 
@@ -35,10 +35,10 @@ TEST(NoiseSkip, GivesTheLastBitAndTheStateOfSingleDraws) {
     NoiseSource skipped;
     NoiseSource drawn;
     for (const std::uint32_t count : skips) {
-        ASSERT_EQ(skipped.SkipBits(count), DrawEach(drawn, count)) << "skip of " << count;
+        ASSERT_EQ(skipped.skipBits(count), drawEach(drawn, count)) << "skip of " << count;
         EXPECT_TRUE(skipped == drawn) << "after a skip of " << count;
     }
-    ExpectSameBitsAhead(skipped, drawn);
+    expectSameBitsAhead(skipped, drawn);
 }
 
 // Many short skips, as muted noise gives them run after run, with a heard bit now and then:
@@ -48,13 +48,13 @@ TEST(NoiseSkip, ShortSkipsBetweenDrawnBits) {
     NoiseSource drawn;
     for (std::uint32_t round = 0; round < 3000; ++round) {
         const std::uint32_t count = 1 + round * 7 % 29;
-        ASSERT_EQ(skipped.SkipBits(count), DrawEach(drawn, count)) << "round " << round;
+        ASSERT_EQ(skipped.skipBits(count), drawEach(drawn, count)) << "round " << round;
         if (round % 97 == 0) {
-            ASSERT_EQ(skipped.NextBit(), drawn.NextBit()) << "round " << round;
+            ASSERT_EQ(skipped.nextBit(), drawn.nextBit()) << "round " << round;
         }
     }
     EXPECT_TRUE(skipped == drawn);
-    ExpectSameBitsAhead(skipped, drawn);
+    expectSameBitsAhead(skipped, drawn);
 }
 
 // The largest jumps cannot be checked bit by bit; two halves must land where one whole does.
@@ -62,9 +62,9 @@ TEST(NoiseSkip, LargestSkipsAddUp) {
     for (const std::uint32_t half : {1u << 30, (1u << 31) - 1, 0x7FFFFFF0u}) {
         NoiseSource whole;
         NoiseSource halves;
-        const std::uint16_t wholeBit = whole.SkipBits(2 * half);
-        halves.SkipBits(half);
-        EXPECT_EQ(halves.SkipBits(half), wholeBit) << "halves of " << half;
+        const std::uint16_t wholeBit = whole.skipBits(2 * half);
+        halves.skipBits(half);
+        EXPECT_EQ(halves.skipBits(half), wholeBit) << "halves of " << half;
         EXPECT_TRUE(whole == halves) << "halves of " << half;
         EXPECT_FALSE(whole == NoiseSource{}) << "a skip of " << 2 * half << " went nowhere";
     }
@@ -72,11 +72,11 @@ TEST(NoiseSkip, LargestSkipsAddUp) {
 
 TEST(NoiseSkip, ReseedForgetsPendingSteps) {
     NoiseSource noise;
-    noise.SkipBits(10);
-    noise.Reseed();
+    noise.skipBits(10);
+    noise.reseed();
     NoiseSource fresh;
     EXPECT_TRUE(noise == fresh);
-    ExpectSameBitsAhead(noise, fresh);
+    expectSameBitsAhead(noise, fresh);
 }
 
 } // namespace

@@ -12,11 +12,11 @@
 namespace kvadron {
 namespace {
 
-std::vector<std::int16_t> RenderBusySong() {
+std::vector<std::int16_t> renderBusySong() {
     std::vector<std::int16_t> buffer(2 * 1000);
     std::vector<std::int16_t> song;
     ChipState chip;
-    test::PrepareChip(chip, buffer);
+    test::prepareChip(chip, buffer);
     for (int frame = 0; frame < 100; ++frame) {
         chip.ChipRegs[0] = static_cast<std::uint8_t>(100 + frame);
         chip.ChipRegs[2] = static_cast<std::uint8_t>(3 * frame);
@@ -31,7 +31,7 @@ std::vector<std::int16_t> RenderBusySong() {
             chip.SetEnvShape(static_cast<std::uint8_t>(frame / 10 + 6));
         }
         chip.OutCount = 0;
-        RunFrameUnits(chip, 5000);
+        runFrameUnits(chip, 5000);
         song.insert(song.end(), buffer.begin(), buffer.begin() + chip.OutCount);
     }
     return song;
@@ -40,13 +40,13 @@ std::vector<std::int16_t> RenderBusySong() {
 TEST(TwoChips, RenderTheSameSongAlikeOnTwoThreads) {
     std::vector<std::int16_t> first;
     std::vector<std::int16_t> second;
-    std::thread one([&] { first = RenderBusySong(); });
-    std::thread two([&] { second = RenderBusySong(); });
+    std::thread one([&] { first = renderBusySong(); });
+    std::thread two([&] { second = renderBusySong(); });
     one.join();
     two.join();
     EXPECT_GT(first.size(), 100u * 2 * 881);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(first, RenderBusySong());
+    EXPECT_EQ(first, renderBusySong());
 }
 
 } // namespace

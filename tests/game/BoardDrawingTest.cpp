@@ -52,8 +52,8 @@ TEST(PreviewDrawing, ShowsTurnOneOfTheKind) {
 }
 
 struct PieceCase {
-    std::int32_t kind, turn, x, y;
-    int visibleCells;
+    std::int32_t Kind, Turn, X, Y;
+    int VisibleCells;
 };
 
 class PieceDrawing : public ::testing::TestWithParam<PieceCase> {};
@@ -61,14 +61,14 @@ class PieceDrawing : public ::testing::TestWithParam<PieceCase> {};
 TEST_P(PieceDrawing, ShowsOnlyTheCellsOnTheVisibleField) {
     const PieceCase c = GetParam();
     GameState state;
-    state.PieceKind = c.kind;
-    state.PieceTurn = c.turn;
-    state.PieceX = c.x;
-    state.PieceY = c.y;
+    state.PieceKind = c.Kind;
+    state.PieceTurn = c.Turn;
+    state.PieceX = c.X;
+    state.PieceY = c.Y;
     RecordingPainter painter;
     drawPiece(state, painter);
     EXPECT_EQ(painter.Calls.size(), 16u);
-    EXPECT_EQ(painter.count(Tile::Filled), c.visibleCells);
+    EXPECT_EQ(painter.count(Tile::Filled), c.VisibleCells);
     EXPECT_EQ((painter.Last[{1, 4}]), Tile::Background);
 }
 

@@ -20,33 +20,33 @@ namespace kvadron::testing {
 class RecordingMusic final : public MusicPlayer {
 public:
     RecordingMusic(std::vector<std::string>& log, std::function<void(const std::string&)>& onCall)
-        : Log_(log), OnCall_(onCall) {}
+        : Log(log), OnCall(onCall) {}
     void SetLoop(bool loop) override { record(std::string("SetLoop(") + (loop ? "1)" : "0)")); }
     bool LoadSong(const std::string& fileName) override {
         record("LoadSong(" + fileName + ")");
-        Playing_ = false;
+        Playing = false;
         return true;
     }
     void Play() override {
         record("Play");
-        Playing_ = true;
+        Playing = true;
     }
     void Stop() override {
         record("Stop");
-        Playing_ = false;
+        Playing = false;
     }
-    bool isPlaying() const override { return Playing_; }
+    bool isPlaying() const override { return Playing; }
 
 private:
     void record(const std::string& entry) {
-        Log_.push_back(entry);
-        if (OnCall_) {
-            OnCall_(entry);
+        Log.push_back(entry);
+        if (OnCall) {
+            OnCall(entry);
         }
     }
-    std::vector<std::string>& Log_;
-    std::function<void(const std::string&)>& OnCall_;
-    bool Playing_ = false;
+    std::vector<std::string>& Log;
+    std::function<void(const std::string&)>& OnCall;
+    bool Playing = false;
 };
 
 // Both windows over a working folder holding the tile-sheet fixture and an empty table.

@@ -23,8 +23,8 @@ protected:
 
     // A looping tune of a second under the given file name, in the working folder.
     static void writeTune(const char* fileName) {
-        const songtest::PackedSong tune(songtest::PlainImage(
-            "YM3!", std::vector<songtest::Frame>(50, songtest::LevelFrame(0, 9))));
+        const songtest::PackedSong tune(songtest::plainImage(
+            "YM3!", std::vector<songtest::Frame>(50, songtest::levelFrame(0, 9))));
         std::filesystem::copy_file(tune.path(), fileName);
     }
 
@@ -65,7 +65,7 @@ bool isOpenFailure(const std::string& box) {
 }
 
 TEST_F(MainWindowMusicTest, WithoutAnySoundDeviceStartUpSaysSoOnceAndEveryCueGoesOnSilently) {
-    Device.FailEvery(Call::Open, audio::MMSYSERR_NODRIVER);
+    Device.failEvery(Call::Open, audio::MMSYSERR_NODRIVER);
     createWithEngine();
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_TRUE(isOpenFailure(Dialogs.Errors[0])) << Dialogs.Errors[0];
@@ -87,7 +87,7 @@ TEST_F(MainWindowMusicTest, WithoutAnySoundDeviceStartUpSaysSoOnceAndEveryCueGoe
     Form1->SpeedButton6.click();
     EXPECT_TRUE(game().GameInProgress);
     EXPECT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_EQ(Device.Count(Call::Open), 4u); // start-up, game over, new game, load: all tried
+    EXPECT_EQ(Device.count(Call::Open), 4u); // start-up, game over, new game, load: all tried
 
     // The music button is the player's own retry: its failure is shown.
     Form1->SpeedButton4.click();
@@ -100,8 +100,8 @@ TEST_F(MainWindowMusicTest, WithoutAnySoundDeviceStartUpSaysSoOnceAndEveryCueGoe
 
 TEST_F(MainWindowMusicTest, ADeviceThatFailsAtTheGameOverIsReportedOnceAfterTheRecords) {
     createWithEngine();
-    ASSERT_TRUE(Device.IsOpen());
-    Device.FailEvery(Call::Open, audio::MMSYSERR_NODRIVER);
+    ASSERT_TRUE(Device.isOpen());
+    Device.failEvery(Call::Open, audio::MMSYSERR_NODRIVER);
     gameOver();
     expectGameOverCompleted(0);
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
@@ -113,48 +113,48 @@ TEST_F(MainWindowMusicTest, ADeviceThatFailsAtTheGameOverIsReportedOnceAfterTheR
 }
 
 TEST_F(MainWindowMusicTest, ADeviceThatAppearsLaterPlaysAtTheNextCue) {
-    Device.FailEvery(Call::Open, audio::MMSYSERR_NODRIVER);
+    Device.failEvery(Call::Open, audio::MMSYSERR_NODRIVER);
     createWithEngine();
-    Device.FailEvery(Call::Open, audio::MMSYSERR_NOERROR);
+    Device.failEvery(Call::Open, audio::MMSYSERR_NOERROR);
     gameOver();
     expectGameOverCompleted(1);
-    EXPECT_TRUE(Device.IsOpen()); // the game-over tune plays
+    EXPECT_TRUE(Device.isOpen()); // the game-over tune plays
     EXPECT_EQ(Dialogs.Errors.size(), 1u);
 
     // Once music has played, a new failure is news again.
-    Device.FailEvery(Call::Open, audio::MMSYSERR_NODRIVER);
+    Device.failEvery(Call::Open, audio::MMSYSERR_NODRIVER);
     Form1->SpeedButton2.click();
     EXPECT_EQ(Dialogs.Errors.size(), 2u);
 }
 
 TEST_F(MainWindowMusicTest, ALostDeviceShowsNothingAndTheMusicButtonPlaysAgain) {
     createWithEngine();
-    ASSERT_TRUE(Device.CompleteNext());
-    Device.Lose();
-    EXPECT_FALSE(Device.IsOpen());
+    ASSERT_TRUE(Device.completeNext());
+    Device.lose();
+    EXPECT_FALSE(Device.isOpen());
     EXPECT_TRUE(Dialogs.Errors.empty());
 
     Form1->SpeedButton4.click();
     Form1->SpeedButton4.click();
-    EXPECT_TRUE(Device.IsOpen());
-    EXPECT_EQ(Device.QueuedCount(), 2u);
+    EXPECT_TRUE(Device.isOpen());
+    EXPECT_EQ(Device.queuedCount(), 2u);
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
 TEST_F(MainWindowMusicTest, TheGameTunePlaysFromStartUp) {
     createWithEngine();
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_TRUE(Device.IsOpen());
-    EXPECT_EQ(Device.QueuedCount(), 2u);
+    EXPECT_TRUE(Device.isOpen());
+    EXPECT_EQ(Device.queuedCount(), 2u);
 }
 
 TEST_F(MainWindowMusicTest, ADeviceErrorAtStartUpIsShownAndTheButtonRetriesLater) {
-    Device.FailNext(Call::Open, audio::MMSYSERR_NODRIVER);
+    Device.failNext(Call::Open, audio::MMSYSERR_NODRIVER);
     createWithEngine();
 
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0].rfind("[WaveOutOpen]\r\n", 0), 0u) << Dialogs.Errors[0];
-    EXPECT_FALSE(Device.IsOpen());
+    EXPECT_FALSE(Device.isOpen());
     // Start-up went on: tile sheet, window colour, the empty well.
     const QImage shot = Form1->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(3, 3)), WindowColour);
@@ -164,7 +164,7 @@ TEST_F(MainWindowMusicTest, ADeviceErrorAtStartUpIsShownAndTheButtonRetriesLater
     Form1->SpeedButton4.click();
     Form1->SpeedButton4.click();
     EXPECT_TRUE(game().MusicOn);
-    EXPECT_TRUE(Device.IsOpen());
+    EXPECT_TRUE(Device.isOpen());
     EXPECT_EQ(Dialogs.Errors.size(), 1u);
 }
 
@@ -177,15 +177,15 @@ TEST_F(MainWindowMusicTest, MissingTunesLeaveTheGameSilentAndPlayable) {
     Form1->SpeedButton2.click();
     EXPECT_TRUE(game().GameInProgress);
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_EQ(Device.Count(Call::Open), 0u);
+    EXPECT_EQ(Device.count(Call::Open), 0u);
 }
 
 TEST_F(MainWindowMusicTest, AGameOverSwitchesToTheGameOverTuneOnANewDevice) {
     createWithEngine();
     gameOver();
-    EXPECT_EQ(Device.Count(Call::Close), 1u); // the game tune stopped
-    EXPECT_EQ(Device.Count(Call::Open), 2u);  // the game-over tune plays
-    EXPECT_TRUE(Device.IsOpen());
+    EXPECT_EQ(Device.count(Call::Close), 1u); // the game tune stopped
+    EXPECT_EQ(Device.count(Call::Open), 2u);  // the game-over tune plays
+    EXPECT_TRUE(Device.isOpen());
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 

@@ -133,14 +133,14 @@ TEST(RowRemoval, HiddenRowsNeverMoveIntoTheField) {
 
 TEST(Speed, FallDelayNeverDropsBelowOne) {
     struct Case {
-        std::int32_t before;
-        std::int32_t after;
+        std::int32_t Before;
+        std::int32_t After;
     };
     for (const Case c : {Case{500, 497}, Case{4, 1}, Case{3, 1}, Case{2, 1}, Case{1, 1}}) {
         GameState state;
-        state.FallDelay = c.before;
+        state.FallDelay = c.Before;
         speedUp(state);
-        EXPECT_EQ(state.FallDelay, c.after) << c.before;
+        EXPECT_EQ(state.FallDelay, c.After) << c.Before;
     }
 }
 

@@ -40,9 +40,9 @@ private:
 };
 
 struct BytesCase {
-    std::size_t archive;
-    std::uint64_t offset;
-    std::size_t most;
+    std::size_t Archive;
+    std::uint64_t Offset;
+    std::size_t Most;
 };
 
 TEST(ArchiveBytes, GiveWhatIsThereUpToTheLimitInOneReadWhereTheLengthIsKnown) {
@@ -57,13 +57,13 @@ TEST(ArchiveBytes, GiveWhatIsThereUpToTheLimitInOneReadWhereTheLengthIsKnown) {
     for (const BytesCase& c : cases) {
         for (const bool sized : {true, false}) {
             SCOPED_TRACE(::testing::Message()
-                         << c.archive << " bytes from " << c.offset << ", at most " << c.most
+                         << c.Archive << " bytes from " << c.Offset << ", at most " << c.Most
                          << (sized ? ", sized" : ", unsized"));
-            const std::vector<std::uint8_t> archive = randomBytes(c.archive, 3);
+            const std::vector<std::uint8_t> archive = randomBytes(c.Archive, 3);
             CountingSource source(archive, sized);
-            const ArchiveBytes got = source.bytesAt(c.offset, c.most);
-            const std::size_t from = std::min<std::size_t>(c.offset, archive.size());
-            const std::size_t n = std::min(c.most, archive.size() - from);
+            const ArchiveBytes got = source.bytesAt(c.Offset, c.Most);
+            const std::size_t from = std::min<std::size_t>(c.Offset, archive.size());
+            const std::size_t n = std::min(c.Most, archive.size() - from);
             const std::vector<std::uint8_t> expected(
                 archive.begin() + static_cast<std::ptrdiff_t>(from),
                 archive.begin() + static_cast<std::ptrdiff_t>(from + n));

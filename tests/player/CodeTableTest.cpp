@@ -18,8 +18,8 @@ namespace kvadron::lhatest {
 namespace {
 
 struct CodeCase {
-    std::string name;
-    std::vector<std::uint32_t> frequencies;
+    std::string Name;
+    std::vector<std::uint32_t> Frequencies;
 };
 
 // Frequencies that double from symbol to symbol give the longest codes the limit allows.
@@ -51,44 +51,44 @@ template <typename Table> void expectRoundTrip(const std::vector<std::uint32_t>&
     const lhapack::HuffmanCode code = lhapack::buildHuffmanCode(frequencies);
     ASSERT_FALSE(code.isSingle());
     const auto table = std::make_unique<Table>();
-    ASSERT_TRUE(table->BuildTable(code.lengths));
+    ASSERT_TRUE(table->buildTable(code.Lengths));
 
     // Every symbol in use, several times, in an order that mixes short and long codes.
     std::vector<int> symbols;
     const std::vector<std::uint8_t> order = randomBytes(4 * frequencies.size(), 7);
     for (std::size_t i = 0; i < order.size(); ++i) {
         const auto s = static_cast<int>((i + order[i] * 131u) % frequencies.size());
-        if (code.lengths[static_cast<std::size_t>(s)] != 0) {
+        if (code.Lengths[static_cast<std::size_t>(s)] != 0) {
             symbols.push_back(s);
         }
     }
     lhapack::BitWriter out;
     for (const int s : symbols) {
-        out.write(code.codes[static_cast<std::size_t>(s)],
-                  code.lengths[static_cast<std::size_t>(s)]);
+        out.write(code.Codes[static_cast<std::size_t>(s)],
+                  code.Lengths[static_cast<std::size_t>(s)]);
     }
     constexpr std::uint32_t Marker = 0xBEEF;
     out.write(Marker, 16);
     const std::vector<std::uint8_t> stream = out.finish();
 
     PackedBitReader bits;
-    bits.Start(stream);
+    bits.start(stream);
     for (std::size_t i = 0; i < symbols.size(); ++i) {
-        bits.Refill();
-        ASSERT_EQ(table->DecodeSymbol(bits), symbols[i]) << "symbol " << i;
+        bits.refill();
+        ASSERT_EQ(table->decodeSymbol(bits), symbols[i]) << "symbol " << i;
     }
-    EXPECT_EQ(bits.ReadBits(16), Marker);
+    EXPECT_EQ(bits.readBits(16), Marker);
 }
 
 class CharCode : public ::testing::TestWithParam<CodeCase> {};
 class AuxCode : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(CharCode, DecodesWhatThePackerWrote) {
-    expectRoundTrip<CharCodeTable>(GetParam().frequencies);
+    expectRoundTrip<CharCodeTable>(GetParam().Frequencies);
 }
 
 TEST_P(AuxCode, DecodesWhatThePackerWrote) {
-    expectRoundTrip<AuxCodeTable>(GetParam().frequencies);
+    expectRoundTrip<AuxCodeTable>(GetParam().Frequencies);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CharCode,
@@ -96,23 +96,23 @@ INSTANTIATE_TEST_SUITE_P(Codes, CharCode,
                                            CodeCase{"Skewed", skewed(510)},
                                            CodeCase{"FlatNineBits", flat(510, 510)},
                                            CodeCase{"TwoSymbols", flat(510, 2)}),
-                         [](const auto& param) { return param.param.name; });
+                         [](const auto& param) { return param.param.Name; });
 
 INSTANTIATE_TEST_SUITE_P(Codes, AuxCode,
                          ::testing::Values(CodeCase{"Doubling", doubling(19)},
                                            CodeCase{"Positions", doubling(14)},
                                            CodeCase{"Flat", flat(19, 19)}),
-                         [](const auto& param) { return param.param.name; });
+                         [](const auto& param) { return param.param.Name; });
 
 TEST(CodeTable, SingleSymbolTakesNoBits) {
     const auto table = std::make_unique<CharCodeTable>();
-    table->SetSingle(300);
+    table->setSingle(300);
     const std::vector<std::uint8_t> stream{0xA5, 0x5A};
     PackedBitReader bits;
-    bits.Start(stream);
-    EXPECT_EQ(table->DecodeSymbol(bits), 300);
-    EXPECT_EQ(table->DecodeSymbol(bits), 300);
-    EXPECT_EQ(bits.ReadBits(16), 0xA55Au);
+    bits.start(stream);
+    EXPECT_EQ(table->decodeSymbol(bits), 300);
+    EXPECT_EQ(table->decodeSymbol(bits), 300);
+    EXPECT_EQ(bits.readBits(16), 0xA55Au);
 }
 
 // Bit i of the stream as LHA reads it: first bit in the top of the first byte, zeros past
@@ -133,11 +133,11 @@ TEST(PackedBitReader, ReadsEveryWidthAcrossRefillsAndPastTheEnd) {
     for (std::size_t size = 0; size <= 24; ++size) {
         const std::vector<std::uint8_t> bytes = randomBytes(size, static_cast<std::uint32_t>(size));
         PackedBitReader bits;
-        bits.Start(bytes);
+        bits.start(bytes);
         std::size_t at = 0;
         for (std::size_t i = 0; at < 8 * size + 80; ++i) {
             const int n = widths[i % widths.size()];
-            ASSERT_EQ(bits.ReadBits(n), referenceBits(bytes, at, n))
+            ASSERT_EQ(bits.readBits(n), referenceBits(bytes, at, n))
                 << size << " bytes, " << n << " bits at bit " << at;
             at += static_cast<std::size_t>(n);
         }

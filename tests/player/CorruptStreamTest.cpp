@@ -51,10 +51,10 @@ void twoSymbolPreCode(BitWriter& out, int zero, int one) {
 }
 
 struct Decoded {
-    bool ok;
-    std::vector<std::uint8_t> bytes;
-    bool failed;
-    CYmDecruncher::Refusal refusal;
+    bool Ok;
+    std::vector<std::uint8_t> Bytes;
+    bool Failed;
+    CYmDecruncher::Refusal Refusal;
 };
 
 Decoded unpackStream(std::vector<std::uint8_t> stream, std::uint32_t size, std::uint16_t crc) {
@@ -73,8 +73,8 @@ TEST(HandBuiltStream, CountFieldZeroRunsFor65536Symbols) {
     std::fill_n(expected.begin(), 65536, 'A');
     const Decoded d = unpackStream(out.finish(), static_cast<std::uint32_t>(expected.size()),
                                    archiveCrc16(expected));
-    ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.bytes, expected);
+    ASSERT_TRUE(d.Ok);
+    EXPECT_EQ(d.Bytes, expected);
 }
 
 TEST(HandBuiltStream, SingleSymbolCodesConsumeNoBits) {
@@ -86,8 +86,8 @@ TEST(HandBuiltStream, SingleSymbolCodesConsumeNoBits) {
     std::vector<std::uint8_t> expected(1 + 79 * 256, 'Q');
     expected.resize(20000);
     const Decoded d = unpackStream(out.finish(), 20000, archiveCrc16(expected));
-    ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.bytes, expected);
+    ASSERT_TRUE(d.Ok);
+    EXPECT_EQ(d.Bytes, expected);
 }
 
 TEST(HandBuiltStream, MatchOneWholeWindowBack) {
@@ -106,13 +106,13 @@ TEST(HandBuiltStream, MatchOneWholeWindowBack) {
     expected.insert(expected.end(), start.begin(), start.begin() + 356);
     const Decoded d = unpackStream(out.finish(), static_cast<std::uint32_t>(expected.size()),
                                    archiveCrc16(expected));
-    ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.bytes, expected);
+    ASSERT_TRUE(d.Ok);
+    EXPECT_EQ(d.Bytes, expected);
 }
 
 struct CorruptCase {
-    std::string name;
-    std::function<void(BitWriter&)> stream;
+    std::string Name;
+    std::function<void(BitWriter&)> Stream;
 };
 
 std::vector<CorruptCase> corruptCases() {
@@ -213,18 +213,18 @@ class CorruptStream : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(CorruptStream, FailsWithNoBlock) {
     BitWriter out;
-    GetParam().stream(out);
+    GetParam().Stream(out);
     out.write(0, 32);
     // A wrong size or CRC would fail anyway; the stream's fault must be what fails.
     const Decoded d = unpackStream(out.finish(), 64, 0);
-    EXPECT_FALSE(d.ok);
-    EXPECT_TRUE(d.failed);
-    EXPECT_EQ(d.refusal, CYmDecruncher::Refusal::CorruptData);
-    EXPECT_TRUE(d.bytes.empty());
+    EXPECT_FALSE(d.Ok);
+    EXPECT_TRUE(d.Failed);
+    EXPECT_EQ(d.Refusal, CYmDecruncher::Refusal::CorruptData);
+    EXPECT_TRUE(d.Bytes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, CorruptStream, ::testing::ValuesIn(corruptCases()),
-                         [](const auto& param) { return param.param.name; });
+                         [](const auto& param) { return param.param.Name; });
 
 } // namespace
 } // namespace kvadron::lhatest

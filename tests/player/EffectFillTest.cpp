@@ -13,21 +13,21 @@
 namespace kvadron {
 namespace {
 
-using songtest::EffectImage;
+using songtest::effectImage;
 using songtest::EffectSong;
 using songtest::Frame;
-using songtest::LevelFrame;
-using songtest::QuietFrame;
-using songtest::Render;
-using songtest::StartImage;
+using songtest::levelFrame;
+using songtest::quietFrame;
+using songtest::render;
+using songtest::startImage;
 
 // Fixed level (0..15) of channel A, B and C at a tick.
 using LevelsAt = std::function<std::array<int, 3>(std::uint32_t tick)>;
 
 // The 16-bit stereo rendering of channels that stay open (tone and noise off) at the given
 // levels: every output sample is the truncated average of its ticks, as the writers make it.
-std::vector<std::int16_t> Expected(const CYmEngine& engine, std::size_t samples,
-                                   const LevelsAt& levelsAt) {
+std::vector<std::int16_t> expectedSamples(const CYmEngine& engine, std::size_t samples,
+                                          const LevelsAt& levelsAt) {
     std::vector<std::int16_t> values;
     const std::uint32_t step = engine.Chip.TickStep;
     std::uint32_t sampleTicks = step;
@@ -52,9 +52,9 @@ std::vector<std::int16_t> Expected(const CYmEngine& engine, std::size_t samples,
     return values;
 }
 
-void ExpectRendering(CYmEngine& engine, std::size_t samples, const LevelsAt& levelsAt) {
-    const std::vector<std::int16_t> actual = Render(engine, 2 * samples);
-    const std::vector<std::int16_t> expected = Expected(engine, samples, levelsAt);
+void expectRendering(CYmEngine& engine, std::size_t samples, const LevelsAt& levelsAt) {
+    const std::vector<std::int16_t> actual = render(engine, 2 * samples);
+    const std::vector<std::int16_t> expected = expectedSamples(engine, samples, levelsAt);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) {
         ASSERT_EQ(actual[i], expected[i]) << "value " << i << ", sample " << i / 2;
@@ -62,26 +62,26 @@ void ExpectRendering(CYmEngine& engine, std::size_t samples, const LevelsAt& lev
 }
 
 // Slot 1: a square wave on channel A at level 12, every 40 ticks (prescaler 1, count 100).
-Frame SquareOnA() {
-    Frame frame = LevelFrame(0, 0x0C);
+Frame squareOnA() {
+    Frame frame = levelFrame(0, 0x0C);
     frame[1] = 0x10;
     frame[6] = 0x20;
     frame[14] = 100;
     return frame;
 }
 
-EffectSong Ym6Song(std::vector<Frame> frames) {
+EffectSong ym6Song(std::vector<Frame> frames) {
     EffectSong song;
-    song.frames = std::move(frames);
+    song.Frames = std::move(frames);
     return song;
 }
 
 TEST(EffectFillTest, SquareTogglesEveryPeriodInPhaseAcrossFramesUntilAFrameDropsIt) {
-    auto image = EffectImage(
-        Ym6Song({SquareOnA(), SquareOnA(), SquareOnA(), LevelFrame(0, 5), LevelFrame(0, 5)}));
+    auto image = effectImage(
+        ym6Song({squareOnA(), squareOnA(), squareOnA(), levelFrame(0, 5), levelFrame(0, 5)}));
     CYmEngine engine;
-    ASSERT_TRUE(StartImage(engine, image));
-    ExpectRendering(engine, 3500, [](std::uint32_t tick) {
+    ASSERT_TRUE(startImage(engine, image));
+    expectRendering(engine, 3500, [](std::uint32_t tick) {
         const int a = tick < 15000 ? ((tick / 40) % 2 == 0 ? 12 : 0) : 5;
         return std::array<int, 3>{a, 0, 0};
     });
@@ -90,16 +90,16 @@ TEST(EffectFillTest, SquareTogglesEveryPeriodInPhaseAcrossFramesUntilAFrameDrops
 TEST(EffectFillTest, ATimerLongerThanAFrameLetsFramesComeOnTime) {
     std::vector<Frame> frames;
     for (std::uint8_t f = 0; f < 4; ++f) {
-        Frame frame = SquareOnA();
+        Frame frame = squareOnA();
         frame[6] = 0xE0; // prescaler 7: 200 times 25.5 ticks
         frame[14] = 255;
         frame[9] = static_cast<std::uint8_t>(f + 1);
         frames.push_back(frame);
     }
-    auto image = EffectImage(Ym6Song(frames));
+    auto image = effectImage(ym6Song(frames));
     CYmEngine engine;
-    ASSERT_TRUE(StartImage(engine, image));
-    ExpectRendering(engine, 2640, [](std::uint32_t tick) {
+    ASSERT_TRUE(startImage(engine, image));
+    expectRendering(engine, 2640, [](std::uint32_t tick) {
         return std::array<int, 3>{(tick / 5100) % 2 == 0 ? 12 : 0,
                                   static_cast<int>(tick / 5000) + 1, 0};
     });
@@ -107,27 +107,27 @@ TEST(EffectFillTest, ATimerLongerThanAFrameLetsFramesComeOnTime) {
 
 TEST(EffectFillTest, DrumOnChannelBPlaysOnWhileFramesKeepItsChannelQuiet) {
     EffectSong song;
-    song.attributes = 0x05; // interleaved, samples already levels
+    song.Attributes = 0x05; // interleaved, samples already levels
     std::vector<std::uint8_t> drum;
     for (int i = 0; i < 100; ++i) {
         drum.push_back(static_cast<std::uint8_t>(i % 16));
     }
-    song.drums = {drum};
-    Frame start = QuietFrame();
+    song.Drums = {drum};
+    Frame start = quietFrame();
     start[3] = 0x60; // slot 2: drum on B
     start[7] = 0x2D; // tone and noise of B left on: the drum switches them off
     start[8] = 0x60; // slot 2 prescaler 3: 16 times 7.5 ticks
     start[9] = 0;    // drum 0
     start[15] = 75;
-    Frame keep = QuietFrame();
+    Frame keep = quietFrame();
     keep[9] = 9; // the drum keeps the volume register
     Frame release = keep;
     release[7] = 0x2D; // tone and noise back on B: the drum stops
-    song.frames = {start, keep, release};
-    auto image = EffectImage(song);
+    song.Frames = {start, keep, release};
+    auto image = effectImage(song);
     CYmEngine engine;
-    ASSERT_TRUE(StartImage(engine, image));
-    ExpectRendering(engine, 1760, [](std::uint32_t tick) {
+    ASSERT_TRUE(startImage(engine, image));
+    expectRendering(engine, 1760, [](std::uint32_t tick) {
         // The second frame restarts the drum's period: its next sample comes at once.
         const std::uint32_t sample = tick < 5000 ? tick / 120 : 42 + (tick - 5000) / 120;
         return std::array<int, 3>{0, static_cast<int>(sample % 16), 0};
@@ -141,18 +141,18 @@ TEST(EffectFillTest, DrumOnChannelBPlaysOnWhileFramesKeepItsChannelQuiet) {
 }
 
 TEST(EffectFillTest, BothSlotsOnOneChannelGiveTheVolumeByteToSlotOne) {
-    Frame first = QuietFrame();
+    Frame first = quietFrame();
     first[3] = 0x20; // slot 2: square on B at level 5
     first[8] = 0x20;
     first[9] = 5;
     first[15] = 100;
-    Frame both = SquareOnA();
+    Frame both = squareOnA();
     both[3] = 0x10; // slot 2 also on A
     both[8] = 0x2C;
     both[15] = 100;
-    auto image = EffectImage(Ym6Song({first, both}));
+    auto image = effectImage(ym6Song({first, both}));
     CYmEngine engine;
-    ASSERT_TRUE(StartImage(engine, image));
+    ASSERT_TRUE(startImage(engine, image));
     engine.DecodeYm6Interleaved();
     EXPECT_EQ(engine.FxValue2, 5);
     engine.DecodeYm6Interleaved();
@@ -163,16 +163,16 @@ TEST(EffectFillTest, BothSlotsOnOneChannelGiveTheVolumeByteToSlotOne) {
 }
 
 TEST(EffectFillTest, EnvelopeRestartRewritesTheShapeEveryPeriod) {
-    Frame frame = QuietFrame();
+    Frame frame = quietFrame();
     frame[1] = 0xD0; // slot 1: envelope restart on A
     frame[6] = 0x20;
     frame[8] = 0x1A;  // shape 10
     frame[11] = 0xE8; // envelope period 1000 ticks
     frame[12] = 0x03;
     frame[14] = 100;
-    auto image = EffectImage(Ym6Song({frame, frame}));
+    auto image = effectImage(ym6Song({frame, frame}));
     CYmEngine engine;
-    ASSERT_TRUE(StartImage(engine, image));
+    ASSERT_TRUE(startImage(engine, image));
     engine.Chip.OutPtr = engine.Buffer1.get();
     for (int slice = 0; slice < 4; ++slice) {
         SCOPED_TRACE(slice);
@@ -193,13 +193,13 @@ TEST(EffectFillTest, EnvelopeRestartRewritesTheShapeEveryPeriod) {
 }
 
 TEST(EffectFillTest, AnEnvelopeModeVolumeLeftInFixedModeSoundsItsLowFourBits) {
-    Frame idle = SquareOnA();
+    Frame idle = squareOnA();
     idle[14] = 0; // count 0: the slot stays idle, channel A in fixed mode
     idle[8] = 0x0F;
-    auto image = EffectImage(Ym6Song({LevelFrame(0, 0x1F), idle, idle}));
+    auto image = effectImage(ym6Song({levelFrame(0, 0x1F), idle, idle}));
     CYmEngine engine;
-    ASSERT_TRUE(StartImage(engine, image));
-    const std::vector<std::int16_t> values = Render(engine, 2 * 1700);
+    ASSERT_TRUE(startImage(engine, image));
+    const std::vector<std::int16_t> values = render(engine, 2 * 1700);
     EXPECT_EQ(engine.Chip.ChipRegs[8], 0x1F);
     for (std::size_t s = 900; s < 1700; ++s) {
         ASSERT_EQ(values[2 * s], 19076) << s;
@@ -207,7 +207,7 @@ TEST(EffectFillTest, AnEnvelopeModeVolumeLeftInFixedModeSoundsItsLowFourBits) {
 }
 
 TEST(EffectFillTest, ADrumTheSongLacksLeavesTheSlotIdle) {
-    Frame frame = QuietFrame();
+    Frame frame = quietFrame();
     frame[3] = 0x60;
     frame[8] = 0x20;
     frame[9] = 7;
@@ -216,22 +216,22 @@ TEST(EffectFillTest, ADrumTheSongLacksLeavesTheSlotIdle) {
     for (std::size_t drums : {0, 1}) {
         SCOPED_TRACE(drums);
         frame[9] = drums == 0 ? 7 : 0;
-        EffectSong song = Ym6Song({frame, frame});
-        song.drums.assign(drums, std::vector<std::uint8_t>{});
-        auto image = EffectImage(song);
+        EffectSong song = ym6Song({frame, frame});
+        song.Drums.assign(drums, std::vector<std::uint8_t>{});
+        auto image = effectImage(song);
         CYmEngine engine;
-        ASSERT_TRUE(StartImage(engine, image));
+        ASSERT_TRUE(startImage(engine, image));
         engine.DecodeYm6Interleaved();
         EXPECT_EQ(engine.FxVoice2, 0);
-        EXPECT_FALSE(Render(engine, 4000).empty());
+        EXPECT_FALSE(render(engine, 4000).empty());
     }
 }
 
 TEST(EffectFillTest, Ym5SlotOneIsASquareAndSlotTwoADrum) {
     EffectSong song;
-    song.magic = "YM5!";
-    song.drums = {{255, 0, 255}};
-    Frame frame = QuietFrame();
+    song.Magic = "YM5!";
+    song.Drums = {{255, 0, 255}};
+    Frame frame = quietFrame();
     frame[1] = 0x50; // square on A, timer restart
     frame[3] = 0xF0; // drum on C; the kind bits are not used
     frame[6] = 0x20; // slot 1 prescaler 1
@@ -240,10 +240,10 @@ TEST(EffectFillTest, Ym5SlotOneIsASquareAndSlotTwoADrum) {
     frame[10] = 0;   // drum 0
     frame[14] = 100;
     frame[15] = 100;
-    song.frames = {frame, QuietFrame()};
-    auto image = EffectImage(song);
+    song.Frames = {frame, quietFrame()};
+    auto image = effectImage(song);
     CYmEngine engine;
-    ASSERT_TRUE(StartImage(engine, image));
+    ASSERT_TRUE(startImage(engine, image));
     engine.FxClock1 = 3;
     engine.DecodeYm5Interleaved();
     EXPECT_EQ(engine.FxVoice1, 1);
@@ -265,7 +265,7 @@ TEST(EffectFillTest, Ym5SlotOneIsASquareAndSlotTwoADrum) {
 }
 
 // A song that keeps every part of the decoders busy.
-std::vector<Frame> BusyFrames(std::size_t count) {
+std::vector<Frame> busyFrames(std::size_t count) {
     std::vector<Frame> frames;
     for (std::size_t f = 0; f < count; ++f) {
         Frame frame{};
@@ -294,23 +294,23 @@ TEST(EffectFillTest, BothLayoutsOfBothKindsPlayAlikeLoopAndEndAfterTheirFrames) 
         for (std::uint8_t attributes : {0x00, 0x01}) {
             SCOPED_TRACE(std::string(magic) + (attributes != 0 ? " interleaved" : " sequential"));
             EffectSong song;
-            song.magic = magic;
-            song.attributes = attributes;
-            song.drums = {{0, 60, 120, 180, 240}, {255, 0, 255, 0}};
-            song.frames = BusyFrames(30); // 0.6 seconds: the rendering loops to frame 7
-            song.loopFrame = 7;
-            auto image = EffectImage(song);
+            song.Magic = magic;
+            song.Attributes = attributes;
+            song.Drums = {{0, 60, 120, 180, 240}, {255, 0, 255, 0}};
+            song.Frames = busyFrames(30); // 0.6 seconds: the rendering loops to frame 7
+            song.LoopFrame = 7;
+            auto image = effectImage(song);
             CYmEngine engine;
             engine.SetLoop(true);
-            ASSERT_TRUE(StartImage(engine, image));
-            renderings.push_back(Render(engine, 2 * 44100));
+            ASSERT_TRUE(startImage(engine, image));
+            renderings.push_back(render(engine, 2 * 44100));
 
             // The same length without effects: exactly 100 frames of samples.
-            song.frames.assign(100, LevelFrame(0, 15));
-            image = EffectImage(song);
+            song.Frames.assign(100, levelFrame(0, 15));
+            image = effectImage(song);
             CYmEngine plain;
-            ASSERT_TRUE(StartImage(plain, image));
-            const auto values = Render(plain, 1'000'000);
+            ASSERT_TRUE(startImage(plain, image));
+            const auto values = render(plain, 1'000'000);
             EXPECT_EQ(values.size(), 2u * 100 * 882);
             EXPECT_EQ(plain.SongEnded, 1);
             EXPECT_EQ(values.back(), 973);
@@ -328,27 +328,27 @@ TEST(EffectFillTest, AnEndedSongToldToLoopGoesOnFromItsLoopFrameInEitherLayout) 
     for (std::uint8_t attributes : {0x00, 0x01}) {
         SCOPED_TRACE(attributes != 0 ? "interleaved" : "sequential");
         EffectSong song;
-        song.attributes = attributes;
+        song.Attributes = attributes;
         // Frames without effects are one slice each, so the song ends with its next frame due.
         for (std::uint8_t f = 0; f < 30; ++f) {
-            song.frames.push_back(LevelFrame(0, static_cast<std::uint8_t>(5 + f % 10)));
+            song.Frames.push_back(levelFrame(0, static_cast<std::uint8_t>(5 + f % 10)));
         }
-        song.loopFrame = 7;
-        auto image = EffectImage(song);
+        song.LoopFrame = 7;
+        auto image = effectImage(song);
         CYmEngine engine;
-        ASSERT_TRUE(StartImage(engine, image));
+        ASSERT_TRUE(startImage(engine, image));
         attributes != 0 ? engine.DecodeYm6Interleaved() : engine.DecodeYm6Sequential();
         EXPECT_EQ(engine.FrameCursor, 1u);
         engine.Rewind();
 
-        Render(engine, 1'000'000);
+        render(engine, 1'000'000);
         ASSERT_EQ(engine.SongEnded, 1);
         EXPECT_EQ(engine.FrameCursor, 30u); // the end comes before the wrap
 
         engine.SetLoop(true);
         std::vector<std::int16_t> values;
         for (int buffer = 0; buffer < 3; ++buffer) {
-            const std::uint32_t written = engine.FillInto(engine.Buffer1.get());
+            const std::uint32_t written = engine.fillInto(engine.Buffer1.get());
             ASSERT_GT(written, 0u);
             const auto* samples = reinterpret_cast<const std::int16_t*>(engine.Buffer1.get());
             values.insert(values.end(), samples, samples + written);
@@ -361,7 +361,7 @@ TEST(EffectFillTest, AnEndedSongToldToLoopGoesOnFromItsLoopFrameInEitherLayout) 
 }
 
 // The chip running each slice on its own: decode when a frame is due, the timers, one run.
-std::vector<std::int16_t> SliceBySlice(CYmEngine& engine, std::size_t values) {
+std::vector<std::int16_t> sliceBySlice(CYmEngine& engine, std::size_t values) {
     engine.Chip.OutPtr = engine.Buffer1.get();
     engine.Chip.OutCount = 0;
     while (engine.Chip.OutCount < values) {
@@ -378,8 +378,8 @@ std::vector<std::int16_t> SliceBySlice(CYmEngine& engine, std::size_t values) {
 
 // Slot 2: a drum on channel B, one sample every 16 ticks (prescaler 3, count 10), that holds
 // each level for four samples; tone and noise sound on channel C.
-Frame RepeatingDrumOnB(std::size_t f) {
-    Frame frame = QuietFrame();
+Frame repeatingDrumOnB(std::size_t f) {
+    Frame frame = quietFrame();
     frame[3] = 0x60;
     frame[4] = static_cast<std::uint8_t>(30 + 11 * f); // a new tone period on every frame
     frame[6] = 0x03;
@@ -392,8 +392,8 @@ Frame RepeatingDrumOnB(std::size_t f) {
 }
 
 // Slot 1 beside the drum: a square on A at level 12, every 40 ticks.
-Frame SquareBesideDrum(std::size_t f) {
-    Frame frame = RepeatingDrumOnB(f);
+Frame squareBesideDrum(std::size_t f) {
+    Frame frame = repeatingDrumOnB(f);
     frame[1] = 0x10;
     frame[6] |= 0x20;
     frame[8] |= 0x0C;
@@ -405,16 +405,16 @@ Frame SquareBesideDrum(std::size_t f) {
 // chip, which makes the writes on its way; the samples stay those of one run per slice.
 TEST(EffectFillTest, SlicesJoinedIntoOneRunSoundAsIfEachRanOnItsOwn) {
     struct Case {
-        const char* name;
-        std::function<Frame(std::size_t)> frame;
+        const char* Name;
+        std::function<Frame(std::size_t)> FrameAt;
     };
     const std::vector<Case> cases = {
-        {"a drum alone", RepeatingDrumOnB},
-        {"a square beside it", SquareBesideDrum},
+        {"a drum alone", repeatingDrumOnB},
+        {"a square beside it", squareBesideDrum},
         // Tone and noise on the square's channel: silent at level 0, heard again at 12.
         {"a square on a channel with tone and noise",
          [](std::size_t f) {
-             Frame frame = SquareBesideDrum(f);
+             Frame frame = squareBesideDrum(f);
              frame[0] = static_cast<std::uint8_t>(7 + 5 * f);
              frame[7] = 0x12; // tone and noise on A and C
              return frame;
@@ -422,7 +422,7 @@ TEST(EffectFillTest, SlicesJoinedIntoOneRunSoundAsIfEachRanOnItsOwn) {
         // A restart leaves the envelope as the previous one did; the ticks between them step it.
         {"an envelope restart beside it",
          [](std::size_t f) {
-             Frame frame = RepeatingDrumOnB(f);
+             Frame frame = repeatingDrumOnB(f);
              frame[1] = 0xD0; // slot 1: envelope restart on A, every 40 ticks
              frame[6] |= 0x20;
              frame[8] |= 0x1A; // A follows the envelope, shape 10
@@ -436,21 +436,21 @@ TEST(EffectFillTest, SlicesJoinedIntoOneRunSoundAsIfEachRanOnItsOwn) {
         drum.push_back(static_cast<std::uint8_t>(i / 4 % 16));
     }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         EffectSong song;
-        song.attributes = 0x05; // interleaved, samples already levels
-        song.drums = {drum};
+        song.Attributes = 0x05; // interleaved, samples already levels
+        song.Drums = {drum};
         for (std::size_t f = 0; f < 8; ++f) {
-            song.frames.push_back(c.frame(f));
+            song.Frames.push_back(c.FrameAt(f));
         }
-        auto image = EffectImage(song);
+        auto image = effectImage(song);
         constexpr std::size_t Values = 2 * 5 * 882; // five frames
         CYmEngine filled;
-        ASSERT_TRUE(StartImage(filled, image));
+        ASSERT_TRUE(startImage(filled, image));
         CYmEngine sliced;
-        ASSERT_TRUE(StartImage(sliced, image));
-        const std::vector<std::int16_t> expected = SliceBySlice(sliced, Values);
-        std::vector<std::int16_t> actual = Render(filled, Values);
+        ASSERT_TRUE(startImage(sliced, image));
+        const std::vector<std::int16_t> expected = sliceBySlice(sliced, Values);
+        std::vector<std::int16_t> actual = render(filled, Values);
         ASSERT_EQ(actual.size(), Values);
         EXPECT_EQ(actual, expected);
         EXPECT_NE(*std::max_element(actual.begin(), actual.end()),

@@ -20,7 +20,7 @@ TEST(EngineTimeBase, ChipClockOutsideTheRangeChangesNothing) {
         engine.SetChipClock(clockCase.Clock);
         EXPECT_EQ(engine.ChipClock, clockCase.Accepted ? clockCase.Clock : 1773400u);
         EXPECT_EQ(engine.Chip.TickStep,
-                  clockCase.Accepted ? TickStepFor(44100, clockCase.Clock) : 329426u);
+                  clockCase.Accepted ? tickStepFor(44100, clockCase.Clock) : 329426u);
         EXPECT_EQ(engine.TimerClock, clockCase.Accepted ? clockCase.Clock / 4 * 5 : 2216750u);
     }
 }
@@ -76,7 +76,7 @@ TEST(EngineTimeBase, SwitchingOversamplingKeepsAFrameInProgressAsLongInTime) {
     engine.SetOversampling(1);
     EXPECT_EQ(engine.Chip.FramePos, 2500u); // 441 x 250000 / 44100
     EXPECT_EQ(engine.Chip.FrameLen,
-              static_cast<std::uint64_t>(RoundHalfEven(
+              static_cast<std::uint64_t>(roundHalfEven(
                   static_cast<double>((std::uint64_t{882} << 32) | 0x80000000u) / 44100 * 250000)));
     EXPECT_EQ(engine.Chip.FrameLen >> 32, 5002u); // 882.5 samples = 5002.83 ticks
     EXPECT_DOUBLE_EQ(engine.FrameClock, 2500.0);
@@ -99,11 +99,11 @@ TEST(EngineTimeBase, PlayRangeOf3000FramesLastsOneMinute) {
 }
 
 TEST(EngineTimeBase, RatesAtTheDefaultClock) {
-    EXPECT_EQ(TickStepFor(44100, 1773400), 329426u);
-    EXPECT_EQ(FrameTicksExactFor(1773400, 50000), 4433.5);
-    EXPECT_EQ(RoundHalfEven(FrameTicksExactFor(1773400, 50000)), 4434);
-    EXPECT_EQ(FrameSamplesExactFor(44100, 50000), 882.0);
-    EXPECT_EQ(TimerClockFor(1773400), 2216750u);
+    EXPECT_EQ(tickStepFor(44100, 1773400), 329426u);
+    EXPECT_EQ(frameTicksExactFor(1773400, 50000), 4433.5);
+    EXPECT_EQ(roundHalfEven(frameTicksExactFor(1773400, 50000)), 4434);
+    EXPECT_EQ(frameSamplesExactFor(44100, 50000), 882.0);
+    EXPECT_EQ(timerClockFor(1773400), 2216750u);
 }
 
 } // namespace

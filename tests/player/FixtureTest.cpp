@@ -14,25 +14,25 @@
 namespace kvadron::lhatest {
 namespace {
 
-const std::string fixtures = KVADRON_LHA_FIXTURES;
+const std::string Fixtures = KVADRON_LHA_FIXTURES;
 
 struct Fixture {
-    std::string name;
-    int level;
+    std::string Name;
+    int Level;
 };
 
 class ArchiveFixture : public ::testing::TestWithParam<Fixture> {
 protected:
     void expectUnpackedAsLhasa(const CYmDecruncher& decruncher) const {
-        EXPECT_EQ(decruncher.memberHeader()[lhaformat::LevelAt], GetParam().level);
+        EXPECT_EQ(decruncher.memberHeader()[lhaformat::LevelAt], GetParam().Level);
         const auto bytes = decruncher.unpackedBytes();
         const std::vector<std::uint8_t> expected =
-            testing::readByteVector(fixtures + "/" + GetParam().name + ".expected");
+            testing::readByteVector(Fixtures + "/" + GetParam().Name + ".expected");
         EXPECT_EQ(decruncher.unpackedSize(), static_cast<std::int32_t>(expected.size()));
         EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), expected);
     }
 
-    std::string archivePath() const { return fixtures + "/" + GetParam().name + ".lzh"; }
+    std::string archivePath() const { return Fixtures + "/" + GetParam().Name + ".lzh"; }
 };
 
 TEST_P(ArchiveFixture, UnpacksLikeLhasa) {
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(HeaderLevels, ArchiveFixture,
                          ::testing::Values(Fixture{"level0", 0}, Fixture{"level1", 1},
                                            Fixture{"level2", 2}, Fixture{"level3", 3},
                                            Fixture{"level2_os9", 2}),
-                         [](const auto& param) { return param.param.name; });
+                         [](const auto& param) { return param.param.Name; });
 
 } // namespace
 } // namespace kvadron::lhatest

@@ -14,19 +14,19 @@ using songtest::EffectSong;
 using songtest::Frame;
 using songtest::PackedSong;
 
-std::vector<Frame> Frames(std::size_t count) {
-    return std::vector<Frame>(count, songtest::QuietFrame());
+std::vector<Frame> frames(std::size_t count) {
+    return std::vector<Frame>(count, songtest::quietFrame());
 }
 
-EffectSong DrumSong() {
+EffectSong drumSong() {
     EffectSong song;
-    song.drums = {{0, 128, 255}};
-    song.name = "name";
-    song.frames = Frames(10);
+    song.Drums = {{0, 128, 255}};
+    song.Name = "name";
+    song.Frames = frames(10);
     return song;
 }
 
-void ExpectNoSong(const CYmEngine& engine) {
+void expectNoSong(const CYmEngine& engine) {
     EXPECT_EQ(engine.SongLoaded, 0);
     EXPECT_EQ(engine.FillBuffer, nullptr);
     EXPECT_TRUE(engine.DigiDrums.empty());
@@ -36,7 +36,7 @@ void ExpectNoSong(const CYmEngine& engine) {
 }
 
 TEST(LoadSongTest, LoadsAPackedSongAndConvertsItsDrumsOncePerUnpack) {
-    const PackedSong file(songtest::EffectImage(DrumSong()));
+    const PackedSong file(songtest::effectImage(drumSong()));
     CYmEngine engine;
     for (int load = 0; load < 2; ++load) {
         ASSERT_TRUE(engine.LoadSong(file.path()));
@@ -52,25 +52,25 @@ TEST(LoadSongTest, LoadsAPackedSongAndConvertsItsDrumsOncePerUnpack) {
 }
 
 TEST(LoadSongTest, MissingUnpackedAndRefusedFilesLeaveNoSong) {
-    const PackedSong good(songtest::EffectImage(DrumSong()));
-    EffectSong damaged = DrumSong();
-    damaged.statedFrames = 11;
-    const PackedSong refused(songtest::EffectImage(damaged));
+    const PackedSong good(songtest::effectImage(drumSong()));
+    EffectSong damaged = drumSong();
+    damaged.StatedFrames = 11;
+    const PackedSong refused(songtest::effectImage(damaged));
     const std::string unpacked = good.path() + ".plain";
-    testing::writeBytes(unpacked, songtest::PlainImage("YM3!", Frames(30)));
+    testing::writeBytes(unpacked, songtest::plainImage("YM3!", frames(30)));
     for (const std::string& path : {good.path() + ".missing", unpacked, refused.path()}) {
         SCOPED_TRACE(path);
         CYmEngine engine;
         ASSERT_TRUE(engine.LoadSong(good.path()));
         EXPECT_FALSE(engine.LoadSong(path));
-        ExpectNoSong(engine);
+        expectNoSong(engine);
     }
 }
 
 TEST(LoadSongTest, UnknownKindLoadsWithoutAFillRoutine) {
     std::vector<std::uint8_t> image(200, 7);
     const PackedSong other(image);
-    const PackedSong good(songtest::EffectImage(DrumSong()));
+    const PackedSong good(songtest::effectImage(drumSong()));
     CYmEngine engine;
     ASSERT_TRUE(engine.LoadSong(good.path()));
     ASSERT_TRUE(engine.LoadSong(other.path()));

@@ -23,8 +23,8 @@ using lhapack::Token;
 enum class Place { RoomAfter, AtTheEnd, CutByTheEnd };
 
 struct Member {
-    std::vector<Token> tokens;
-    std::vector<std::uint8_t> bytes; // what the tokens stand for
+    std::vector<Token> Tokens;
+    std::vector<std::uint8_t> Bytes; // what the tokens stand for
 };
 
 // `distance` literals, the match, then 300 literals or none.
@@ -33,15 +33,15 @@ Member memberWithMatch(int distance, int length, Place place) {
     const std::vector<std::uint8_t> literals =
         randomBytes(static_cast<std::size_t>(distance) + 300, static_cast<std::uint32_t>(distance));
     const auto literal = [&m](std::uint8_t byte) {
-        m.tokens.push_back({0, byte});
-        m.bytes.push_back(byte);
+        m.Tokens.push_back({0, byte});
+        m.Bytes.push_back(byte);
     };
     for (int i = 0; i < distance; ++i) {
         literal(literals[static_cast<std::size_t>(i)]);
     }
-    m.tokens.push_back({static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
+    m.Tokens.push_back({static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
     for (int i = 0; i < length; ++i) {
-        m.bytes.push_back(m.bytes[m.bytes.size() - static_cast<std::size_t>(distance)]);
+        m.Bytes.push_back(m.Bytes[m.Bytes.size() - static_cast<std::size_t>(distance)]);
     }
     if (place == Place::RoomAfter) {
         for (int i = 0; i < 300; ++i) {
@@ -61,16 +61,16 @@ TEST(MatchCopy, EveryShortDistanceAndLengthWherever) {
                              std::to_string(static_cast<int>(place)));
                 Member m = memberWithMatch(distance, length, place);
                 if (place == Place::CutByTheEnd) {
-                    m.bytes.resize(m.bytes.size() - static_cast<std::size_t>(length / 2 + 1));
+                    m.Bytes.resize(m.Bytes.size() - static_cast<std::size_t>(length / 2 + 1));
                 }
                 lhapack::BitWriter out;
-                lhapack::writeBlock(out, m.tokens);
+                lhapack::writeBlock(out, m.Tokens);
                 const std::vector<std::uint8_t> archive =
-                    archiveOfStream(out.finish(), static_cast<std::uint32_t>(m.bytes.size()),
-                                    archiveCrc16(m.bytes));
+                    archiveOfStream(out.finish(), static_cast<std::uint32_t>(m.Bytes.size()),
+                                    archiveCrc16(m.Bytes));
                 ASSERT_TRUE(decruncher->Unpack(std::span<const std::uint8_t>(archive)));
                 const auto bytes = decruncher->unpackedBytes();
-                ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), m.bytes);
+                ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), m.Bytes);
             }
         }
     }

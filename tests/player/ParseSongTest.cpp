@@ -15,13 +15,13 @@
 namespace kvadron {
 namespace {
 
-using songtest::EffectImage;
+using songtest::effectImage;
 using songtest::EffectSong;
 using songtest::Frame;
-using songtest::QuietFrame;
+using songtest::quietFrame;
 
-std::vector<Frame> Frames(std::size_t count) {
-    return std::vector<Frame>(count, QuietFrame());
+std::vector<Frame> frames(std::size_t count) {
+    return std::vector<Frame>(count, quietFrame());
 }
 
 TEST(SwapBytesTest, ReversesTheLowBytes) {
@@ -35,9 +35,9 @@ TEST(ParseSongTest, PlainKindsGiveFramesLoopEndAndDuration) {
     for (const char* magic : {"YM2!", "YM3!"}) {
         SCOPED_TRACE(magic);
         CYmEngine engine;
-        auto image = songtest::PlainImage(magic, Frames(100));
+        auto image = songtest::plainImage(magic, frames(100));
         ASSERT_EQ(image.size(), 4u + 14 * 100);
-        ASSERT_TRUE(engine.ParseSongImage(image));
+        ASSERT_TRUE(engine.parseSongImage(image));
         EXPECT_EQ(engine.Range.Kind, YmSongKind::Ym3);
         EXPECT_EQ(engine.FrameCount, 100);
         EXPECT_EQ(engine.DataOffset, 4);
@@ -60,9 +60,9 @@ TEST(ParseSongTest, Ym3bTakesItsLoopFrameFromTheLastFourBytes) {
     for (const auto& [stored, expected] : cases) {
         SCOPED_TRACE(stored);
         CYmEngine engine;
-        auto image = songtest::Ym3bImage(Frames(100), stored);
+        auto image = songtest::ym3bImage(frames(100), stored);
         ASSERT_EQ(image.size(), 4u + 14 * 100 + 4);
-        ASSERT_TRUE(engine.ParseSongImage(image));
+        ASSERT_TRUE(engine.parseSongImage(image));
         EXPECT_EQ(engine.Range.Kind, YmSongKind::Ym3b);
         EXPECT_EQ(engine.Song->Range.Kind, YmSongKind::Ym3b);
         EXPECT_EQ(engine.FrameCount, 100);
@@ -74,14 +74,14 @@ TEST(ParseSongTest, Ym3bTakesItsLoopFrameFromTheLastFourBytes) {
 
 TEST(ParseSongTest, EffectHeaderNumbersAreSwappedAndTheClockIsForced) {
     EffectSong song;
-    song.magic = "YM6!";
-    song.chipClock = 1'000'000;
-    song.frameRate = 60;
-    song.loopFrame = 3;
-    song.frames = Frames(5);
-    auto image = EffectImage(song);
+    song.Magic = "YM6!";
+    song.ChipClock = 1'000'000;
+    song.FrameRate = 60;
+    song.LoopFrame = 3;
+    song.Frames = frames(5);
+    auto image = effectImage(song);
     CYmEngine engine;
-    ASSERT_TRUE(engine.ParseSongImage(image));
+    ASSERT_TRUE(engine.parseSongImage(image));
     EXPECT_EQ(engine.Range.Kind, YmSongKind::Ym6);
     EXPECT_EQ(engine.Song->Range.Kind, YmSongKind::Ym6);
     EXPECT_EQ(engine.FillBuffer, &CYmEngine::FillYm6);
@@ -106,12 +106,12 @@ TEST(ParseSongTest, EffectHeaderNumbersAreSwappedAndTheClockIsForced) {
 
 TEST(ParseSongTest, EffectLoopFrameOfAllOnesLoopsToTheStart) {
     EffectSong song;
-    song.magic = "YM5!";
-    song.loopFrame = 0xFFFFFFFF;
-    song.frames = Frames(4);
-    auto image = EffectImage(song);
+    song.Magic = "YM5!";
+    song.LoopFrame = 0xFFFFFFFF;
+    song.Frames = frames(4);
+    auto image = effectImage(song);
     CYmEngine engine;
-    ASSERT_TRUE(engine.ParseSongImage(image));
+    ASSERT_TRUE(engine.parseSongImage(image));
     EXPECT_EQ(engine.FillBuffer, &CYmEngine::FillYm5);
     EXPECT_EQ(engine.Range.LoopFrame, 0);
     EXPECT_EQ(engine.Song->Range.LoopFrame, 0);
@@ -124,18 +124,18 @@ TEST(ParseSongTest, SampleLevelsStartAtTheirSmallestBytes) {
     for (int level = 0; level < 16; ++level) {
         SCOPED_TRACE(level);
         const int byte = firstByte[static_cast<std::size_t>(level)];
-        EXPECT_EQ(SampleLevel(static_cast<std::uint8_t>(byte)), level);
+        EXPECT_EQ(sampleLevel(static_cast<std::uint8_t>(byte)), level);
         if (byte > 0) {
-            EXPECT_EQ(SampleLevel(static_cast<std::uint8_t>(byte - 1)), level - 1);
+            EXPECT_EQ(sampleLevel(static_cast<std::uint8_t>(byte - 1)), level - 1);
         }
     }
-    EXPECT_EQ(SampleLevel(255), 15);
+    EXPECT_EQ(sampleLevel(255), 15);
 }
 
 TEST(ParseSongTest, DrumSamplesAreConvertedInPlaceByTheAttributeBits) {
     struct Case {
-        std::uint8_t attributes;
-        std::vector<std::uint8_t> expected;
+        std::uint8_t Attributes;
+        std::vector<std::uint8_t> Expected;
     };
     const std::vector<std::uint8_t> samples = {0x00, 0x80, 0xFF, 0x7F};
     const std::vector<Case> cases = {
@@ -145,34 +145,34 @@ TEST(ParseSongTest, DrumSamplesAreConvertedInPlaceByTheAttributeBits) {
         {0x07, samples},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.attributes));
+        SCOPED_TRACE(static_cast<int>(c.Attributes));
         EffectSong song;
-        song.attributes = c.attributes;
-        song.drums = {{9}, samples};
-        song.frames = Frames(2);
-        auto image = EffectImage(song);
+        song.Attributes = c.Attributes;
+        song.Drums = {{9}, samples};
+        song.Frames = frames(2);
+        auto image = effectImage(song);
         CYmEngine engine;
-        ASSERT_TRUE(engine.ParseSongImage(image));
+        ASSERT_TRUE(engine.parseSongImage(image));
         ASSERT_EQ(engine.DigiDrums.size(), 2u);
         const DigiDrum& drum = engine.DigiDrums[1];
         ASSERT_EQ(drum.Size, 4);
         // The samples stay where they are, in the image.
         EXPECT_EQ(drum.Data, image.data() + 34 + 4 + 1 + 4);
-        EXPECT_EQ(std::vector<std::uint8_t>(drum.Data, drum.Data + 4), c.expected);
+        EXPECT_EQ(std::vector<std::uint8_t>(drum.Data, drum.Data + 4), c.Expected);
     }
 }
 
 TEST(ParseSongTest, ExtraDataMoveTheFirstDrum) {
     EffectSong song;
-    song.extra = {1, 2, 3, 4, 5, 6};
-    song.attributes = 0x05;
-    song.drums = {{7, 8}};
-    song.frames = Frames(1);
-    auto image = EffectImage(song);
+    song.Extra = {1, 2, 3, 4, 5, 6};
+    song.Attributes = 0x05;
+    song.Drums = {{7, 8}};
+    song.Frames = frames(1);
+    auto image = effectImage(song);
     ASSERT_EQ(image[40], 0);
     ASSERT_EQ(image[43], 2);
     CYmEngine engine;
-    ASSERT_TRUE(engine.ParseSongImage(image));
+    ASSERT_TRUE(engine.parseSongImage(image));
     ASSERT_EQ(engine.DigiDrums.size(), 1u);
     EXPECT_EQ(engine.DigiDrums[0].Size, 2);
     EXPECT_EQ(engine.DigiDrums[0].Data, image.data() + 44);
@@ -180,25 +180,25 @@ TEST(ParseSongTest, ExtraDataMoveTheFirstDrum) {
 
 TEST(ParseSongTest, TextsAreTakenAsStoredAndTheCommentTrimmed) {
     EffectSong song;
-    song.name = "\xca\xee\xf0\xee\xe1\xea\xe0"; // "Коробка" in Windows-1251
-    song.author = " author ";
-    song.comment = " \t comment with spaces \x01 ";
-    song.frames = Frames(1);
-    auto image = EffectImage(song);
+    song.Name = "\xca\xee\xf0\xee\xe1\xea\xe0"; // "Коробка" in Windows-1251
+    song.Author = " author ";
+    song.Comment = " \t comment with spaces \x01 ";
+    song.Frames = frames(1);
+    auto image = effectImage(song);
     CYmEngine engine;
-    ASSERT_TRUE(engine.ParseSongImage(image));
-    EXPECT_EQ(engine.Song->SongName, song.name);
+    ASSERT_TRUE(engine.parseSongImage(image));
+    EXPECT_EQ(engine.Song->SongName, song.Name);
     EXPECT_EQ(engine.Song->Author, " author ");
     EXPECT_EQ(engine.Song->Comment, "comment with spaces");
-    EXPECT_EQ(engine.DataOffset, static_cast<std::int32_t>(songtest::EffectDataOffset(song)));
+    EXPECT_EQ(engine.DataOffset, static_cast<std::int32_t>(songtest::effectDataOffset(song)));
 }
 
 TEST(ParseSongTest, ThreeEmptyTextsTakeThreeBytes) {
     EffectSong song;
-    song.frames = Frames(1);
-    auto image = EffectImage(song);
+    song.Frames = frames(1);
+    auto image = effectImage(song);
     CYmEngine engine;
-    ASSERT_TRUE(engine.ParseSongImage(image));
+    ASSERT_TRUE(engine.parseSongImage(image));
     EXPECT_EQ(engine.DataOffset, 34 + 3);
     EXPECT_EQ(engine.Song->SongName, "");
     EXPECT_EQ(engine.Song->Author, "");
@@ -207,36 +207,36 @@ TEST(ParseSongTest, ThreeEmptyTextsTakeThreeBytes) {
 
 TEST(ParseSongTest, FieldsAlreadySetWinOverTheFile) {
     EffectSong song;
-    song.name = "file";
-    song.comment = "  file  ";
-    song.loopFrame = 1;
-    song.frames = Frames(4);
-    auto image = EffectImage(song);
+    song.Name = "file";
+    song.Comment = "  file  ";
+    song.LoopFrame = 1;
+    song.Frames = frames(4);
+    auto image = effectImage(song);
     CYmEngine engine;
     engine.Song->SongName = "mine";
     engine.Song->Comment = " mine ";
     engine.Song->Range.LoopFrame = 2;
     engine.Song->Range.EndFrame = 3;
-    ASSERT_TRUE(engine.ParseSongImage(image));
+    ASSERT_TRUE(engine.parseSongImage(image));
     EXPECT_EQ(engine.Song->SongName, "mine");
     EXPECT_EQ(engine.Song->Comment, " mine ");
     EXPECT_EQ(engine.Range.LoopFrame, 2);
     EXPECT_EQ(engine.Range.EndFrame, 3);
     EXPECT_EQ(engine.DurationMs, 60);
-    EXPECT_EQ(engine.DataOffset, static_cast<std::int32_t>(songtest::EffectDataOffset(song)));
+    EXPECT_EQ(engine.DataOffset, static_cast<std::int32_t>(songtest::effectDataOffset(song)));
 }
 
 TEST(ParseSongTest, OtherMagicGivesKindFourAndChangesNothingElse) {
     std::vector<std::uint8_t> image = {'Y', 'M', '4', '!', 1, 2, 3, 4, 5, 6, 7, 8};
     CYmEngine engine;
-    ASSERT_TRUE(engine.ParseSongImage(image));
+    ASSERT_TRUE(engine.parseSongImage(image));
     EXPECT_EQ(engine.Range.Kind, YmSongKind::Unrecognised);
     EXPECT_EQ(engine.Song->Range.Kind, YmSongKind::Unrecognised);
     EXPECT_EQ(engine.FillBuffer, nullptr);
     EXPECT_EQ(engine.FrameCount, 0);
     EXPECT_EQ(engine.ChipClock, 1'773'400u);
     std::vector<std::uint8_t> tooShort = {'Y', 'M'};
-    ASSERT_TRUE(engine.ParseSongImage(tooShort));
+    ASSERT_TRUE(engine.parseSongImage(tooShort));
     EXPECT_EQ(engine.Range.Kind, YmSongKind::Unrecognised);
 }
 
@@ -244,68 +244,68 @@ using Damage = std::function<void(std::vector<std::uint8_t>&)>;
 
 constexpr auto Unchanged = [](std::vector<std::uint8_t>&) {};
 
-Damage SetByte(std::size_t at, std::uint8_t value) {
+Damage setByte(std::size_t at, std::uint8_t value) {
     return [at, value](std::vector<std::uint8_t>& image) { image[at] = value; };
 }
 
-Damage CutTo(std::size_t size) {
+Damage cutTo(std::size_t size) {
     return [size](std::vector<std::uint8_t>& image) { image.resize(size); };
 }
 
 // Two frames under a header that states `count`.
-std::vector<std::uint8_t> StatingFrames(std::uint32_t count) {
+std::vector<std::uint8_t> statingFrames(std::uint32_t count) {
     EffectSong song;
-    song.frames = Frames(2);
-    song.statedFrames = count;
-    return EffectImage(song);
+    song.Frames = frames(2);
+    song.StatedFrames = count;
+    return effectImage(song);
 }
 
 struct RefusedImage {
-    std::string name;
-    std::vector<std::uint8_t> start;
-    Damage damage;
+    std::string Name;
+    std::vector<std::uint8_t> Start;
+    Damage Broken;
 };
 
 TEST(ParseSongTest, NumbersThatDoNotFitTheDataAreRefused) {
     EffectSong plain;
-    plain.frames = Frames(2);
+    plain.Frames = frames(2);
     EffectSong withDrum = plain;
-    withDrum.drums = {{1, 2, 3}};
+    withDrum.Drums = {{1, 2, 3}};
     EffectSong named = plain;
-    named.name = "abc";
+    named.Name = "abc";
     const std::vector<RefusedImage> cases = {
-        {"YM3! without frames", songtest::PlainImage("YM3!", {}), Unchanged},
+        {"YM3! without frames", songtest::plainImage("YM3!", {}), Unchanged},
         {"YM2! of 17 bytes",
          {'Y', 'M', '2', '!', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
          Unchanged},
         {"YM3b without its loop field", {'Y', 'M', '3', 'b', 0, 0, 0}, Unchanged},
-        {"YM3b without frames", songtest::Ym3bImage({}, 0), Unchanged},
-        {"short header", EffectImage(plain), CutTo(33)},
-        {"frame count past the end", StatingFrames(3), Unchanged},
-        {"no frames", StatingFrames(0), Unchanged},
-        {"negative frame count", StatingFrames(0x80000000), Unchanged},
+        {"YM3b without frames", songtest::ym3bImage({}, 0), Unchanged},
+        {"short header", effectImage(plain), cutTo(33)},
+        {"frame count past the end", statingFrames(3), Unchanged},
+        {"no frames", statingFrames(0), Unchanged},
+        {"negative frame count", statingFrames(0x80000000), Unchanged},
         // 16 times this wraps a 32-bit product.
-        {"huge frame count", StatingFrames(0x10000001), Unchanged},
-        {"drum past the end", EffectImage(withDrum), SetByte(34 + 3, 200)},
-        {"negative drum size", EffectImage(withDrum),
+        {"huge frame count", statingFrames(0x10000001), Unchanged},
+        {"drum past the end", effectImage(withDrum), setByte(34 + 3, 200)},
+        {"negative drum size", effectImage(withDrum),
          [](std::vector<std::uint8_t>& image) {
              image[34 + 3] = 200;
              image[34] = 0x80;
          }},
-        {"texts past the end", EffectImage(named), CutTo(34 + 2)}, // ends inside the song name
-        {"extra data past the end", EffectImage(named),
+        {"texts past the end", effectImage(named), cutTo(34 + 2)}, // ends inside the song name
+        {"extra data past the end", effectImage(named),
          [](std::vector<std::uint8_t>& image) {
              image[32] = 0xFF;
              image[33] = 0xFF;
          }},
-        {"drum count past the end", EffectImage(named), SetByte(20, 0x10)}, // 4096, no room
+        {"drum count past the end", effectImage(named), setByte(20, 0x10)}, // 4096, no room
     };
     for (const RefusedImage& test : cases) {
-        SCOPED_TRACE(test.name);
-        std::vector<std::uint8_t> image = test.start;
-        test.damage(image);
+        SCOPED_TRACE(test.Name);
+        std::vector<std::uint8_t> image = test.Start;
+        test.Broken(image);
         CYmEngine engine;
-        EXPECT_FALSE(engine.ParseSongImage(image));
+        EXPECT_FALSE(engine.parseSongImage(image));
     }
 }
 

@@ -10,17 +10,17 @@ namespace kvadron {
 namespace {
 
 using songtest::Frame;
-using songtest::LevelFrame;
-using songtest::Render;
-using songtest::StartImage;
+using songtest::levelFrame;
+using songtest::render;
+using songtest::startImage;
 
 constexpr std::size_t SamplesPerFrame = 882;
 
 TEST(PlainFillTest, FixedLevelFifteenOnChannelAIsConstant) {
     CYmEngine engine;
-    auto image = songtest::PlainImage("YM3!", std::vector<Frame>(10, LevelFrame(0, 15)));
-    ASSERT_TRUE(StartImage(engine, image));
-    const std::vector<std::int16_t> values = Render(engine, 2 * 5 * SamplesPerFrame);
+    auto image = songtest::plainImage("YM3!", std::vector<Frame>(10, levelFrame(0, 15)));
+    ASSERT_TRUE(startImage(engine, image));
+    const std::vector<std::int16_t> values = render(engine, 2 * 5 * SamplesPerFrame);
     ASSERT_EQ(values.size(), 2 * 5 * SamplesPerFrame);
     for (std::size_t i = 0; i < values.size(); i += 2) {
         ASSERT_EQ(values[i], 19076) << i;
@@ -30,14 +30,14 @@ TEST(PlainFillTest, FixedLevelFifteenOnChannelAIsConstant) {
 
 TEST(PlainFillTest, ATonePeriodSoundsAtItsFrequency) {
     // 250000 ticks a second; a period of 250 ticks toggles 1000 times: 500 Hz.
-    Frame tone = LevelFrame(0, 15);
+    Frame tone = levelFrame(0, 15);
     tone[0] = 250 & 0xFF;
     tone[1] = 250 >> 8;
     tone[7] = 0x3E;
     CYmEngine engine;
-    auto image = songtest::PlainImage("YM2!", std::vector<Frame>(50, tone));
-    ASSERT_TRUE(StartImage(engine, image));
-    const std::vector<std::int16_t> values = Render(engine, 2 * 44100);
+    auto image = songtest::plainImage("YM2!", std::vector<Frame>(50, tone));
+    ASSERT_TRUE(startImage(engine, image));
+    const std::vector<std::int16_t> values = render(engine, 2 * 44100);
     ASSERT_EQ(values.size(), 2u * 44100);
     int rises = 0;
     for (std::size_t i = 2; i < values.size(); i += 2) {
@@ -48,8 +48,8 @@ TEST(PlainFillTest, ATonePeriodSoundsAtItsFrequency) {
 
 TEST(PlainFillTest, AHundredFramesGiveAHundredFramesOfSamplesAndThenEnd) {
     CYmEngine engine;
-    auto image = songtest::PlainImage("YM3!", std::vector<Frame>(100, LevelFrame(1, 9)));
-    ASSERT_TRUE(StartImage(engine, image));
+    auto image = songtest::plainImage("YM3!", std::vector<Frame>(100, levelFrame(1, 9)));
+    ASSERT_TRUE(startImage(engine, image));
     engine.Chip.OutPtr = engine.Buffer1.get();
     engine.FillPlain();
     // 16320 samples end inside frame 19, which the next buffer finishes first.
@@ -68,7 +68,7 @@ TEST(PlainFillTest, AHundredFramesGiveAHundredFramesOfSamplesAndThenEnd) {
 }
 
 // The level that channel A holds in the middle of each frame of a rendering.
-std::vector<int> LevelsByFrame(const CYmEngine& engine, const std::vector<std::int16_t>& values) {
+std::vector<int> levelsByFrame(const CYmEngine& engine, const std::vector<std::int16_t>& values) {
     std::vector<int> levels;
     for (std::size_t middle = SamplesPerFrame / 2; 2 * middle < values.size();
          middle += SamplesPerFrame) {
@@ -87,7 +87,7 @@ std::vector<int> LevelsByFrame(const CYmEngine& engine, const std::vector<std::i
 TEST(PlainFillTest, ALoopingSongRepeatsFromItsLoopFrame) {
     std::vector<Frame> frames;
     for (std::uint8_t f = 0; f < 6; ++f) {
-        frames.push_back(LevelFrame(0, static_cast<std::uint8_t>(10 + f)));
+        frames.push_back(levelFrame(0, static_cast<std::uint8_t>(10 + f)));
     }
     for (const auto& [loopFrame, expected] :
          std::vector<std::pair<std::uint32_t, std::vector<int>>>{
@@ -96,10 +96,10 @@ TEST(PlainFillTest, ALoopingSongRepeatsFromItsLoopFrame) {
         SCOPED_TRACE(loopFrame);
         CYmEngine engine;
         engine.SetLoop(true);
-        auto image = songtest::Ym3bImage(frames, loopFrame);
-        ASSERT_TRUE(StartImage(engine, image));
-        const auto values = Render(engine, 2 * 12 * SamplesPerFrame);
-        EXPECT_EQ(LevelsByFrame(engine, values), expected);
+        auto image = songtest::ym3bImage(frames, loopFrame);
+        ASSERT_TRUE(startImage(engine, image));
+        const auto values = render(engine, 2 * 12 * SamplesPerFrame);
+        EXPECT_EQ(levelsByFrame(engine, values), expected);
         EXPECT_EQ(engine.SongEnded, 0);
         // Held at EndFrame by every end test while looping.
         EXPECT_LE(engine.PlayedFrames, 7u);
@@ -113,8 +113,8 @@ TEST(PlainFillTest, RegisterBytesAreMaskedOnTheirWayIn) {
     frame[9] = 0x0F;
     frame[13] = 0x1A;
     CYmEngine engine;
-    auto image = songtest::PlainImage("YM3!", {frame});
-    ASSERT_TRUE(StartImage(engine, image));
+    auto image = songtest::plainImage("YM3!", {frame});
+    ASSERT_TRUE(startImage(engine, image));
     engine.FeedFrame();
     const auto& regs = engine.Chip.ChipRegs;
     EXPECT_EQ(regs[0], 0xFF);
@@ -134,14 +134,14 @@ TEST(PlainFillTest, RegisterBytesAreMaskedOnTheirWayIn) {
 }
 
 TEST(PlainFillTest, EnvelopeByte255LeavesTheEnvelopeRunning) {
-    Frame restart = LevelFrame(0, 0x10);
+    Frame restart = levelFrame(0, 0x10);
     restart[11] = 1;
     restart[13] = 0x08;
     Frame hold = restart;
     hold[13] = 255;
     CYmEngine engine;
-    auto image = songtest::PlainImage("YM3!", {restart, hold, restart});
-    ASSERT_TRUE(StartImage(engine, image));
+    auto image = songtest::plainImage("YM3!", {restart, hold, restart});
+    ASSERT_TRUE(startImage(engine, image));
     engine.FeedFrame();
     EXPECT_EQ(engine.Chip.EnvPos, 32); // restarted, not stepped yet
     engine.Chip.EnvPos = 5;

@@ -27,7 +27,7 @@ namespace {
 std::atomic<bool> Armed{false};
 std::atomic<std::uint64_t> Allocations{0};
 
-void Count() {
+void countAllocation() {
     if (Armed.load(std::memory_order_relaxed)) {
         Allocations.fetch_add(1, std::memory_order_relaxed);
     }
@@ -38,23 +38,23 @@ void Count() {
 // glibc's own allocator does the work; operator new and SDL_malloc end up here too.
 extern "C" {
 void* malloc(std::size_t size) {
-    Count();
+    countAllocation();
     return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) {
-    Count();
+    countAllocation();
     return __libc_calloc(count, size);
 }
 void* realloc(void* block, std::size_t size) {
-    Count();
+    countAllocation();
     return __libc_realloc(block, size);
 }
 void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    Count();
+    countAllocation();
     return __libc_memalign(alignment, size);
 }
 int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
-    Count();
+    countAllocation();
     *block = __libc_memalign(alignment, size);
     return *block != nullptr ? 0 : ENOMEM;
 }
@@ -64,10 +64,10 @@ namespace kvadron {
 namespace {
 
 using songtest::Frame;
-using songtest::LevelFrame;
+using songtest::levelFrame;
 
 // Counts the allocations that `action` makes on any thread.
-template <typename Action> std::uint64_t AllocationsDuring(Action&& action) {
+template <typename Action> std::uint64_t allocationsDuring(Action&& action) {
     Allocations = 0;
     Armed = true;
     action();
@@ -77,16 +77,16 @@ template <typename Action> std::uint64_t AllocationsDuring(Action&& action) {
 
 class PlaybackAllocationTest : public ::testing::Test {
 protected:
-    void Load(CYmEngine& engine) {
+    void load(CYmEngine& engine) {
         engine.SetLoop(true);
-        ASSERT_TRUE(songtest::StartImage(engine, Image));
+        ASSERT_TRUE(songtest::startImage(engine, Image));
     }
 
     // A second of varied sound, so that the writers take all their paths.
     std::vector<std::uint8_t> Image = [] {
         std::vector<Frame> frames;
         for (int i = 0; i < 50; ++i) {
-            Frame frame = LevelFrame(i % 3, static_cast<std::uint8_t>(i % 16));
+            Frame frame = levelFrame(i % 3, static_cast<std::uint8_t>(i % 16));
             frame[0] = static_cast<std::uint8_t>(40 + i);
             frame[6] = static_cast<std::uint8_t>(i % 32);
             frame[7] = static_cast<std::uint8_t>(0x38 - (i % 8));
@@ -94,18 +94,18 @@ protected:
             frame[13] = static_cast<std::uint8_t>(i % 16);
             frames.push_back(frame);
         }
-        return songtest::PlainImage("YM3!", frames);
+        return songtest::plainImage("YM3!", frames);
     }();
 };
 
 TEST_F(PlaybackAllocationTest, PlayRefillsAndStopAllocateNothingOnTheScriptedDevice) {
     audio::ScriptedWaveOut device;
     CYmEngine engine(device);
-    Load(engine);
-    const auto allocations = AllocationsDuring([&] {
+    load(engine);
+    const auto allocations = allocationsDuring([&] {
         engine.Play();
         for (int i = 0; i < 30; ++i) { // eleven seconds of music
-            ASSERT_TRUE(device.CompleteNext());
+            ASSERT_TRUE(device.completeNext());
         }
         engine.Stop();
     });
@@ -115,8 +115,8 @@ TEST_F(PlaybackAllocationTest, PlayRefillsAndStopAllocateNothingOnTheScriptedDev
 TEST_F(PlaybackAllocationTest, PlayRefillsAndStopAllocateNothingOnTheInstantDevice) {
     audio::InstantWaveOut device;
     CYmEngine engine(device);
-    Load(engine);
-    const auto allocations = AllocationsDuring([&] {
+    load(engine);
+    const auto allocations = allocationsDuring([&] {
         engine.Play();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         engine.Stop();
@@ -130,10 +130,10 @@ TEST_F(PlaybackAllocationTest, StreamingToTheSoundCardAllocatesNothingOnceTheDev
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     audio::SdlWaveOut device;
     CYmEngine engine(device);
-    Load(engine);
+    load(engine);
     engine.Play();
     ASSERT_EQ(engine.Playing, 1);
-    const auto allocations = AllocationsDuring([&] {
+    const auto allocations = allocationsDuring([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         engine.Stop();
         engine.Play();

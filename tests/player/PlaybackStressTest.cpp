@@ -18,18 +18,18 @@ namespace kvadron {
 namespace {
 
 using songtest::Frame;
-using songtest::LevelFrame;
+using songtest::levelFrame;
 
 // Cycles per device; KVADRON_STRESS_CYCLES overrides, for long runs by hand.
-int Cycles(int byDefault) {
+int cycles(int byDefault) {
     const char* text = std::getenv("KVADRON_STRESS_CYCLES");
     return text != nullptr ? std::atoi(text) : byDefault;
 }
 
 struct StressCase {
-    const char* name;
-    int cycles;
-    std::unique_ptr<audio::WaveOut> (*makeDevice)();
+    const char* Name;
+    int Cycles;
+    std::unique_ptr<audio::WaveOut> (*MakeDevice)();
 };
 
 class PlaybackStressTest : public ::testing::TestWithParam<StressCase> {
@@ -37,17 +37,17 @@ protected:
     // A song shorter than one buffer, so that a non-looping play ends (and the device's thread
     // stops the engine) while the window thread is busy with the same engine.
     songtest::PackedSong Short{
-        songtest::PlainImage("YM3!", std::vector<Frame>(3, LevelFrame(0, 9)))};
+        songtest::plainImage("YM3!", std::vector<Frame>(3, levelFrame(0, 9)))};
     songtest::PackedSong Longer{
-        songtest::PlainImage("YM2!", std::vector<Frame>(60, LevelFrame(2, 14)))};
+        songtest::plainImage("YM2!", std::vector<Frame>(60, levelFrame(2, 14)))};
 };
 
 TEST_P(PlaybackStressTest, PlayStopAndLoadSongRaceTheDevicesThread) {
     const StressCase& stress = GetParam();
-    const auto device = stress.makeDevice();
+    const auto device = stress.MakeDevice();
     CYmEngine engine(*device);
     int played = 0;
-    for (int cycle = 0; cycle < Cycles(stress.cycles); ++cycle) {
+    for (int cycle = 0; cycle < cycles(stress.Cycles); ++cycle) {
         engine.SetLoop(cycle % 3 == 0);
         ASSERT_TRUE(engine.LoadSong(cycle % 2 == 0 ? Short.path() : Longer.path()));
         engine.Play();
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      setenv("SDL_AUDIODRIVER", "dummy", 1);
                                      return std::make_unique<audio::SdlWaveOut>();
                                  }}),
-    [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.Name); });
 
 } // namespace
 } // namespace kvadron

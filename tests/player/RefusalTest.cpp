@@ -38,9 +38,9 @@ Bytes fixture(const std::string& name) {
 class UnpackRefusals : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(decruncher->Unpack(dir.write("earlier.lzh", packed(earlier))));
-        earlierBlock = decruncher->unpacked();
-        filesOpen = openFileCount();
+        ASSERT_TRUE(Decruncher->Unpack(Dir.write("earlier.lzh", packed(Earlier))));
+        EarlierBlock = Decruncher->unpacked();
+        FilesOpen = openFileCount();
     }
 
     static std::vector<std::uint8_t> packed(const std::vector<std::uint8_t>& data) {
@@ -48,28 +48,28 @@ protected:
     }
 
     void expectEarlierKept() const {
-        EXPECT_EQ(decruncher->unpacked(), earlierBlock);
-        const auto bytes = decruncher->unpackedBytes();
-        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), earlier);
-        EXPECT_EQ(openFileCount(), filesOpen);
+        EXPECT_EQ(Decruncher->unpacked(), EarlierBlock);
+        const auto bytes = Decruncher->unpackedBytes();
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), Earlier);
+        EXPECT_EQ(openFileCount(), FilesOpen);
     }
 
     void expectNoBlock() const {
-        EXPECT_EQ(decruncher->unpacked(), nullptr);
-        EXPECT_TRUE(decruncher->unpackedBytes().empty());
-        EXPECT_EQ(openFileCount(), filesOpen);
+        EXPECT_EQ(Decruncher->unpacked(), nullptr);
+        EXPECT_TRUE(Decruncher->unpackedBytes().empty());
+        EXPECT_EQ(openFileCount(), FilesOpen);
     }
 
-    testing::TempFolder dir;
-    std::unique_ptr<CYmDecruncher> decruncher = std::make_unique<CYmDecruncher>();
-    const std::vector<std::uint8_t> earlier = ymLikeSong(200);
-    const std::uint8_t* earlierBlock = nullptr;
-    std::size_t filesOpen = 0;
+    testing::TempFolder Dir;
+    std::unique_ptr<CYmDecruncher> Decruncher = std::make_unique<CYmDecruncher>();
+    const std::vector<std::uint8_t> Earlier = ymLikeSong(200);
+    const std::uint8_t* EarlierBlock = nullptr;
+    std::size_t FilesOpen = 0;
 };
 
 TEST_F(UnpackRefusals, MissingFileChangesNothing) {
-    EXPECT_FALSE(decruncher->Unpack(dir / "no-such-file.ym"));
-    EXPECT_EQ(decruncher->refusal(), Refusal::Missing);
+    EXPECT_FALSE(Decruncher->Unpack(Dir / "no-such-file.ym"));
+    EXPECT_EQ(Decruncher->refusal(), Refusal::Missing);
     expectEarlierKept();
 }
 
@@ -106,10 +106,10 @@ Damage setLe(std::size_t at, std::uint32_t value, int width = 4) {
 }
 
 struct HeaderCase {
-    std::string name;
-    Start start;
-    Damage damage;
-    Refusal refusal;
+    std::string Name;
+    Start StartsAt;
+    Damage Broken;
+    Refusal ExpectedRefusal;
 };
 
 std::vector<HeaderCase> headerCases() {
@@ -171,40 +171,40 @@ std::vector<HeaderCase> headerCases() {
 }
 
 Bytes damaged(const HeaderCase& test) {
-    Bytes bytes = startingBytes(test.start);
-    test.damage(bytes);
+    Bytes bytes = startingBytes(test.StartsAt);
+    test.Broken(bytes);
     return bytes;
 }
 
 class HeaderRefusals : public UnpackRefusals, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(HeaderRefusals, RefuseBeforeAllocatingAndKeepTheEarlierSong) {
-    EXPECT_FALSE(decruncher->Unpack(dir.write("refused.lzh", damaged(GetParam()))));
-    EXPECT_EQ(decruncher->refusal(), GetParam().refusal);
-    EXPECT_FALSE(decruncher->failed());
+    EXPECT_FALSE(Decruncher->Unpack(Dir.write("refused.lzh", damaged(GetParam()))));
+    EXPECT_EQ(Decruncher->refusal(), GetParam().ExpectedRefusal);
+    EXPECT_FALSE(Decruncher->failed());
     expectEarlierKept();
 }
 
 TEST_P(HeaderRefusals, RefuseTheSameFromMemory) {
-    EXPECT_FALSE(decruncher->Unpack(damaged(GetParam())));
-    EXPECT_EQ(decruncher->refusal(), GetParam().refusal);
-    EXPECT_FALSE(decruncher->failed());
+    EXPECT_FALSE(Decruncher->Unpack(damaged(GetParam())));
+    EXPECT_EQ(Decruncher->refusal(), GetParam().ExpectedRefusal);
+    EXPECT_FALSE(Decruncher->failed());
     expectEarlierKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, HeaderRefusals, ::testing::ValuesIn(headerCases()),
-                         [](const auto& param) { return param.param.name; });
+                         [](const auto& param) { return param.param.Name; });
 
 TEST_F(UnpackRefusals, FileShorterThanTheHeaderThrows) {
     const std::vector<std::uint8_t> tenBytes(10, 0x20);
-    EXPECT_THROW(decruncher->Unpack(dir.write("short.lzh", tenBytes)), InOutError);
+    EXPECT_THROW(Decruncher->Unpack(Dir.write("short.lzh", tenBytes)), InOutError);
     expectEarlierKept();
 }
 
 TEST_F(UnpackRefusals, ArchiveInMemoryShorterThanTheHeaderIsRefused) {
     const std::vector<std::uint8_t> tenBytes(10, 0x20);
-    EXPECT_FALSE(decruncher->Unpack(tenBytes));
-    EXPECT_EQ(decruncher->refusal(), Refusal::BadHeader);
+    EXPECT_FALSE(Decruncher->Unpack(tenBytes));
+    EXPECT_EQ(Decruncher->refusal(), Refusal::BadHeader);
     expectEarlierKept();
 }
 
@@ -214,28 +214,28 @@ TEST_F(UnpackRefusals, Os9LengthFollowsTheSystemId) {
     for (const auto& [name, systemId] : {std::pair{"level2.lzh", 'K'}, {"level2_os9.lzh", 'U'}}) {
         auto bytes = fixture(name);
         bytes[lf::OsIdAt] = static_cast<std::uint8_t>(systemId);
-        EXPECT_FALSE(decruncher->Unpack(bytes)) << name;
-        EXPECT_EQ(decruncher->unpacked(), nullptr) << name;
+        EXPECT_FALSE(Decruncher->Unpack(bytes)) << name;
+        EXPECT_EQ(Decruncher->unpacked(), nullptr) << name;
     }
 }
 
 TEST_F(UnpackRefusals, FolderInsteadOfFileThrows) {
-    EXPECT_THROW(decruncher->Unpack(dir / ""), InOutError);
+    EXPECT_THROW(Decruncher->Unpack(Dir / ""), InOutError);
     expectEarlierKept();
 }
 
 TEST_F(UnpackRefusals, EmptyMemberSucceedsWithNoBlock) {
-    EXPECT_TRUE(decruncher->Unpack(dir.write("empty.lzh", packed({}))));
-    EXPECT_EQ(decruncher->unpackedSize(), 0);
+    EXPECT_TRUE(Decruncher->Unpack(Dir.write("empty.lzh", packed({}))));
+    EXPECT_EQ(Decruncher->unpackedSize(), 0);
     expectNoBlock();
 }
 
 TEST_F(UnpackRefusals, CrcMismatchIsAFailedDecode) {
     auto bytes = packed(proseText(4000));
     bytes[bytes[0]] ^= 0x01; // the CRC's low byte, just before the packed data
-    EXPECT_FALSE(decruncher->Unpack(dir.write("crc.lzh", bytes)));
-    EXPECT_EQ(decruncher->refusal(), Refusal::CrcMismatch);
-    EXPECT_TRUE(decruncher->failed());
+    EXPECT_FALSE(Decruncher->Unpack(Dir.write("crc.lzh", bytes)));
+    EXPECT_EQ(Decruncher->refusal(), Refusal::CrcMismatch);
+    EXPECT_TRUE(Decruncher->failed());
     expectNoBlock();
 }
 
@@ -245,20 +245,20 @@ TEST_F(UnpackRefusals, TruncatedArchivesNeverPassForWhole) {
     for (std::size_t size = 0; size < whole.size(); size += size < 64 ? 1 : 97) {
         const std::vector<std::uint8_t> cut(whole.begin(),
                                             whole.begin() + static_cast<std::ptrdiff_t>(size));
-        const std::string file = dir.write("cut.lzh", cut);
+        const std::string file = Dir.write("cut.lzh", cut);
         if (size < CYmDecruncher::HeaderSize) {
-            EXPECT_THROW(decruncher->Unpack(file), InOutError) << size;
+            EXPECT_THROW(Decruncher->Unpack(file), InOutError) << size;
             continue;
         }
-        EXPECT_FALSE(decruncher->Unpack(file)) << size;
-        if (decruncher->failed()) {
-            EXPECT_EQ(decruncher->unpacked(), nullptr) << size;
+        EXPECT_FALSE(Decruncher->Unpack(file)) << size;
+        if (Decruncher->failed()) {
+            EXPECT_EQ(Decruncher->unpacked(), nullptr) << size;
         }
     }
     // The archive's end mark is not part of the member.
     const std::vector<std::uint8_t> noEndMark(whole.begin(), whole.end() - 1);
-    EXPECT_TRUE(decruncher->Unpack(dir.write("cut.lzh", noEndMark)));
-    EXPECT_EQ(openFileCount(), filesOpen);
+    EXPECT_TRUE(Decruncher->Unpack(Dir.write("cut.lzh", noEndMark)));
+    EXPECT_EQ(openFileCount(), FilesOpen);
 }
 
 TEST_F(UnpackRefusals, DamagedBytesNeverUnpackToOtherData) {
@@ -268,14 +268,14 @@ TEST_F(UnpackRefusals, DamagedBytesNeverUnpackToOtherData) {
     for (std::size_t at = dataStart; at + 1 < whole.size(); ++at) {
         std::vector<std::uint8_t> damaged = whole;
         damaged[at] ^= static_cast<std::uint8_t>(1u << (at % 8));
-        if (decruncher->Unpack(dir.write("damaged.lzh", damaged))) {
-            const auto bytes = decruncher->unpackedBytes();
+        if (Decruncher->Unpack(Dir.write("damaged.lzh", damaged))) {
+            const auto bytes = Decruncher->unpackedBytes();
             EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), data) << at;
         } else {
-            EXPECT_EQ(decruncher->unpacked(), nullptr) << at;
+            EXPECT_EQ(Decruncher->unpacked(), nullptr) << at;
         }
     }
-    EXPECT_EQ(openFileCount(), filesOpen);
+    EXPECT_EQ(openFileCount(), FilesOpen);
 }
 
 // Where nothing is refused, the new song replaces the earlier one.

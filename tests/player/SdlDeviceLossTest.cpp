@@ -23,7 +23,7 @@ namespace kvadron {
 namespace {
 
 using songtest::Frame;
-using songtest::LevelFrame;
+using songtest::levelFrame;
 
 // Less than a second of sound: 16-bit stereo at 44100 Hz.
 constexpr rlim_t CardFileLimit = 128 * 1024;
@@ -53,7 +53,7 @@ private:
 };
 
 // Waits until the engine has stopped by itself; false after five seconds.
-bool StopsByItself(const CYmEngine& engine) {
+bool stopsByItself(const CYmEngine& engine) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (engine.Playing != 0) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -64,7 +64,7 @@ bool StopsByItself(const CYmEngine& engine) {
     return true;
 }
 
-std::vector<std::uint8_t> WithoutLeadingSilence(std::vector<std::uint8_t> bytes) {
+std::vector<std::uint8_t> withoutLeadingSilence(std::vector<std::uint8_t> bytes) {
     const auto sound = std::find_if(bytes.begin(), bytes.end(), [](auto b) { return b != 0; });
     const auto lead = (sound - bytes.begin()) / BytesPerSampleFrame * BytesPerSampleFrame;
     bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(lead));
@@ -79,9 +79,9 @@ TEST(SdlDeviceLoss, IsNoticedAndTheNextPlayOpensTheDeviceAfresh) {
     // Never silent, and different from frame to frame.
     std::vector<Frame> frames;
     for (int i = 0; i < 50; ++i) {
-        frames.push_back(LevelFrame(i % 3, static_cast<std::uint8_t>(1 + i % 15)));
+        frames.push_back(levelFrame(i % 3, static_cast<std::uint8_t>(1 + i % 15)));
     }
-    std::vector<std::uint8_t> image = songtest::PlainImage("YM3!", frames);
+    std::vector<std::uint8_t> image = songtest::plainImage("YM3!", frames);
     const songtest::PackedSong tune(image);
 
     std::vector<std::uint8_t> played;
@@ -93,7 +93,7 @@ TEST(SdlDeviceLoss, IsNoticedAndTheNextPlayOpensTheDeviceAfresh) {
         ASSERT_TRUE(engine.LoadSong(tune.path()));
         for (int run = 1; run <= 2; ++run) {
             engine.Play();
-            ASSERT_TRUE(StopsByItself(engine)) << "run " << run;
+            ASSERT_TRUE(stopsByItself(engine)) << "run " << run;
             // Waits for the stop that the completion thread began and finds nothing left to
             // stop or to report; only then are the device and the headers the window's to read.
             engine.Stop();
@@ -108,14 +108,14 @@ TEST(SdlDeviceLoss, IsNoticedAndTheNextPlayOpensTheDeviceAfresh) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     ASSERT_GE(played.size(), CardFileLimit / 2);
-    played = WithoutLeadingSilence(played);
+    played = withoutLeadingSilence(played);
     CYmEngine reference;
-    ASSERT_TRUE(songtest::StartImage(reference, image));
+    ASSERT_TRUE(songtest::startImage(reference, image));
     reference.SetLoop(true);
-    const std::vector<std::int16_t> values = songtest::Render(reference, CardFileLimit / 2);
+    const std::vector<std::int16_t> values = songtest::render(reference, CardFileLimit / 2);
     std::vector<std::uint8_t> rendered(values.size() * sizeof(std::int16_t));
     std::memcpy(rendered.data(), values.data(), rendered.size());
-    rendered = WithoutLeadingSilence(rendered);
+    rendered = withoutLeadingSilence(rendered);
     const std::size_t length = played.size() / BytesPerSampleFrame * BytesPerSampleFrame;
     ASSERT_GE(rendered.size(), length);
     EXPECT_TRUE(std::equal(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(length),

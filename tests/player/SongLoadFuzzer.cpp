@@ -21,16 +21,16 @@ constexpr std::uint32_t ValuesPerFill = 700;
 // One input in this many also runs through packing, a file and LoadSong.
 constexpr std::uint32_t LoadSongOneIn = 256;
 
-void ChooseOutput(kvadron::CYmEngine& engine, std::uint8_t choice) {
+void chooseOutput(kvadron::CYmEngine& engine, std::uint8_t choice) {
     engine.SetLoop((choice & 1) != 0);
-    engine.SetOutputFormat((choice & 2) != 0 ? 1 : 2, (choice & 4) != 0 ? 8 : 16,
+    engine.setOutputFormat((choice & 2) != 0 ? 1 : 2, (choice & 4) != 0 ? 8 : 16,
                            (choice & 8) != 0 ? 0 : 1);
     // A smaller capacity than the buffer's: fills stop mid-frame and resume there.
     engine.Chip.OutCapacity = std::min(engine.Chip.OutCapacity, ValuesPerFill);
 }
 
 // FNV-1a, so that the inputs which take the LoadSong path are fixed by their bytes.
-std::uint32_t InputHash(std::span<const std::uint8_t> bytes) {
+std::uint32_t inputHash(std::span<const std::uint8_t> bytes) {
     std::uint32_t hash = 2166136261u;
     for (const std::uint8_t byte : bytes) {
         hash = (hash ^ byte) * 16777619u;
@@ -43,7 +43,7 @@ void Play(kvadron::CYmEngine& engine) {
     const std::size_t valuesWanted = SamplesPlayed * static_cast<std::size_t>(engine.Channels);
     std::size_t values = 0;
     while (values < valuesWanted && engine.SongEnded == 0) {
-        const std::uint32_t written = engine.FillInto(engine.Buffer1.get());
+        const std::uint32_t written = engine.fillInto(engine.Buffer1.get());
         if (written == 0) {
             break;
         }
@@ -58,13 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
     // A fresh engine per input, so that nothing of an earlier input decides this one.
     kvadron::CYmEngine engine;
-    ChooseOutput(engine, choice);
+    chooseOutput(engine, choice);
     // The parser converts drum samples in place, so it gets a copy.
     std::vector<std::uint8_t> image(input.begin(), input.end());
-    if (kvadron::songtest::StartImage(engine, image)) {
+    if (kvadron::songtest::startImage(engine, image)) {
         Play(engine);
     }
-    if (InputHash(input) % LoadSongOneIn == 0) {
+    if (inputHash(input) % LoadSongOneIn == 0) {
         const kvadron::songtest::PackedSong file(
             std::vector<std::uint8_t>(input.begin(), input.end()));
         if (engine.LoadSong(file.path())) {

@@ -24,17 +24,17 @@ inline QCoreApplication& qtApp() {
 // A fresh folder that is the working directory while the object lives.
 class WorkingFolder {
 public:
-    WorkingFolder() : Previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(Folder_.path());
+    WorkingFolder() : Previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(Folder.path());
     }
-    ~WorkingFolder() { std::filesystem::current_path(Previous_); }
+    ~WorkingFolder() { std::filesystem::current_path(Previous); }
     WorkingFolder(const WorkingFolder&) = delete;
     WorkingFolder& operator=(const WorkingFolder&) = delete;
-    const std::filesystem::path& path() const { return Folder_.path(); }
+    const std::filesystem::path& path() const { return Folder.path(); }
 
 private:
-    std::filesystem::path Previous_;
-    TempFolder Folder_;
+    std::filesystem::path Previous;
+    TempFolder Folder;
 };
 
 // Colours of the tile-sheet fixture: three flat tiles and a window-colour pixel at (33, 16).

@@ -14,17 +14,17 @@ namespace {
 
 class Random {
 public:
-    explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 1) {}
+    explicit Random(std::uint32_t seed) : State(seed * 2654435761u + 1) {}
     std::uint32_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
+        State ^= State << 13;
+        State ^= State >> 17;
+        State ^= State << 5;
+        return State;
     }
     std::uint32_t below(std::uint32_t n) { return next() % n; }
 
 private:
-    std::uint32_t state_;
+    std::uint32_t State;
 };
 
 void putChars(std::vector<std::uint8_t>& out, std::string_view text) {
@@ -42,17 +42,17 @@ std::vector<std::uint8_t> ymLikeSong(std::size_t frames, std::uint32_t seed) {
     // its own decay and an arpeggio, so the dump is as varied as a real tune.
     constexpr int Rows = 16;
     struct Note {
-        int pitch; // -1: the voice keeps sounding
-        int decay;
-        int arpeggio;
+        int Pitch; // -1: the voice keeps sounding
+        int Decay;
+        int Arpeggio;
     };
     std::array<std::array<std::array<Note, 3>, Rows>, 12> patterns{};
     for (auto& pattern : patterns) {
         for (auto& row : pattern) {
             for (Note& note : row) {
-                note.pitch = random.below(3) == 0 ? -1 : static_cast<int>(random.below(15));
-                note.decay = 1 + static_cast<int>(random.below(3));
-                note.arpeggio = random.below(4) == 0 ? static_cast<int>(random.below(5)) : 0;
+                note.Pitch = random.below(3) == 0 ? -1 : static_cast<int>(random.below(15));
+                note.Decay = 1 + static_cast<int>(random.below(3));
+                note.Arpeggio = random.below(4) == 0 ? static_cast<int>(random.below(5)) : 0;
             }
         }
     }
@@ -73,16 +73,16 @@ std::vector<std::uint8_t> ymLikeSong(std::size_t frames, std::uint32_t seed) {
         const auto& notes = pattern[row % Rows];
         const bool rowStart = f % FramesPerRow == 0;
         for (std::size_t v = 0; v < 3; ++v) {
-            if (rowStart && notes[v].pitch >= 0) {
+            if (rowStart && notes[v].Pitch >= 0) {
                 playing[v] = notes[v];
-                period[v] = scale[static_cast<std::size_t>(notes[v].pitch)] >> v;
+                period[v] = scale[static_cast<std::size_t>(notes[v].Pitch)] >> v;
                 volume[v] = 15;
-            } else if (volume[v] > 0 && f % static_cast<std::size_t>(playing[v].decay) == 0) {
+            } else if (volume[v] > 0 && f % static_cast<std::size_t>(playing[v].Decay) == 0) {
                 --volume[v];
             }
             // Arpeggios step through a chord; the lead voice has a slight vibrato.
-            const int chord = playing[v].arpeggio != 0 && f % 3 != 0
-                                  ? period[v] * (f % 3 == 1 ? 4 : 3) / (4 + playing[v].arpeggio)
+            const int chord = playing[v].Arpeggio != 0 && f % 3 != 0
+                                  ? period[v] * (f % 3 == 1 ? 4 : 3) / (4 + playing[v].Arpeggio)
                                   : period[v];
             const int bend = v == 0 ? static_cast<int>((f / 2) % 3) - 1 : 0;
             const int value = std::max(1, chord + bend);
@@ -102,12 +102,12 @@ std::vector<std::uint8_t> ymLikeSong(std::size_t frames, std::uint32_t seed) {
     }
 
     ymcompose::YmImage song;
-    song.magic = "YM5!";
-    song.name = "Sample tune";
-    song.author = "Kvadron tests";
-    song.comment = "made by SampleData.cpp";
-    song.frames = std::move(regs);
-    song.trailer = "End!";
+    song.Magic = "YM5!";
+    song.Name = "Sample tune";
+    song.Author = "Kvadron tests";
+    song.Comment = "made by SampleData.cpp";
+    song.Frames = std::move(regs);
+    song.Trailer = "End!";
     return ymcompose::writeYmImage(song);
 }
 

@@ -23,19 +23,19 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary folder");
         }
-        path_ = pattern;
+        Path = pattern;
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(Path, ignored);
     }
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return Path; }
+    std::filesystem::path operator/(std::string_view name) const { return Path / name; }
 
     // Writes a file of the folder and returns its path.
     std::filesystem::path write(std::string_view name, std::span<const std::uint8_t> bytes) const {
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path Path;
 };
 
 } // namespace kvadron::testing

@@ -33,15 +33,15 @@ UniqueFd::~UniqueFd() {
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     if (this != &other) {
         reset();
-        fd_ = std::exchange(other.fd_, -1);
+        Fd = std::exchange(other.Fd, -1);
     }
     return *this;
 }
 
 void UniqueFd::reset() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (Fd >= 0) {
+        ::close(Fd);
+        Fd = -1;
     }
 }
 
@@ -94,22 +94,22 @@ YmtoolProcess::YmtoolProcess(const std::vector<std::string>& args, const Environ
     std::vector<char*> envPointers = pointers(envp);
     // Everything the child needs is made before the fork: after it, the child only makes
     // calls that are safe there.
-    UniqueFd input(setup.standardInput >= 0 ? ::fcntl(setup.standardInput, F_DUPFD_CLOEXEC, 0)
+    UniqueFd input(setup.StandardInput >= 0 ? ::fcntl(setup.StandardInput, F_DUPFD_CLOEXEC, 0)
                                             : ::open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (input.get() < 0) {
         throw std::system_error(errno, std::generic_category(), "standard input for ymtool");
     }
     struct rlimit limit {};
-    if (setup.fileSizeLimit) {
-        limit.rlim_cur = *setup.fileSizeLimit;
-        limit.rlim_max = *setup.fileSizeLimit;
+    if (setup.FileSizeLimit) {
+        limit.rlim_cur = *setup.FileSizeLimit;
+        limit.rlim_max = *setup.FileSizeLimit;
     }
 
-    pid_ = ::fork();
-    if (pid_ < 0) {
+    Pid = ::fork();
+    if (Pid < 0) {
         throw std::system_error(errno, std::generic_category(), "fork for " + argv[0]);
     }
-    if (pid_ == 0) {
+    if (Pid == 0) {
         // As a shell starts a command in the foreground: the stop signals at their defaults,
         // none held back, whatever the test runner set.
         for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
@@ -118,9 +118,9 @@ YmtoolProcess::YmtoolProcess(const std::vector<std::string>& args, const Environ
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::signal(SIGXFSZ, setup.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
-        if ((!setup.workingDirectory.empty() && ::chdir(setup.workingDirectory.c_str()) != 0) ||
-            (setup.fileSizeLimit && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ||
+        ::signal(SIGXFSZ, setup.IgnoreFileSizeSignal ? SIG_IGN : SIG_DFL);
+        if ((!setup.WorkingDirectory.empty() && ::chdir(setup.WorkingDirectory.c_str()) != 0) ||
+            (setup.FileSizeLimit && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ||
             ::dup2(input.get(), STDIN_FILENO) < 0 || ::dup2(standardOutput, STDOUT_FILENO) < 0 ||
             ::dup2(standardError, STDERR_FILENO) < 0) {
             ::_exit(127);
@@ -131,26 +131,26 @@ YmtoolProcess::YmtoolProcess(const std::vector<std::string>& args, const Environ
 }
 
 YmtoolProcess::~YmtoolProcess() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
+    if (Pid > 0) {
+        ::kill(Pid, SIGKILL);
         wait();
     }
 }
 
 void YmtoolProcess::signal(int number) const {
-    if (pid_ > 0) {
-        ::kill(pid_, number);
+    if (Pid > 0) {
+        ::kill(Pid, number);
     }
 }
 
 int YmtoolProcess::wait() {
-    if (pid_ <= 0) {
+    if (Pid <= 0) {
         throw std::logic_error("ymtool was already waited for");
     }
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(Pid, &status, 0) < 0 && errno == EINTR) {
     }
-    pid_ = -1;
+    Pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 

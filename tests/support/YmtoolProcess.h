@@ -20,18 +20,18 @@ std::string ymtoolPath();
 // A file descriptor, closed when it goes.
 class UniqueFd {
 public:
-    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    explicit UniqueFd(int fd = -1) : Fd(fd) {}
     ~UniqueFd();
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd(UniqueFd&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept;
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
 
-    int get() const { return fd_; }
+    int get() const { return Fd; }
     void reset();
 
 private:
-    int fd_;
+    int Fd;
 };
 
 // Creates or empties `path` for a child's output.
@@ -41,14 +41,14 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // What a child gets besides its arguments and environment.
 struct ChildSetup {
-    int standardInput = -1; // -1: /dev/null
+    int StandardInput = -1; // -1: /dev/null
     // RLIMIT_FSIZE in bytes, as `ulimit -f` sets it; none: the test's own.
-    std::optional<rlim_t> fileSizeLimit;
+    std::optional<rlim_t> FileSizeLimit;
     // SIGXFSZ ignored, as a shell with `trap '' XFSZ` leaves it; otherwise at its default,
     // which ends a process that writes past the limit.
-    bool ignoreFileSizeSignal = false;
+    bool IgnoreFileSizeSignal = false;
     // Where it runs; empty: where the test runs.
-    std::filesystem::path workingDirectory;
+    std::filesystem::path WorkingDirectory;
 };
 
 // A running ymtool. The test's environment is passed on with `environment` set on top.
@@ -66,7 +66,7 @@ public:
     int wait();
 
 private:
-    pid_t pid_ = -1;
+    pid_t Pid = -1;
 };
 
 // Runs ymtool to its end with its output in files; returns as YmtoolProcess::wait.

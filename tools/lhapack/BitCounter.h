@@ -8,11 +8,11 @@ namespace kvadron::lhapack {
 // both writes a part of a block and tells what it costs.
 class BitCounter {
 public:
-    void write(std::uint32_t /*value*/, int count) { bits_ += static_cast<std::uint64_t>(count); }
-    std::uint64_t bits() const { return bits_; }
+    void write(std::uint32_t /*value*/, int count) { Bits += static_cast<std::uint64_t>(count); }
+    std::uint64_t bits() const { return Bits; }
 
 private:
-    std::uint64_t bits_ = 0;
+    std::uint64_t Bits = 0;
 };
 
 } // namespace kvadron::lhapack

@@ -9,22 +9,22 @@ void BitWriter::write(std::uint32_t value, int count) {
         return;
     }
     const std::uint64_t field = value & ((std::uint64_t{1} << count) - 1);
-    pending_ = (pending_ << count) | field;
-    pendingCount_ += count;
-    while (pendingCount_ >= 8) {
-        pendingCount_ -= 8;
-        bytes_.push_back(static_cast<std::uint8_t>(pending_ >> pendingCount_));
+    Pending = (Pending << count) | field;
+    PendingCount += count;
+    while (PendingCount >= 8) {
+        PendingCount -= 8;
+        Bytes.push_back(static_cast<std::uint8_t>(Pending >> PendingCount));
     }
-    pending_ &= (std::uint64_t{1} << pendingCount_) - 1;
+    Pending &= (std::uint64_t{1} << PendingCount) - 1;
 }
 
 std::vector<std::uint8_t> BitWriter::finish() {
-    if (pendingCount_ > 0) {
-        bytes_.push_back(static_cast<std::uint8_t>(pending_ << (8 - pendingCount_)));
-        pending_ = 0;
-        pendingCount_ = 0;
+    if (PendingCount > 0) {
+        Bytes.push_back(static_cast<std::uint8_t>(Pending << (8 - PendingCount)));
+        Pending = 0;
+        PendingCount = 0;
     }
-    return std::move(bytes_);
+    return std::move(Bytes);
 }
 
 } // namespace kvadron::lhapack

@@ -12,14 +12,14 @@ public:
     // Appends the low `count` bits of value (count 0..32), most significant first.
     void write(std::uint32_t value, int count);
     // Makes room for that many bytes, so that writing up to them never moves the buffer.
-    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+    void reserve(std::size_t bytes) { Bytes.reserve(bytes); }
     // Pads the last byte and hands over the bytes written.
     std::vector<std::uint8_t> finish();
 
 private:
-    std::vector<std::uint8_t> bytes_;
-    std::uint64_t pending_ = 0; // bits not yet in bytes_, right-aligned
-    int pendingCount_ = 0;
+    std::vector<std::uint8_t> Bytes;
+    std::uint64_t Pending = 0; // bits not yet in bytes_, right-aligned
+    int PendingCount = 0;
 };
 
 } // namespace kvadron::lhapack

@@ -14,18 +14,18 @@ namespace {
 namespace lf = lhaformat;
 
 int charSymbol(const Token& token) {
-    return token.length == 0 ? token.distance : lf::matchSymbol(token.length);
+    return token.Length == 0 ? token.Distance : lf::matchSymbol(token.Length);
 }
 
 int positionSymbol(const Token& token) {
-    return lf::positionSymbol(static_cast<unsigned>(token.distance));
+    return lf::positionSymbol(static_cast<unsigned>(token.Distance));
 }
 
 // A pre-code symbol with the extra bits that follow it.
 struct PreSymbol {
-    std::uint8_t symbol;
-    std::uint16_t extra;
-    std::uint8_t extraBits;
+    std::uint8_t Symbol;
+    std::uint16_t Extra;
+    std::uint8_t ExtraBits;
 };
 
 int usedLength(std::span<const std::uint8_t> lengths) {
@@ -44,8 +44,8 @@ std::vector<PreSymbol> charLengthsAsPreSymbols(std::span<const std::uint8_t> len
     const auto emitRun = [](std::vector<PreSymbol>& out, int kind, int zeros) {
         const lf::ZeroRun& run = lf::ZeroRuns[static_cast<std::size_t>(kind)];
         out.push_back({static_cast<std::uint8_t>(kind),
-                       static_cast<std::uint16_t>(zeros - run.shortest),
-                       static_cast<std::uint8_t>(run.extraBits)});
+                       static_cast<std::uint16_t>(zeros - run.Shortest),
+                       static_cast<std::uint8_t>(run.ExtraBits)});
     };
     const int n = usedLength(lengths);
     std::vector<PreSymbol> out;
@@ -64,16 +64,16 @@ std::vector<PreSymbol> charLengthsAsPreSymbols(std::span<const std::uint8_t> len
         i += run;
         // One past the short run's longest and one short of the long run's shortest: a
         // single zero first, and the rest as a short run.
-        if (run == lf::ZeroRuns[LongRun].shortest - 1) {
+        if (run == lf::ZeroRuns[LongRun].Shortest - 1) {
             emitRun(out, 0, 1);
             --run;
         }
-        if (run < lf::ZeroRuns[ShortRun].shortest) {
+        if (run < lf::ZeroRuns[ShortRun].Shortest) {
             for (; run > 0; --run) {
                 emitRun(out, 0, 1);
             }
         } else {
-            emitRun(out, run < lf::ZeroRuns[LongRun].shortest ? ShortRun : LongRun, run);
+            emitRun(out, run < lf::ZeroRuns[LongRun].Shortest ? ShortRun : LongRun, run);
         }
     }
     return out;
@@ -95,18 +95,18 @@ template <typename Sink>
 void writeAuxCode(Sink& out, const HuffmanCode& code, int countBits, int zerosAfter) {
     if (code.isSingle()) {
         out.write(0, countBits);
-        out.write(static_cast<std::uint32_t>(code.singleSymbol), countBits);
+        out.write(static_cast<std::uint32_t>(code.SingleSymbol), countBits);
         return;
     }
     constexpr int MostZeros = (1 << lf::PreCodeZerosBits) - 1;
-    const int n = usedLength(code.lengths);
+    const int n = usedLength(code.Lengths);
     out.write(static_cast<std::uint32_t>(n), countBits);
     for (int i = 0; i < n;) {
-        writeSmallLength(out, code.lengths[static_cast<std::size_t>(i++)]);
+        writeSmallLength(out, code.Lengths[static_cast<std::size_t>(i++)]);
         if (i == zerosAfter) {
             int zeros = 0;
             while (zeros < MostZeros && i + zeros < n &&
-                   code.lengths[static_cast<std::size_t>(i + zeros)] == 0) {
+                   code.Lengths[static_cast<std::size_t>(i + zeros)] == 0) {
                 ++zeros;
             }
             out.write(static_cast<std::uint32_t>(zeros), lf::PreCodeZerosBits);
@@ -117,24 +117,24 @@ void writeAuxCode(Sink& out, const HuffmanCode& code, int countBits, int zerosAf
 
 void writeCode(BitWriter& out, const HuffmanCode& code, int symbol) {
     if (!code.isSingle()) {
-        out.write(code.codes[static_cast<std::size_t>(symbol)],
-                  code.lengths[static_cast<std::size_t>(symbol)]);
+        out.write(code.Codes[static_cast<std::size_t>(symbol)],
+                  code.Lengths[static_cast<std::size_t>(symbol)]);
     }
 }
 
 // Counting needs only the code's lengths, which is all a code built for pricing has.
 void writeCode(BitCounter& out, const HuffmanCode& code, int symbol) {
     if (!code.isSingle()) {
-        out.write(0, code.lengths[static_cast<std::size_t>(symbol)]);
+        out.write(0, code.Lengths[static_cast<std::size_t>(symbol)]);
     }
 }
 
 // The three codes of a block and the pre-code symbols that describe the main code.
 struct BlockCodes {
-    HuffmanCode chars;
-    HuffmanCode positions;
-    HuffmanCode pre;
-    std::vector<PreSymbol> charLengths;
+    HuffmanCode Chars;
+    HuffmanCode Positions;
+    HuffmanCode Pre;
+    std::vector<PreSymbol> CharLengths;
 };
 
 // Whether a block's codes are built to write it or only to price it, which needs no codes.
@@ -143,33 +143,33 @@ enum class CodeUse { Write, Price };
 BlockCodes buildCodes(const SymbolCounts& counts, CodeUse use) {
     const auto build = use == CodeUse::Write ? buildHuffmanCode : buildCodeLengths;
     BlockCodes codes;
-    codes.chars = build(counts.chars);
-    codes.positions = build(counts.positions);
+    codes.Chars = build(counts.Chars);
+    codes.Positions = build(counts.Positions);
     std::array<std::uint32_t, PreSymbols> preCounts{};
-    if (!codes.chars.isSingle()) {
-        codes.charLengths = charLengthsAsPreSymbols(codes.chars.lengths);
-        for (const PreSymbol& s : codes.charLengths) {
-            ++preCounts[s.symbol];
+    if (!codes.Chars.isSingle()) {
+        codes.CharLengths = charLengthsAsPreSymbols(codes.Chars.Lengths);
+        for (const PreSymbol& s : codes.CharLengths) {
+            ++preCounts[s.Symbol];
         }
     }
-    codes.pre = build(preCounts);
+    codes.Pre = build(preCounts);
     return codes;
 }
 
 // The pre-code, the character/length code through it, and the position code.
 template <typename Sink> void writeTables(Sink& out, const BlockCodes& codes) {
-    writeAuxCode(out, codes.pre, lf::PreCountBits, lf::PreCodeZerosAfter);
-    if (codes.chars.isSingle()) {
+    writeAuxCode(out, codes.Pre, lf::PreCountBits, lf::PreCodeZerosAfter);
+    if (codes.Chars.isSingle()) {
         out.write(0, lf::CharCountBits);
-        out.write(static_cast<std::uint32_t>(codes.chars.singleSymbol), lf::CharCountBits);
+        out.write(static_cast<std::uint32_t>(codes.Chars.SingleSymbol), lf::CharCountBits);
     } else {
-        out.write(static_cast<std::uint32_t>(usedLength(codes.chars.lengths)), lf::CharCountBits);
-        for (const PreSymbol& s : codes.charLengths) {
-            writeCode(out, codes.pre, s.symbol);
-            out.write(s.extra, s.extraBits);
+        out.write(static_cast<std::uint32_t>(usedLength(codes.Chars.Lengths)), lf::CharCountBits);
+        for (const PreSymbol& s : codes.CharLengths) {
+            writeCode(out, codes.Pre, s.Symbol);
+            out.write(s.Extra, s.ExtraBits);
         }
     }
-    writeAuxCode(out, codes.positions, lf::PositionCountBits, lf::NoZerosField);
+    writeAuxCode(out, codes.Positions, lf::PositionCountBits, lf::NoZerosField);
 }
 
 std::uint64_t tableBits(const BlockCodes& codes) {
@@ -181,30 +181,30 @@ std::uint64_t tableBits(const BlockCodes& codes) {
 } // namespace
 
 void SymbolCounts::add(const Token& token) {
-    ++chars[static_cast<std::size_t>(charSymbol(token))];
-    if (token.length != 0) {
+    ++Chars[static_cast<std::size_t>(charSymbol(token))];
+    if (token.Length != 0) {
         const int position = positionSymbol(token);
-        ++positions[static_cast<std::size_t>(position)];
-        extraBits += static_cast<unsigned>(lf::positionExtraBits(position));
+        ++Positions[static_cast<std::size_t>(position)];
+        ExtraBits += static_cast<unsigned>(lf::positionExtraBits(position));
     }
-    ++symbols;
+    ++Symbols;
 }
 
 void SymbolCounts::add(const SymbolCounts& other) {
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        chars[i] += other.chars[i];
+    for (std::size_t i = 0; i < Chars.size(); ++i) {
+        Chars[i] += other.Chars[i];
     }
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        positions[i] += other.positions[i];
+    for (std::size_t i = 0; i < Positions.size(); ++i) {
+        Positions[i] += other.Positions[i];
     }
-    extraBits += other.extraBits;
-    symbols += other.symbols;
+    ExtraBits += other.ExtraBits;
+    Symbols += other.Symbols;
 }
 
 std::uint64_t blockBits(const SymbolCounts& counts) {
     const BlockCodes codes = buildCodes(counts, CodeUse::Price);
-    return lf::BlockCountBits + tableBits(codes) + codes.chars.cost(counts.chars) +
-           codes.positions.cost(counts.positions) + counts.extraBits;
+    return lf::BlockCountBits + tableBits(codes) + codes.Chars.cost(counts.Chars) +
+           codes.Positions.cost(counts.Positions) + counts.ExtraBits;
 }
 
 std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
@@ -220,13 +220,13 @@ std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
     SymbolCounts current;
     std::optional<std::uint64_t> currentBits; // blockBits(current), once known
     for (std::size_t at = 0; at < tokens.size();) {
-        const std::size_t room = maxSymbols - current.symbols;
+        const std::size_t room = maxSymbols - current.Symbols;
         const std::size_t take = std::min({Piece, tokens.size() - at, room});
         SymbolCounts piece;
         for (std::size_t i = at; i < at + take; ++i) {
             piece.add(tokens[i]);
         }
-        if (current.symbols == 0) {
+        if (current.Symbols == 0) {
             current = piece;
             currentBits.reset();
         } else {
@@ -248,7 +248,7 @@ std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
             }
         }
         at += take;
-        if (current.symbols == maxSymbols) {
+        if (current.Symbols == maxSymbols) {
             blocks.push_back(tokens.subspan(blockStart, at - blockStart));
             blockStart = at;
             current = {};
@@ -268,17 +268,17 @@ void writeBlock(BitWriter& out, std::span<const Token> tokens) {
     }
     const BlockCodes codes = buildCodes(counts, CodeUse::Write);
 
-    out.write(counts.symbols & (MaxBlockSymbols - 1), lf::BlockCountBits); // 65536 is sent as 0
+    out.write(counts.Symbols & (MaxBlockSymbols - 1), lf::BlockCountBits); // 65536 is sent as 0
     writeTables(out, codes);
 
     for (const Token& token : tokens) {
-        writeCode(out, codes.chars, charSymbol(token));
-        if (token.length != 0) {
+        writeCode(out, codes.Chars, charSymbol(token));
+        if (token.Length != 0) {
             const int position = positionSymbol(token);
-            writeCode(out, codes.positions, position);
+            writeCode(out, codes.Positions, position);
             if (const int extraBits = lf::positionExtraBits(position); extraBits > 0) {
                 // The low bits of distance - 1; its top bit is implied by the symbol.
-                const unsigned offset = token.distance - 1u;
+                const unsigned offset = token.Distance - 1u;
                 out.write(offset - (1u << extraBits), extraBits);
             }
         }

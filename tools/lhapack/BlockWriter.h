@@ -18,10 +18,10 @@ using lhaformat::PreSymbols;
 
 // How often each character/length and position symbol occurs in a run of tokens.
 struct SymbolCounts {
-    std::array<std::uint32_t, CharSymbols> chars{};
-    std::array<std::uint32_t, PositionSymbols> positions{};
-    std::uint64_t extraBits = 0; // the position bits sent after each position symbol
-    std::uint32_t symbols = 0;
+    std::array<std::uint32_t, CharSymbols> Chars{};
+    std::array<std::uint32_t, PositionSymbols> Positions{};
+    std::uint64_t ExtraBits = 0; // the position bits sent after each position symbol
+    std::uint32_t Symbols = 0;
 
     void add(const Token& token);
     void add(const SymbolCounts& other);

@@ -10,11 +10,11 @@
 namespace kvadron::lhapack {
 
 struct MemberInfo {
-    std::string_view name; // at most MaxMemberName bytes, so the header length fits its byte
-    std::uint32_t packedSize = 0;
-    std::uint32_t originalSize = 0;
-    std::uint16_t crc = 0;
-    std::uint32_t dosTime = 0;
+    std::string_view Name; // at most MaxMemberName bytes, so the header length fits its byte
+    std::uint32_t PackedSize = 0;
+    std::uint32_t OriginalSize = 0;
+    std::uint16_t Crc = 0;
+    std::uint32_t DosTime = 0;
 };
 
 constexpr std::size_t MaxMemberName = lhaformat::MaxLevel01NameSize;

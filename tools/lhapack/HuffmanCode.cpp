@@ -15,8 +15,8 @@ namespace kvadron::lhapack {
 namespace {
 
 struct Item {
-    std::uint64_t weight;
-    int symbol; // -1 for a package of two items of the level below
+    std::uint64_t Weight;
+    int Symbol; // -1 for a package of two items of the level below
 };
 
 // Huffman's lengths (no limit) for leaves sorted by weight, by the two-queue method: the
@@ -24,9 +24,9 @@ struct Item {
 // of weight, so neither queue needs sorting. Returns the longest length.
 int huffmanLengths(std::span<const Item> leaves, std::span<std::uint8_t> lengths) {
     struct Node {
-        std::uint64_t weight;
-        std::uint32_t parent;
-        std::uint32_t depth;
+        std::uint64_t Weight;
+        std::uint32_t Parent;
+        std::uint32_t Depth;
     };
     const std::size_t n = leaves.size();
     const std::size_t root = 2 * n - 2;
@@ -34,13 +34,13 @@ int huffmanLengths(std::span<const Item> leaves, std::span<std::uint8_t> lengths
     // every block and, to price blocks, many more.
     std::array<Node, 2 * MaxAlphabet - 1> nodes;
     for (std::size_t i = 0; i < n; ++i) {
-        nodes[i].weight = leaves[i].weight;
+        nodes[i].Weight = leaves[i].Weight;
     }
     std::size_t nextLeaf = 0;
     std::size_t nextNode = n;
     const auto lightest = [&](std::size_t made) {
         if (nextLeaf < n &&
-            (nextNode == made || nodes[nextLeaf].weight <= nodes[nextNode].weight)) {
+            (nextNode == made || nodes[nextLeaf].Weight <= nodes[nextNode].Weight)) {
             return nextLeaf++;
         }
         return nextNode++;
@@ -48,19 +48,19 @@ int huffmanLengths(std::span<const Item> leaves, std::span<std::uint8_t> lengths
     for (std::size_t made = n; made <= root; ++made) {
         const std::size_t a = lightest(made);
         const std::size_t b = lightest(made);
-        nodes[made].weight = nodes[a].weight + nodes[b].weight;
-        nodes[a].parent = static_cast<std::uint32_t>(made);
-        nodes[b].parent = static_cast<std::uint32_t>(made);
+        nodes[made].Weight = nodes[a].Weight + nodes[b].Weight;
+        nodes[a].Parent = static_cast<std::uint32_t>(made);
+        nodes[b].Parent = static_cast<std::uint32_t>(made);
     }
     // Depths from the root down: every node is made after its children.
-    nodes[root].depth = 0;
+    nodes[root].Depth = 0;
     std::uint32_t longest = 0;
     for (std::size_t i = root; i-- > 0;) {
-        nodes[i].depth = nodes[nodes[i].parent].depth + 1;
+        nodes[i].Depth = nodes[nodes[i].Parent].Depth + 1;
         if (i < n) {
-            lengths[static_cast<std::size_t>(leaves[i].symbol)] =
-                static_cast<std::uint8_t>(std::min<std::uint32_t>(nodes[i].depth, 255));
-            longest = std::max(longest, nodes[i].depth);
+            lengths[static_cast<std::size_t>(leaves[i].Symbol)] =
+                static_cast<std::uint8_t>(std::min<std::uint32_t>(nodes[i].Depth, 255));
+            longest = std::max(longest, nodes[i].Depth);
         }
     }
     return static_cast<int>(longest);
@@ -93,7 +93,7 @@ std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> freq
     const std::span<const Item> leaves(leafStore.data(), used);
     if (leaves.size() < 2) {
         for (const Item& leaf : leaves) {
-            lengths[static_cast<std::size_t>(leaf.symbol)] = 1;
+            lengths[static_cast<std::size_t>(leaf.Symbol)] = 1;
         }
         return lengths;
     }
@@ -104,7 +104,7 @@ std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> freq
     std::fill(lengths.begin(), lengths.end(), 0);
 
     // levels[k] holds the leaves merged with the packages of levels[k - 1], by weight.
-    const auto lighter = [](const Item& a, const Item& b) { return a.weight < b.weight; };
+    const auto lighter = [](const Item& a, const Item& b) { return a.Weight < b.Weight; };
     std::vector<std::vector<Item>> levels;
     levels.reserve(static_cast<std::size_t>(maxLength));
     levels.emplace_back(leaves.begin(), leaves.end());
@@ -112,7 +112,7 @@ std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> freq
         const std::vector<Item>& below = levels.back();
         std::vector<Item> packages;
         for (std::size_t i = 0; i + 1 < below.size(); i += 2) {
-            packages.push_back({below[i].weight + below[i + 1].weight, -1});
+            packages.push_back({below[i].Weight + below[i + 1].Weight, -1});
         }
         std::vector<Item> merged;
         merged.reserve(leaves.size() + packages.size());
@@ -127,10 +127,10 @@ std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> freq
         std::size_t packages = 0;
         for (std::size_t i = 0; i < chosen; ++i) {
             const Item& item = levels[k][i];
-            if (item.symbol < 0) {
+            if (item.Symbol < 0) {
                 ++packages;
             } else {
-                ++lengths[static_cast<std::size_t>(item.symbol)];
+                ++lengths[static_cast<std::size_t>(item.Symbol)];
             }
         }
         chosen = 2 * packages;
@@ -143,26 +143,26 @@ HuffmanCode buildCodeLengths(std::span<const std::uint32_t> frequencies) {
     const auto used = std::count_if(frequencies.begin(), frequencies.end(),
                                     [](std::uint32_t f) { return f != 0; });
     if (used < 2) {
-        code.lengths.assign(frequencies.size(), 0);
+        code.Lengths.assign(frequencies.size(), 0);
         const auto it = std::find_if(frequencies.begin(), frequencies.end(),
                                      [](std::uint32_t f) { return f != 0; });
-        code.singleSymbol =
+        code.SingleSymbol =
             it == frequencies.end() ? 0 : static_cast<int>(it - frequencies.begin());
         return code;
     }
-    code.lengths = limitedCodeLengths(frequencies, LongestCode);
+    code.Lengths = limitedCodeLengths(frequencies, LongestCode);
     return code;
 }
 
 HuffmanCode buildHuffmanCode(std::span<const std::uint32_t> frequencies) {
     HuffmanCode code = buildCodeLengths(frequencies);
-    code.codes.assign(frequencies.size(), 0);
+    code.Codes.assign(frequencies.size(), 0);
     if (code.isSingle()) {
         return code;
     }
-    lhaformat::forEachCode(code.lengths, lhaformat::canonicalCode(code.lengths),
+    lhaformat::forEachCode(code.Lengths, lhaformat::canonicalCode(code.Lengths),
                            [&code](int symbol, int length, std::uint32_t leftAligned) {
-                               code.codes[static_cast<std::size_t>(symbol)] =
+                               code.Codes[static_cast<std::size_t>(symbol)] =
                                    static_cast<std::uint16_t>(leftAligned >>
                                                               (LongestCode - length));
                            });
@@ -175,7 +175,7 @@ std::uint64_t HuffmanCode::cost(std::span<const std::uint32_t> frequencies) cons
     }
     std::uint64_t bits = 0;
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
-        bits += std::uint64_t{frequencies[s]} * lengths[s];
+        bits += std::uint64_t{frequencies[s]} * Lengths[s];
     }
     return bits;
 }

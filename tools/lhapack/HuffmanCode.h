@@ -18,11 +18,11 @@ constexpr std::size_t MaxAlphabet = lhaformat::CharSymbols;
 // order within a length. A code with fewer than two symbols in use has no lengths at all and is
 // sent as a single symbol that costs no bits.
 struct HuffmanCode {
-    std::vector<std::uint8_t> lengths; // 0 for a symbol that does not occur
-    std::vector<std::uint16_t> codes;  // right-aligned, `lengths[s]` bits long
-    int singleSymbol = -1;             // the one symbol when fewer than two are in use
+    std::vector<std::uint8_t> Lengths; // 0 for a symbol that does not occur
+    std::vector<std::uint16_t> Codes;  // right-aligned, `lengths[s]` bits long
+    int SingleSymbol = -1;             // the one symbol when fewer than two are in use
 
-    bool isSingle() const { return singleSymbol >= 0; }
+    bool isSingle() const { return SingleSymbol >= 0; }
     // Bits that coding the given frequencies with this code takes.
     std::uint64_t cost(std::span<const std::uint32_t> frequencies) const;
 };

@@ -22,7 +22,7 @@ std::vector<std::uint8_t> packLh5Stream(std::span<const std::uint8_t> data,
     // Tokens cost at most 9 bits a byte, and a short input's tables take about a kilobyte.
     constexpr std::size_t TablesRoom = 1024;
     out.reserve(data.size() + data.size() / 8 + TablesRoom);
-    for (const std::span<const Token> block : splitBlocks(tokens, options.maxBlockSymbols)) {
+    for (const std::span<const Token> block : splitBlocks(tokens, options.MaxBlockSymbols)) {
         writeBlock(out, block);
     }
     return out.finish();
@@ -34,7 +34,7 @@ std::vector<std::uint8_t> packLh5Archive(std::span<const std::uint8_t> data,
     const std::vector<std::uint8_t> stream = packLh5Stream(data, options);
     std::vector<std::uint8_t> archive = level0Header(
         {memberName, static_cast<std::uint32_t>(stream.size()),
-         static_cast<std::uint32_t>(data.size()), archiveCrc16(data), options.dosTime});
+         static_cast<std::uint32_t>(data.size()), archiveCrc16(data), options.DosTime});
     archive.reserve(archive.size() + stream.size() + 1);
     archive.insert(archive.end(), stream.begin(), stream.end());
     archive.push_back(lhaformat::EndOfArchive);

@@ -10,10 +10,10 @@ namespace kvadron::lhapack {
 struct PackOptions {
     // MS-DOS date and time of the member (date in the high half); 1980-01-01 00:00 by default,
     // so that the same input always packs to the same bytes.
-    std::uint32_t dosTime = 0x00210000;
+    std::uint32_t DosTime = 0x00210000;
     // Most symbols in one block. The format's 16-bit count field sends 65536 as 0, but lhasa
     // misreads such a block, so real archives stay at 65535. Smaller values force more blocks.
-    std::uint32_t maxBlockSymbols = 65535;
+    std::uint32_t MaxBlockSymbols = 65535;
 };
 
 // Packs data with the "-lh5-" method into a one-member archive with a level-0 header, closed

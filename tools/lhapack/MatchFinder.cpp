@@ -42,57 +42,57 @@ int commonLength(const std::uint8_t* a, const std::uint8_t* b, int limit) {
 }
 
 struct Match {
-    int length = 0;
-    int distance = 0;
+    int Length = 0;
+    int Distance = 0;
 };
 
 class HashChains {
 public:
     explicit HashChains(std::span<const std::uint8_t> data)
-        : data_(data), hashBits_(hashBitsFor(data.size())), head_(std::size_t{1} << hashBits_, -1),
-          previousMask_(std::bit_ceil(std::clamp<std::size_t>(data.size(), 1, WindowSlots)) - 1),
-          previous_(previousMask_ + 1, 0) {}
+        : Data(data), TableBits(hashBitsFor(data.size())), Head(std::size_t{1} << TableBits, -1),
+          PreviousMask(std::bit_ceil(std::clamp<std::size_t>(data.size(), 1, WindowSlots)) - 1),
+          Previous(PreviousMask + 1, 0) {}
 
     // Adds position pos (which must have two more bytes after it) to its chain.
     void insert(int pos) {
         const std::uint32_t h = hashAt(pos);
-        const int previous = head_[h];
-        previous_[static_cast<std::size_t>(pos) & previousMask_] =
+        const int previous = Head[h];
+        Previous[static_cast<std::size_t>(pos) & PreviousMask] =
             previous >= 0 && pos - previous <= MaxDistance
                 ? static_cast<std::uint16_t>(pos - previous)
                 : EndOfChain;
-        head_[h] = pos;
+        Head[h] = pos;
     }
 
     // Longest earlier match for pos, searching at most `chain` candidates; call before
     // inserting pos.
     Match longest(int pos, int chain) const {
-        const int size = static_cast<int>(data_.size());
+        const int size = static_cast<int>(Data.size());
         const int limit = std::min(MaxMatch, size - pos);
         if (limit < MinMatch) {
             return {};
         }
-        const std::uint8_t* here = data_.data() + pos;
+        const std::uint8_t* here = Data.data() + pos;
         const int farthest = std::max(0, pos - MaxDistance);
         // As deflate does: a candidate is measured only when it agrees with here at the last
         // two bytes of the best so far, the bytes where a longer match would differ most often.
         Match best{MinMatch - 1, 0};
-        for (int candidate = head_[hashAt(pos)]; candidate >= farthest && chain-- > 0;
+        for (int candidate = Head[hashAt(pos)]; candidate >= farthest && chain-- > 0;
              candidate = previousOf(candidate)) {
-            const std::uint8_t* there = data_.data() + candidate;
-            if (there[best.length] != here[best.length] ||
-                there[best.length - 1] != here[best.length - 1]) {
+            const std::uint8_t* there = Data.data() + candidate;
+            if (there[best.Length] != here[best.Length] ||
+                there[best.Length - 1] != here[best.Length - 1]) {
                 continue;
             }
             const int len = commonLength(there, here, limit);
-            if (len > best.length) {
+            if (len > best.Length) {
                 best = {len, pos - candidate};
                 if (len == limit) {
                     break;
                 }
             }
         }
-        if (best.length < MinMatch || (best.length == MinMatch && best.distance > FarShortMatch)) {
+        if (best.Length < MinMatch || (best.Length == MinMatch && best.Distance > FarShortMatch)) {
             return {};
         }
         return best;
@@ -110,7 +110,7 @@ private:
     static_assert(MaxDistance <= UINT16_MAX);
 
     int previousOf(int pos) const {
-        const int back = previous_[static_cast<std::size_t>(pos) & previousMask_];
+        const int back = Previous[static_cast<std::size_t>(pos) & PreviousMask];
         return back == EndOfChain ? -1 : pos - back;
     }
 
@@ -122,18 +122,18 @@ private:
     // folds the full hash's top bits onto its low ones, so that all MinMatch bytes still count.
     std::uint32_t hashAt(int pos) const {
         constexpr int Shift = (HashBits + MinMatch - 1) / MinMatch;
-        const std::uint8_t* p = data_.data() + pos;
+        const std::uint8_t* p = Data.data() + pos;
         const std::uint32_t full =
             ((std::uint32_t{p[0]} << (2 * Shift)) ^ (std::uint32_t{p[1]} << Shift) ^ p[2]) &
             ((std::uint32_t{1} << HashBits) - 1);
-        return (full ^ (full >> hashBits_)) & ((std::uint32_t{1} << hashBits_) - 1);
+        return (full ^ (full >> TableBits)) & ((std::uint32_t{1} << TableBits) - 1);
     }
 
-    std::span<const std::uint8_t> data_;
-    int hashBits_;
-    std::vector<int> head_;
-    std::size_t previousMask_;
-    std::vector<std::uint16_t> previous_;
+    std::span<const std::uint8_t> Data;
+    int TableBits;
+    std::vector<int> Head;
+    std::size_t PreviousMask;
+    std::vector<std::uint16_t> Previous;
 };
 
 } // namespace
@@ -158,15 +158,15 @@ std::vector<Token> parseTokens(std::span<const std::uint8_t> data) {
     while (pos < size) {
         // Look for a better match here only while the pending one is not long already.
         Match here;
-        if (pending.length < MaxMatch) {
-            const int chain = pending.length >= 32 ? MaxChain / 8 : MaxChain;
+        if (pending.Length < MaxMatch) {
+            const int chain = pending.Length >= 32 ? MaxChain / 8 : MaxChain;
             here = chains.longest(pos, chain);
         }
-        if (hasPrevious && pending.length >= MinMatch && here.length <= pending.length) {
+        if (hasPrevious && pending.Length >= MinMatch && here.Length <= pending.Length) {
             // Take the match that started one byte back; index the bytes it covers.
-            tokens.push_back({static_cast<std::uint16_t>(pending.length),
-                              static_cast<std::uint16_t>(pending.distance)});
-            const int end = pos - 1 + pending.length;
+            tokens.push_back({static_cast<std::uint16_t>(pending.Length),
+                              static_cast<std::uint16_t>(pending.Distance)});
+            const int end = pos - 1 + pending.Length;
             for (int p = pos; p < end; ++p) {
                 insertUpTo(p);
             }

@@ -16,8 +16,8 @@ constexpr int MaxDistance = static_cast<int>(lhaformat::WindowSize) - 1;
 
 // One step of the LZ77 parse: a literal byte, or a match of `length` bytes `distance` back.
 struct Token {
-    std::uint16_t length;   // 0 for a literal
-    std::uint16_t distance; // the literal byte when length is 0
+    std::uint16_t Length;   // 0 for a literal
+    std::uint16_t Distance; // the literal byte when length is 0
 };
 
 // Parses data into literals and matches with hash chains over the window and lazy matching:

@@ -49,9 +49,9 @@ bool writeBmp24(const std::filesystem::path& file, const Picture& picture) {
         std::size_t written = 0;
         for (int x = 0; x < picture.width(); ++x) {
             const Rgb& pixel = picture.at(x, y);
-            out += static_cast<char>(pixel.blue);
-            out += static_cast<char>(pixel.green);
-            out += static_cast<char>(pixel.red);
+            out += static_cast<char>(pixel.Blue);
+            out += static_cast<char>(pixel.Green);
+            out += static_cast<char>(pixel.Red);
             written += 3;
         }
         out.append(rowBytes(picture.width()) - written, '\0');

@@ -30,18 +30,18 @@ Picture drawIcon(int size, const Palette& palette) {
     const int left = (size - IconCells * cell) / 2;
     const int top = left;
     // The sheet's block is 17 pixels wide with one-pixel lines; keep that proportion.
-    const int tileWidth = FilledTile.right - FilledTile.left;
+    const int tileWidth = FilledTile.Right - FilledTile.Left;
     const int unit =
         std::max(1, static_cast<int>(std::lround(static_cast<double>(cell) / tileWidth)));
 
-    Picture icon(size, size, palette.window);
+    Picture icon(size, size, palette.Window);
     // A thin edge in the grid's colour, so that the sand square stands out on a light desktop.
     for (int i = 0; i < size; ++i) {
         for (int edge = 0; edge < unit; ++edge) {
-            icon.at(i, edge) = palette.gridLine;
-            icon.at(i, size - 1 - edge) = palette.gridLine;
-            icon.at(edge, i) = palette.gridLine;
-            icon.at(size - 1 - edge, i) = palette.gridLine;
+            icon.at(i, edge) = palette.GridLine;
+            icon.at(i, size - 1 - edge) = palette.GridLine;
+            icon.at(edge, i) = palette.GridLine;
+            icon.at(size - 1 - edge, i) = palette.GridLine;
         }
     }
     for (int row = 0; row < IconCells; ++row) {

@@ -6,7 +6,7 @@
 namespace kvadron::tilesheet {
 
 struct Rgb {
-    std::uint8_t red = 0, green = 0, blue = 0;
+    std::uint8_t Red = 0, Green = 0, Blue = 0;
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
@@ -14,28 +14,28 @@ struct Rgb {
 class Picture {
 public:
     Picture(int width, int height, Rgb fill = {})
-        : width_(width), height_(height),
-          pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
+        : Width(width), Height(height),
+          Pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    Rgb& at(int x, int y) { return pixels_[index(x, y)]; }
-    const Rgb& at(int x, int y) const { return pixels_[index(x, y)]; }
+    int width() const { return Width; }
+    int height() const { return Height; }
+    Rgb& at(int x, int y) { return Pixels[index(x, y)]; }
+    const Rgb& at(int x, int y) const { return Pixels[index(x, y)]; }
 
 private:
     std::size_t index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
                static_cast<std::size_t>(x);
     }
 
-    int width_;
-    int height_;
-    std::vector<Rgb> pixels_;
+    int Width;
+    int Height;
+    std::vector<Rgb> Pixels;
 };
 
 // A rectangle on the sheet, right and bottom exclusive.
 struct Rect {
-    int left, top, right, bottom;
+    int Left, Top, Right, Bottom;
 };
 
 } // namespace kvadron::tilesheet

@@ -41,7 +41,7 @@ std::vector<std::uint8_t> filteredRows(const Picture& picture) {
         rows.push_back(FilterNone);
         for (int x = 0; x < picture.width(); ++x) {
             const Rgb& pixel = picture.at(x, y);
-            rows.insert(rows.end(), {pixel.red, pixel.green, pixel.blue});
+            rows.insert(rows.end(), {pixel.Red, pixel.Green, pixel.Blue});
         }
     }
     return rows;

@@ -13,12 +13,12 @@ Rgb mix(const Rgb& from, const Rgb& to, double amount) {
     const auto channel = [amount](std::uint8_t a, std::uint8_t b) {
         return static_cast<std::uint8_t>(std::lround(a + (b - a) * amount));
     };
-    return {channel(from.red, to.red), channel(from.green, to.green), channel(from.blue, to.blue)};
+    return {channel(from.Red, to.Red), channel(from.Green, to.Green), channel(from.Blue, to.Blue)};
 }
 
 void fill(Picture& sheet, const Rect& tile, const Rgb& colour) {
-    for (int y = tile.top; y < tile.bottom; ++y) {
-        for (int x = tile.left; x < tile.right; ++x) {
+    for (int y = tile.Top; y < tile.Bottom; ++y) {
+        for (int x = tile.Left; x < tile.Right; ++x) {
             sheet.at(x, y) = colour;
         }
     }
@@ -29,13 +29,13 @@ void fill(Picture& sheet, const Rect& tile, const Rgb& colour) {
 // drawn as rings around their edges.
 template <typename ColourAt>
 void paintByEdges(Picture& picture, const Rect& place, int unit, ColourAt colourAt) {
-    const int width = place.right - place.left;
-    const int height = place.bottom - place.top;
+    const int width = place.Right - place.Left;
+    const int height = place.Bottom - place.Top;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int fromStart = std::min(x, y) / unit;
             const int toEnd = std::min(width - 1 - x, height - 1 - y) / unit;
-            picture.at(place.left + x, place.top + y) = colourAt(fromStart, toEnd, x, y);
+            picture.at(place.Left + x, place.Top + y) = colourAt(fromStart, toEnd, x, y);
         }
     }
 }
@@ -48,36 +48,36 @@ void paintByEdges(Picture& picture, const Rect& place, int unit, ColourAt colour
 // middle row. Distances are counted in lines of `unit` pixels, so a big block keeps the look.
 void drawBlock(Picture& picture, const Rect& place, const Palette& palette, int unit) {
     unit = std::max(unit, 1);
-    const int width = place.right - place.left;
-    const int height = place.bottom - place.top;
+    const int width = place.Right - place.Left;
+    const int height = place.Bottom - place.Top;
     paintByEdges(picture, place, unit, [&](int toLight, int toEdge, int x, int y) {
         const int toDark = toEdge - 1;
         if (toEdge == 0) {
-            return palette.blockOutline;
+            return palette.BlockOutline;
         }
         if (toDark < 2 && toDark < toLight) {
-            return toDark == 0 ? palette.blockDark : palette.blockDarkInner;
+            return toDark == 0 ? palette.BlockDark : palette.BlockDarkInner;
         }
         if (toLight < 2) {
-            return toLight == 0 ? palette.blockLight : palette.blockLightInner;
+            return toLight == 0 ? palette.BlockLight : palette.BlockLightInner;
         }
         const double along =
             static_cast<double>(x + y - 4 * unit) / static_cast<double>(width + height - 10 * unit);
-        return mix(palette.blockFaceTop, palette.blockFaceBottom, std::clamp(along, 0.0, 1.0));
+        return mix(palette.BlockFaceTop, palette.BlockFaceBottom, std::clamp(along, 0.0, 1.0));
     });
     // The glint: a short bright corner just inside the bevel (left out of a tiny block).
     const auto line = [&](int column, int row, const Rgb& colour) {
         for (int y = row * unit; y < std::min((row + 1) * unit, height); ++y) {
             for (int x = column * unit; x < std::min((column + 1) * unit, width); ++x) {
-                picture.at(place.left + x, place.top + y) = colour;
+                picture.at(place.Left + x, place.Top + y) = colour;
             }
         }
     };
     for (const auto& [column, row] :
          {std::pair{3, 3}, std::pair{4, 3}, std::pair{5, 3}, std::pair{3, 4}, std::pair{3, 5}}) {
-        line(column, row, palette.blockGlint);
+        line(column, row, palette.BlockGlint);
     }
-    line(4, 4, mix(palette.blockGlint, palette.blockFaceTop, 0.5));
+    line(4, 4, mix(palette.BlockGlint, palette.BlockFaceTop, 0.5));
 }
 
 // An empty cell sunk into the window: a faint grid line on the top and left, a soft shadow
@@ -85,20 +85,20 @@ void drawBlock(Picture& picture, const Rect& place, const Palette& palette, int 
 void drawEmptyCell(Picture& picture, const Rect& place, const Palette& palette, int unit) {
     paintByEdges(picture, place, std::max(unit, 1), [&](int fromStart, int toEnd, int, int) {
         if (toEnd < 2) {
-            return palette.window;
+            return palette.Window;
         }
         if (fromStart == 0) {
-            return palette.gridLine;
+            return palette.GridLine;
         }
-        return fromStart == 1 ? palette.emptyShadow : palette.emptyCell;
+        return fromStart == 1 ? palette.EmptyShadow : palette.EmptyCell;
     });
 }
 
 Picture drawTileSheet(const Palette& palette) {
-    Picture sheet(SheetWidth, SheetHeight, palette.window);
+    Picture sheet(SheetWidth, SheetHeight, palette.Window);
     drawBlock(sheet, FilledTile, palette, 1);
     drawEmptyCell(sheet, EmptyTile, palette, 1);
-    fill(sheet, BackgroundTile, palette.background);
+    fill(sheet, BackgroundTile, palette.Background);
     return sheet;
 }
 

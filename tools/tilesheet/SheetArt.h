@@ -7,21 +7,21 @@ namespace kvadron::tilesheet {
 // The colours of the sheet: a warm sand window with amber blocks, which sit well with the
 // olive lettering (85, 85, 32) and the purple "Game Over" (128, 0, 128).
 struct Palette {
-    Rgb window{226, 214, 178};
-    Rgb emptyCell{208, 195, 156};
-    Rgb emptyShadow{196, 182, 142};
-    Rgb gridLine{182, 167, 126};
+    Rgb Window{226, 214, 178};
+    Rgb EmptyCell{208, 195, 156};
+    Rgb EmptyShadow{196, 182, 142};
+    Rgb GridLine{182, 167, 126};
     // Never drawn on screen: the falling piece's image treats it as transparent. Close to the
     // empty cell, so that even a missing transparency would hardly show.
-    Rgb background{208, 195, 157};
-    Rgb blockOutline{116, 54, 22};
-    Rgb blockLight{252, 206, 140};
-    Rgb blockLightInner{240, 178, 102};
-    Rgb blockDark{166, 80, 30};
-    Rgb blockDarkInner{188, 98, 40};
-    Rgb blockFaceTop{230, 146, 66};
-    Rgb blockFaceBottom{204, 114, 46};
-    Rgb blockGlint{246, 192, 120};
+    Rgb Background{208, 195, 157};
+    Rgb BlockOutline{116, 54, 22};
+    Rgb BlockLight{252, 206, 140};
+    Rgb BlockLightInner{240, 178, 102};
+    Rgb BlockDark{166, 80, 30};
+    Rgb BlockDarkInner{188, 98, 40};
+    Rgb BlockFaceTop{230, 146, 66};
+    Rgb BlockFaceBottom{204, 114, 46};
+    Rgb BlockGlint{246, 192, 120};
 };
 
 // Draws the whole sheet: filled, empty and background tiles side by side.

@@ -11,9 +11,9 @@ std::vector<std::string> sheetProblems(const Picture& sheet) {
                            std::to_string(SheetHeight));
         return problems;
     }
-    const Rgb key = sheet.at(BackgroundTile.left, BackgroundTile.top);
-    for (int y = BackgroundTile.top; y < BackgroundTile.bottom; ++y) {
-        for (int x = BackgroundTile.left; x < BackgroundTile.right; ++x) {
+    const Rgb key = sheet.at(BackgroundTile.Left, BackgroundTile.Top);
+    for (int y = BackgroundTile.Top; y < BackgroundTile.Bottom; ++y) {
+        for (int x = BackgroundTile.Left; x < BackgroundTile.Right; ++x) {
             if (!(sheet.at(x, y) == key)) {
                 problems.push_back("the background tile is not one flat colour at " +
                                    std::to_string(x) + ", " + std::to_string(y));
@@ -21,8 +21,8 @@ std::vector<std::string> sheetProblems(const Picture& sheet) {
             }
         }
     }
-    for (int y = FilledTile.top; y < FilledTile.bottom; ++y) {
-        for (int x = FilledTile.left; x < FilledTile.right; ++x) {
+    for (int y = FilledTile.Top; y < FilledTile.Bottom; ++y) {
+        for (int x = FilledTile.Left; x < FilledTile.Right; ++x) {
             if (sheet.at(x, y) == key) {
                 problems.push_back("the filled tile uses the background colour at " +
                                    std::to_string(x) + ", " + std::to_string(y));

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     if (report(sheetProblems(sheet), argv[1]) != 0) {
         return 1;
     }
-    if (!(sheet.at(WindowColourX, WindowColourY) == palette.window)) {
+    if (!(sheet.at(WindowColourX, WindowColourY) == palette.Window)) {
         std::fprintf(stderr, "tilesheet: the window colour is not at %d, %d\n", WindowColourX,
                      WindowColourY);
         return 1;

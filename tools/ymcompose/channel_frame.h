@@ -12,17 +12,17 @@ namespace ymcompose {
 enum class ChannelEffect { None, Sid, Buzzer, DrumStart };
 
 struct ChannelFrame {
-    std::optional<std::uint16_t> period; // unset: silent, the register keeps its last value
-    std::uint8_t volume = 0;             // 0..15
-    bool tone = false;
-    bool noise = false;
-    std::uint8_t noisePeriod = 0;
-    ChannelEffect effect = ChannelEffect::None;
-    TimerSetting timer;          // Sid, Buzzer, DrumStart
-    std::uint8_t envShape = 0;   // Buzzer
-    std::uint16_t envPeriod = 0; // Buzzer
-    std::uint8_t drum = 0;       // DrumStart: sample number
-    int line = 0;                // source line of the note, for error messages
+    std::optional<std::uint16_t> Period; // unset: silent, the register keeps its last value
+    std::uint8_t Volume = 0;             // 0..15
+    bool Tone = false;
+    bool Noise = false;
+    std::uint8_t NoisePeriod = 0;
+    ChannelEffect Effect = ChannelEffect::None;
+    TimerSetting Timer;          // Sid, Buzzer, DrumStart
+    std::uint8_t EnvShape = 0;   // Buzzer
+    std::uint16_t EnvPeriod = 0; // Buzzer
+    std::uint8_t Drum = 0;       // DrumStart: sample number
+    int Line = 0;                // source line of the note, for error messages
 };
 
 } // namespace ymcompose

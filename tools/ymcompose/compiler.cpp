@@ -10,32 +10,32 @@ namespace ymcompose {
 
 YmFileContent compileTune(const Tune& tune) {
     YmFileContent content;
-    content.kind = tune.kind;
-    content.title = tune.title;
-    content.author = tune.author;
-    content.comment = tune.comment;
+    content.Kind = tune.Kind;
+    content.Title = tune.Title;
+    content.Author = tune.Author;
+    content.Comment = tune.Comment;
 
     // Each drum is synthesised at the rate its timer setting really gives.
     DrumTimers drumTimers;
-    for (const SampleDef& sample : tune.samples) {
-        const auto timer = timerFor(sample.rateHz);
+    for (const SampleDef& sample : tune.Samples) {
+        const auto timer = timerFor(sample.RateHz);
         if (!timer) {
-            throw TuneError(sample.line, "no timer setting gives this sample rate");
+            throw TuneError(sample.Line, "no timer setting gives this sample rate");
         }
         drumTimers.push_back(*timer);
-        content.digidrums.push_back(synthesiseDrum(sample, timer->eventsPerSecond));
+        content.Digidrums.push_back(synthesiseDrum(sample, timer->EventsPerSecond));
     }
-    if (content.digidrums.size() > 32) {
-        throw TuneError(tune.samples[32].line, "a song holds at most 32 samples");
+    if (content.Digidrums.size() > 32) {
+        throw TuneError(tune.Samples[32].Line, "a song holds at most 32 samples");
     }
 
     const SequencedSong song = sequenceTune(tune, drumTimers);
-    FrameWriter writer(tune.kind);
-    content.frames.reserve(song.frames.size());
-    for (const ChannelFrames& channels : song.frames) {
-        content.frames.push_back(writer.write(channels));
+    FrameWriter writer(tune.Kind);
+    content.Frames.reserve(song.Frames.size());
+    for (const ChannelFrames& channels : song.Frames) {
+        content.Frames.push_back(writer.write(channels));
     }
-    content.loopFrame = static_cast<std::uint32_t>(song.loopFrame);
+    content.LoopFrame = static_cast<std::uint32_t>(song.LoopFrame);
     return content;
 }
 

@@ -12,25 +12,25 @@ namespace {
 class NoiseSource {
 public:
     double next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<double>(state_ & 0xFFFFu) / 65535.0;
+        State ^= State << 13;
+        State ^= State >> 17;
+        State ^= State << 5;
+        return static_cast<double>(State & 0xFFFFu) / 65535.0;
     }
 
 private:
-    std::uint32_t state_ = 0x2545F491u;
+    std::uint32_t State = 0x2545F491u;
 };
 
 } // namespace
 
 std::vector<std::uint8_t> synthesiseDrum(const SampleDef& sample, double sampleRateHz) {
-    const double seconds = sample.lengthMs / 1000.0;
+    const double seconds = sample.LengthMs / 1000.0;
     const auto count = static_cast<std::size_t>(std::lround(seconds * sampleRateHz));
-    const double noiseShare = sample.noisePercent / 100.0;
-    const double level = sample.levelPercent / 100.0;
+    const double noiseShare = sample.NoisePercent / 100.0;
+    const double level = sample.LevelPercent / 100.0;
     // A kick is mostly its falling body; a snare's body fades fast under the rattle.
-    const bool kick = sample.model == SampleModel::Kick;
+    const bool kick = sample.Model == SampleModel::Kick;
     const double bodyDecay = seconds * (kick ? 0.35 : 0.18);
     const double noiseDecay = seconds * (kick ? 0.06 : 0.30);
     const double sweepTime = seconds * (kick ? 0.22 : 0.30);
@@ -41,7 +41,7 @@ std::vector<std::uint8_t> synthesiseDrum(const SampleDef& sample, double sampleR
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / sampleRateHz;
         const double frequency =
-            sample.sweepToHz + (sample.sweepFromHz - sample.sweepToHz) * std::exp(-t / sweepTime);
+            sample.SweepToHz + (sample.SweepFromHz - sample.SweepToHz) * std::exp(-t / sweepTime);
         // Fades to exactly zero at the end, so the level the drum leaves behind is silence.
         const double tail = 1.0 - t / seconds;
         // (1 - cos) / 2 starts at 0 and stays within 0..1: no click at the start.

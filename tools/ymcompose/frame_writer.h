@@ -15,15 +15,15 @@ namespace ymcompose {
 // and envelope periods when nothing uses them), which also helps the packer.
 class FrameWriter {
 public:
-    explicit FrameWriter(YmKind kind) : kind_(kind) {}
+    explicit FrameWriter(YmKind kind) : Kind(kind) {}
 
     RegisterFrame write(const std::array<ChannelFrame, 3>& channels);
 
 private:
-    YmKind kind_;
-    std::array<std::uint16_t, 3> periods_{};
-    std::uint8_t noisePeriod_ = 1;
-    std::uint16_t envPeriod_ = 0;
+    YmKind Kind;
+    std::array<std::uint16_t, 3> Periods{};
+    std::uint8_t NoisePeriod = 1;
+    std::uint16_t EnvPeriod = 0;
 };
 
 } // namespace ymcompose

@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
             std::remove(outputPath.c_str());
             return 1;
         }
-        std::cout << sourcePath << ": " << content.frames.size() << " frames ("
-                  << content.frames.size() / 50.0 << " s), loop at frame " << content.loopFrame
-                  << ", " << content.digidrums.size() << " digidrums, " << bytes.size()
+        std::cout << sourcePath << ": " << content.Frames.size() << " frames ("
+                  << content.Frames.size() / 50.0 << " s), loop at frame " << content.LoopFrame
+                  << ", " << content.Digidrums.size() << " digidrums, " << bytes.size()
                   << " bytes\n";
     } catch (const std::exception& error) { // TuneError says "line N: ..."
         std::cerr << sourcePath << ": " << error.what() << '\n';

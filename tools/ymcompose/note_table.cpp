@@ -52,12 +52,12 @@ double noteFrequency(double semitone) {
 }
 
 std::uint16_t tonePeriod(double frequencyHz) {
-    const double period = std::nearbyint(kTicksPerSecond / (2.0 * frequencyHz));
+    const double period = std::nearbyint(TicksPerSecond / (2.0 * frequencyHz));
     if (period < 1.0) {
         return 1;
     }
-    if (period > kMaxTonePeriod) {
-        return kMaxTonePeriod;
+    if (period > MaxTonePeriod) {
+        return MaxTonePeriod;
     }
     return static_cast<std::uint16_t>(period);
 }
@@ -66,7 +66,7 @@ std::optional<TimerSetting> timerFor(double eventsPerSecond) {
     if (!(eventsPerSecond > 0.0)) {
         return std::nullopt;
     }
-    const double wantedClocks = kTimerClockHz / eventsPerSecond;
+    const double wantedClocks = TimerClockHz / eventsPerSecond;
     std::optional<TimerSetting> best;
     double bestError = 0.0;
     // Code 0 switches a timer off.
@@ -81,7 +81,7 @@ std::optional<TimerSetting> timerFor(double eventsPerSecond) {
         if (!best || error < bestError) {
             bestError = error;
             best = TimerSetting{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(count),
-                                kTimerClockHz / (count * divisor)};
+                                TimerClockHz / (count * divisor)};
         }
     }
     return best;

@@ -41,7 +41,7 @@ std::vector<SourceLine> splitSource(std::string_view source) {
             continue;
         }
         SourceLine line;
-        line.number = number;
+        line.Number = number;
         std::size_t pos = 0;
         while (pos < text.size()) {
             while (pos < text.size() && isSpace(text[pos])) {
@@ -52,10 +52,10 @@ std::vector<SourceLine> splitSource(std::string_view source) {
                 ++pos;
             }
             if (pos > start) {
-                line.words.emplace_back(text.substr(start, pos - start));
+                line.Words.emplace_back(text.substr(start, pos - start));
             }
         }
-        line.rest = std::string(trim(text.substr(line.words.front().size())));
+        line.Rest = std::string(trim(text.substr(line.Words.front().size())));
         lines.push_back(std::move(line));
     }
     return lines;
@@ -99,26 +99,26 @@ FrameSequence parseSequence(const std::vector<std::string>& words, std::size_t f
     FrameSequence sequence;
     for (std::size_t i = first; i < words.size(); ++i) {
         if (words[i] == "|") {
-            if (sequence.loopStart) {
+            if (sequence.LoopStart) {
                 throw TuneError(line, std::string(what) + ": only one '|' loop mark is allowed");
             }
-            sequence.loopStart = sequence.values.size();
+            sequence.LoopStart = sequence.Values.size();
             continue;
         }
-        sequence.values.push_back(parseNumber(words[i], line, low, high, what));
+        sequence.Values.push_back(parseNumber(words[i], line, low, high, what));
     }
-    if (sequence.values.empty()) {
+    if (sequence.Values.empty()) {
         throw TuneError(line, std::string(what) + ": no values");
     }
-    if (sequence.loopStart && *sequence.loopStart == sequence.values.size()) {
+    if (sequence.LoopStart && *sequence.LoopStart == sequence.Values.size()) {
         throw TuneError(line, std::string(what) + ": nothing after the '|' loop mark");
     }
     return sequence;
 }
 
 void expectArgs(const SourceLine& line, std::size_t count) {
-    if (line.words.size() != count + 1) {
-        throw TuneError(line.number, "'" + line.words.front() + "' takes " + std::to_string(count) +
+    if (line.Words.size() != count + 1) {
+        throw TuneError(line.Number, "'" + line.Words.front() + "' takes " + std::to_string(count) +
                                          " value" + (count == 1 ? "" : "s"));
     }
 }

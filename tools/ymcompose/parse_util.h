@@ -11,9 +11,9 @@ namespace ymcompose {
 
 // One source line without its comment, split into words.
 struct SourceLine {
-    int number = 0;
-    std::vector<std::string> words;
-    std::string rest; // the text after the first word, trimmed (for the header texts)
+    int Number = 0;
+    std::vector<std::string> Words;
+    std::string Rest; // the text after the first word, trimmed (for the header texts)
 };
 
 // Splits a source into lines, dropping comments (from ';' to the end) and blank lines.

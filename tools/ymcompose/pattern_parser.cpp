@@ -23,14 +23,14 @@ int hexDigit(char c) {
 } // namespace
 
 void PatternBuilder::addLine(const SourceLine& line) {
-    for (const std::string& word : line.words) {
-        addToken(word, line.number);
+    for (const std::string& word : line.Words) {
+        addToken(word, line.Number);
     }
 }
 
 std::optional<std::size_t> PatternBuilder::findInstrument(const std::string& name) const {
-    for (std::size_t i = 0; i < tune_.instruments.size(); ++i) {
-        if (tune_.instruments[i].name == name) {
+    for (std::size_t i = 0; i < ParsedTune.Instruments.size(); ++i) {
+        if (ParsedTune.Instruments[i].Name == name) {
             return i;
         }
     }
@@ -39,48 +39,48 @@ std::optional<std::size_t> PatternBuilder::findInstrument(const std::string& nam
 
 void PatternBuilder::addToken(const std::string& token, int line) {
     if (token == "|") {
-        if (pattern_.rows % tune_.barRows != 0) {
-            throw TuneError(line, "bar line after " + std::to_string(pattern_.rows) +
-                                      " rows of pattern '" + pattern_.name +
-                                      "', not a multiple of " + std::to_string(tune_.barRows));
+        if (Pattern.Rows % ParsedTune.BarRows != 0) {
+            throw TuneError(line, "bar line after " + std::to_string(Pattern.Rows) +
+                                      " rows of pattern '" + Pattern.Name +
+                                      "', not a multiple of " + std::to_string(ParsedTune.BarRows));
         }
         return;
     }
     if (token.front() == '/') {
-        defaultRows_ = parseInt(token.substr(1), line, 1, 1024, "default length");
+        DefaultRows = parseInt(token.substr(1), line, 1, 1024, "default length");
         return;
     }
     if (token.front() == '@') {
-        instrument_ = findInstrument(token.substr(1));
-        if (!instrument_) {
+        Instrument = findInstrument(token.substr(1));
+        if (!Instrument) {
             throw TuneError(line, "unknown instrument '" + token.substr(1) + "'");
         }
         return;
     }
     if (token.size() >= 2 && token[0] == 'v' && (token[1] == '-' || token[1] == '0')) {
-        attenuation_ = -parseInt(token.substr(1), line, -15, 0, "volume offset");
+        Attenuation = -parseInt(token.substr(1), line, -15, 0, "volume offset");
         return;
     }
 
     // The rest are sounding tokens: BODY[:ROWS].
     PatternItem item;
-    item.line = line;
-    item.attenuation = attenuation_;
-    item.rows = defaultRows_;
+    item.Line = line;
+    item.Attenuation = Attenuation;
+    item.Rows = DefaultRows;
     std::string body = token;
     if (const std::size_t colon = token.find(':'); colon != std::string::npos) {
         body = token.substr(0, colon);
-        item.rows = parseInt(token.substr(colon + 1), line, 1, 1024, "length");
+        item.Rows = parseInt(token.substr(colon + 1), line, 1, 1024, "length");
     }
 
     if (body == "---") {
-        item.kind = PatternItem::Off;
+        item.Kind = PatternItem::Off;
     } else if (body == "...") {
-        item.kind = PatternItem::Hold;
+        item.Kind = PatternItem::Hold;
     } else if (const auto trigger = findInstrument(body)) {
-        item.kind = PatternItem::Trigger;
-        item.instrument = *trigger;
-        item.note = tune_.instruments[*trigger].defaultNote;
+        item.Kind = PatternItem::Trigger;
+        item.Instrument = *trigger;
+        item.NoteNumber = ParsedTune.Instruments[*trigger].DefaultNote;
     } else {
         const std::size_t caret = body.find('^');
         const auto note = parseNoteName(body.substr(0, caret));
@@ -94,19 +94,19 @@ void PatternBuilder::addToken(const std::string& token, int line) {
             if (chord.size() > 2 || x <= 0 || y < 0) {
                 throw TuneError(line, "'" + token + "': a chord is ^ and one or two hex digits");
             }
-            item.chordX = x;
-            item.chordY = y;
+            item.ChordX = x;
+            item.ChordY = y;
         }
-        if (!instrument_) {
+        if (!Instrument) {
             throw TuneError(line, "note '" + token + "' before any @instrument in pattern '" +
-                                      pattern_.name + "'");
+                                      Pattern.Name + "'");
         }
-        item.kind = PatternItem::Note;
-        item.note = *note;
-        item.instrument = *instrument_;
+        item.Kind = PatternItem::Note;
+        item.NoteNumber = *note;
+        item.Instrument = *Instrument;
     }
-    pattern_.rows += item.rows;
-    pattern_.items.push_back(item);
+    Pattern.Rows += item.Rows;
+    Pattern.Items.push_back(item);
 }
 
 } // namespace ymcompose

@@ -12,7 +12,7 @@ namespace ymcompose {
 class PatternBuilder {
 public:
     PatternBuilder(const Tune& tune, PatternDef& pattern, int defaultRows)
-        : tune_(tune), pattern_(pattern), defaultRows_(defaultRows) {}
+        : ParsedTune(tune), Pattern(pattern), DefaultRows(defaultRows) {}
 
     void addLine(const SourceLine& line);
 
@@ -20,11 +20,11 @@ private:
     void addToken(const std::string& token, int line);
     std::optional<std::size_t> findInstrument(const std::string& name) const;
 
-    const Tune& tune_;
-    PatternDef& pattern_;
-    int defaultRows_;
-    std::optional<std::size_t> instrument_;
-    int attenuation_ = 0;
+    const Tune& ParsedTune;
+    PatternDef& Pattern;
+    int DefaultRows;
+    std::optional<std::size_t> Instrument;
+    int Attenuation = 0;
 };
 
 } // namespace ymcompose

@@ -14,15 +14,15 @@ namespace ymcompose {
 using ChannelFrames = std::array<ChannelFrame, 3>;
 
 struct SequencedSong {
-    std::vector<ChannelFrames> frames;
-    std::size_t loopFrame = 0;
+    std::vector<ChannelFrames> Frames;
+    std::size_t LoopFrame = 0;
 };
 
 // The events of the three channels, rows counted from the song start.
 struct ExpandedOrder {
-    std::array<std::vector<ChannelEvent>, 3> events;
-    int totalRows = 0;
-    int loopRow = 0;
+    std::array<std::vector<ChannelEvent>, 3> Events;
+    int TotalRows = 0;
+    int LoopRow = 0;
 };
 
 ExpandedOrder expandOrder(const Tune& tune);

@@ -9,12 +9,12 @@ namespace ymcompose {
 class TuneError : public std::runtime_error {
 public:
     TuneError(int line, const std::string& message)
-        : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
+        : std::runtime_error("line " + std::to_string(line) + ": " + message), Line(line) {}
 
-    int line() const { return line_; }
+    int line() const { return Line; }
 
 private:
-    int line_;
+    int Line;
 };
 
 } // namespace ymcompose

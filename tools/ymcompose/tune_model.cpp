@@ -3,17 +3,17 @@
 namespace ymcompose {
 
 double FrameSequence::at(std::size_t t, double fallback) const {
-    if (values.empty()) {
+    if (Values.empty()) {
         return fallback;
     }
-    if (t < values.size()) {
-        return values[t];
+    if (t < Values.size()) {
+        return Values[t];
     }
-    if (!loopStart || *loopStart >= values.size()) {
-        return values.back();
+    if (!LoopStart || *LoopStart >= Values.size()) {
+        return Values.back();
     }
-    const std::size_t loopLength = values.size() - *loopStart;
-    return values[*loopStart + (t - *loopStart) % loopLength];
+    const std::size_t loopLength = Values.size() - *LoopStart;
+    return Values[*LoopStart + (t - *LoopStart) % loopLength];
 }
 
 } // namespace ymcompose

@@ -15,10 +15,10 @@ namespace ymcompose {
 namespace {
 
 // Far beyond any tune, but keeps a mistyped repeat count from eating the memory.
-constexpr long kMaxSongRows = 100000;
+constexpr long MaxSongRows = 100000;
 // Half an hour at 50 frames a second. The row limit alone still lets slow rows (speed up to 255)
 // ask for 25 million frames, gigabytes of chip frames for a few lines of source.
-constexpr long kMaxSongFrames = 30 * 60 * 50;
+constexpr long MaxSongFrames = 30 * 60 * 50;
 
 const std::set<std::string>& keywords() {
     static const std::set<std::string> words{"title",   "author", "comment", "format",
@@ -52,61 +52,61 @@ std::string unquote(const std::string& text) {
 
 // Order rows name patterns before all of them may be known; they are resolved at the end.
 struct PendingRef {
-    std::string name;
-    std::string instrument;
-    int transpose = 0;
-    int repeat = 1;
+    std::string Name;
+    std::string Instrument;
+    int Transpose = 0;
+    int Repeat = 1;
 };
 
 struct PendingOrderRow {
-    std::array<std::vector<PendingRef>, 3> channels;
-    int line = 0;
+    std::array<std::vector<PendingRef>, 3> Channels;
+    int Line = 0;
 };
 
 PendingRef parsePatternRef(const std::string& word, int line) {
     PendingRef ref;
     std::string rest = word;
     if (const std::size_t star = rest.find('*'); star != std::string::npos) {
-        ref.repeat = parseInt(rest.substr(star + 1), line, 1, 256, "repeat");
+        ref.Repeat = parseInt(rest.substr(star + 1), line, 1, 256, "repeat");
         rest = rest.substr(0, star);
     }
     if (const std::size_t sign = rest.find_first_of("+-"); sign != std::string::npos) {
-        ref.transpose = parseInt(rest.substr(sign), line, -48, 48, "transpose");
+        ref.Transpose = parseInt(rest.substr(sign), line, -48, 48, "transpose");
         rest = rest.substr(0, sign);
     }
     if (const std::size_t at = rest.find('@'); at != std::string::npos) {
-        ref.instrument = rest.substr(at + 1);
+        ref.Instrument = rest.substr(at + 1);
         rest = rest.substr(0, at);
-        if (ref.instrument.empty()) {
+        if (ref.Instrument.empty()) {
             throw TuneError(line, "'" + word + "' names no instrument after '@'");
         }
     }
     if (rest.empty()) {
         throw TuneError(line, "'" + word + "' names no pattern");
     }
-    ref.name = rest;
+    ref.Name = rest;
     return ref;
 }
 
 PendingOrderRow parseOrderRow(const SourceLine& line) {
     PendingOrderRow row;
-    row.line = line.number;
+    row.Line = line.Number;
     std::size_t channel = 0;
-    for (const std::string& word : line.words) {
+    for (const std::string& word : line.Words) {
         if (word == "|") {
-            if (++channel >= row.channels.size()) {
-                throw TuneError(line.number, "an order row has three channels, A | B | C");
+            if (++channel >= row.Channels.size()) {
+                throw TuneError(line.Number, "an order row has three channels, A | B | C");
             }
             continue;
         }
-        row.channels[channel].push_back(parsePatternRef(word, line.number));
+        row.Channels[channel].push_back(parsePatternRef(word, line.Number));
     }
     if (channel != 2) {
-        throw TuneError(line.number, "an order row has three channels, A | B | C");
+        throw TuneError(line.Number, "an order row has three channels, A | B | C");
     }
-    for (const auto& refs : row.channels) {
+    for (const auto& refs : row.Channels) {
         if (refs.empty()) {
-            throw TuneError(line.number, "an order row leaves a channel without a pattern");
+            throw TuneError(line.Number, "an order row leaves a channel without a pattern");
         }
     }
     return row;
@@ -120,71 +120,72 @@ public:
         }
         finishBlock();
         resolveOrder();
-        return std::move(tune_);
+        return std::move(ParsedTune);
     }
 
 private:
     enum class Block { None, Sample, Instrument, Pattern, Order };
 
     void handleLine(const SourceLine& line) {
-        const std::string& key = line.words.front();
+        const std::string& key = line.Words.front();
         if (keywords().count(key) == 0) {
             handleBlockLine(line);
             return;
         }
         if (key == "loop") {
-            if (block_ != Block::Order) {
-                throw TuneError(line.number, "'loop' belongs in the order list");
+            if (Block != Block::Order) {
+                throw TuneError(line.Number, "'loop' belongs in the order list");
             }
             expectArgs(line, 0);
-            if (loopLine_ != 0) {
-                throw TuneError(line.number, "the order list has one 'loop' mark");
+            if (LoopLine != 0) {
+                throw TuneError(line.Number, "the order list has one 'loop' mark");
             }
-            loopLine_ = line.number;
-            tune_.loopOrderRow = pendingOrder_.size();
+            LoopLine = line.Number;
+            ParsedTune.LoopOrderRow = PendingOrder.size();
             return;
         }
         finishBlock();
         if (key == "title" || key == "author" || key == "comment") {
-            std::string& text =
-                key == "title" ? tune_.title : (key == "author" ? tune_.author : tune_.comment);
-            const auto encoded = utf8ToWindows1251(unquote(line.rest));
+            std::string& text = key == "title"
+                                    ? ParsedTune.Title
+                                    : (key == "author" ? ParsedTune.Author : ParsedTune.Comment);
+            const auto encoded = utf8ToWindows1251(unquote(line.Rest));
             if (!encoded) {
-                throw TuneError(line.number, key + ": a character is not in Windows-1251");
+                throw TuneError(line.Number, key + ": a character is not in Windows-1251");
             }
             text = *encoded;
         } else if (key == "format") {
             expectArgs(line, 1);
-            if (line.words[1] == "YM6") {
-                tune_.kind = YmKind::Ym6;
-            } else if (line.words[1] == "YM5") {
-                tune_.kind = YmKind::Ym5;
+            if (line.Words[1] == "YM6") {
+                ParsedTune.Kind = YmKind::Ym6;
+            } else if (line.Words[1] == "YM5") {
+                ParsedTune.Kind = YmKind::Ym5;
             } else {
-                throw TuneError(line.number, "format is YM5 or YM6");
+                throw TuneError(line.Number, "format is YM5 or YM6");
             }
         } else if (key == "speed") {
-            if (line.words.size() < 2) {
-                throw TuneError(line.number, "speed needs frames per row");
+            if (line.Words.size() < 2) {
+                throw TuneError(line.Number, "speed needs frames per row");
             }
-            tune_.speed.clear();
-            for (std::size_t i = 1; i < line.words.size(); ++i) {
-                tune_.speed.push_back(parseInt(line.words[i], line.number, 1, 255, "speed"));
+            ParsedTune.Speed.clear();
+            for (std::size_t i = 1; i < line.Words.size(); ++i) {
+                ParsedTune.Speed.push_back(parseInt(line.Words[i], line.Number, 1, 255, "speed"));
             }
         } else if (key == "bar") {
             expectArgs(line, 1);
-            tune_.barRows = parseInt(line.words[1], line.number, 1, 256, "bar");
+            ParsedTune.BarRows = parseInt(line.Words[1], line.Number, 1, 256, "bar");
         } else {
             beginBlock(line);
         }
     }
 
     std::string blockName(const SourceLine& line, std::size_t maxArgs) {
-        if (line.words.size() < 2 || line.words.size() > maxArgs + 1) {
-            throw TuneError(line.number, "'" + line.words[0] + "' needs a name");
+        if (line.Words.size() < 2 || line.Words.size() > maxArgs + 1) {
+            throw TuneError(line.Number, "'" + line.Words[0] + "' needs a name");
         }
-        const std::string& name = line.words[1];
+        const std::string& name = line.Words[1];
         if (!isPlainName(name) || keywords().count(name) != 0) {
-            throw TuneError(line.number, "'" + name +
+            throw TuneError(line.Number, "'" + name +
                                              "' cannot be a name: use letters, digits and '_', "
                                              "not a keyword");
         }
@@ -197,12 +198,12 @@ private:
     Definition& addDefinition(std::vector<Definition>& defined, const SourceLine& line,
                               std::size_t maxArgs, const char* kind) {
         Definition definition;
-        definition.name = blockName(line, maxArgs);
-        definition.line = line.number;
+        definition.Name = blockName(line, maxArgs);
+        definition.Line = line.Number;
         for (const Definition& other : defined) {
-            if (other.name == definition.name) {
-                throw TuneError(line.number,
-                                std::string(kind) + " '" + definition.name + "' is defined twice");
+            if (other.Name == definition.Name) {
+                throw TuneError(line.Number,
+                                std::string(kind) + " '" + definition.Name + "' is defined twice");
             }
         }
         defined.push_back(definition);
@@ -210,65 +211,65 @@ private:
     }
 
     void beginBlock(const SourceLine& line) {
-        const std::string& key = line.words.front();
+        const std::string& key = line.Words.front();
         if (key == "sample") {
-            addDefinition(tune_.samples, line, 1, "sample");
-            block_ = Block::Sample;
+            addDefinition(ParsedTune.Samples, line, 1, "sample");
+            Block = Block::Sample;
         } else if (key == "instrument") {
-            addDefinition(tune_.instruments, line, 1, "instrument");
-            block_ = Block::Instrument;
+            addDefinition(ParsedTune.Instruments, line, 1, "instrument");
+            Block = Block::Instrument;
         } else if (key == "pattern") {
-            PatternDef& pattern = addDefinition(tune_.patterns, line, 2, "pattern");
+            PatternDef& pattern = addDefinition(ParsedTune.Patterns, line, 2, "pattern");
             const int defaultRows =
-                line.words.size() > 2 ? parseInt(line.words[2], line.number, 1, 1024, "length") : 1;
-            patternBuilder_ = std::make_unique<PatternBuilder>(tune_, pattern, defaultRows);
-            block_ = Block::Pattern;
+                line.Words.size() > 2 ? parseInt(line.Words[2], line.Number, 1, 1024, "length") : 1;
+            Builder = std::make_unique<PatternBuilder>(ParsedTune, pattern, defaultRows);
+            Block = Block::Pattern;
         } else { // order
             expectArgs(line, 0);
-            if (orderSeen_) {
-                throw TuneError(line.number, "the tune has one order list");
+            if (OrderSeen) {
+                throw TuneError(line.Number, "the tune has one order list");
             }
-            orderSeen_ = true;
-            orderLine_ = line.number;
-            block_ = Block::Order;
+            OrderSeen = true;
+            OrderLine = line.Number;
+            Block = Block::Order;
         }
     }
 
     void handleBlockLine(const SourceLine& line) {
-        switch (block_) {
+        switch (Block) {
         case Block::Sample:
-            parseSampleProperty(line, tune_.samples.back());
+            parseSampleProperty(line, ParsedTune.Samples.back());
             break;
         case Block::Instrument:
-            parseInstrumentProperty(line, tune_.instruments.back(), tune_);
+            parseInstrumentProperty(line, ParsedTune.Instruments.back(), ParsedTune);
             break;
         case Block::Pattern:
-            patternBuilder_->addLine(line);
+            Builder->addLine(line);
             break;
         case Block::Order:
-            pendingOrder_.push_back(parseOrderRow(line));
+            PendingOrder.push_back(parseOrderRow(line));
             break;
         case Block::None:
-            throw TuneError(line.number, "unknown keyword '" + line.words.front() + "'");
+            throw TuneError(line.Number, "unknown keyword '" + line.Words.front() + "'");
         }
     }
 
     void finishBlock() {
-        if (block_ == Block::Instrument) {
-            checkInstrument(tune_.instruments.back());
-        } else if (block_ == Block::Pattern) {
-            patternBuilder_.reset();
-            const PatternDef& pattern = tune_.patterns.back();
-            if (pattern.rows == 0) {
-                throw TuneError(pattern.line, "pattern '" + pattern.name + "' is empty");
+        if (Block == Block::Instrument) {
+            checkInstrument(ParsedTune.Instruments.back());
+        } else if (Block == Block::Pattern) {
+            Builder.reset();
+            const PatternDef& pattern = ParsedTune.Patterns.back();
+            if (pattern.Rows == 0) {
+                throw TuneError(pattern.Line, "pattern '" + pattern.Name + "' is empty");
             }
         }
-        block_ = Block::None;
+        Block = Block::None;
     }
 
     std::size_t findPattern(const std::string& name, int line) const {
-        for (std::size_t i = 0; i < tune_.patterns.size(); ++i) {
-            if (tune_.patterns[i].name == name) {
+        for (std::size_t i = 0; i < ParsedTune.Patterns.size(); ++i) {
+            if (ParsedTune.Patterns[i].Name == name) {
                 return i;
             }
         }
@@ -276,8 +277,8 @@ private:
     }
 
     std::size_t findInstrument(const std::string& name, int line) const {
-        for (std::size_t i = 0; i < tune_.instruments.size(); ++i) {
-            if (tune_.instruments[i].name == name) {
+        for (std::size_t i = 0; i < ParsedTune.Instruments.size(); ++i) {
+            if (ParsedTune.Instruments[i].Name == name) {
                 return i;
             }
         }
@@ -286,65 +287,65 @@ private:
 
     // Frames that the first `rows` rows last, the groove cycled row by row.
     long framesOfRows(long rows) const {
-        const auto grooveRows = static_cast<long>(tune_.speed.size());
+        const auto grooveRows = static_cast<long>(ParsedTune.Speed.size());
         long frames = 0;
         for (long r = 0; r < grooveRows; ++r) {
             const long times = rows / grooveRows + (r < rows % grooveRows ? 1 : 0);
-            frames += times * tune_.speed[static_cast<std::size_t>(r)];
+            frames += times * ParsedTune.Speed[static_cast<std::size_t>(r)];
         }
         return frames;
     }
 
     void resolveOrder() {
-        if (pendingOrder_.empty()) {
-            throw TuneError(orderSeen_ ? orderLine_ : 1, "the tune has no order rows");
+        if (PendingOrder.empty()) {
+            throw TuneError(OrderSeen ? OrderLine : 1, "the tune has no order rows");
         }
-        if (loopLine_ != 0 && tune_.loopOrderRow >= pendingOrder_.size()) {
-            throw TuneError(loopLine_, "'loop' must be followed by an order row");
+        if (LoopLine != 0 && ParsedTune.LoopOrderRow >= PendingOrder.size()) {
+            throw TuneError(LoopLine, "'loop' must be followed by an order row");
         }
         long totalRows = 0;
-        for (const PendingOrderRow& pending : pendingOrder_) {
+        for (const PendingOrderRow& pending : PendingOrder) {
             OrderRow row;
-            row.line = pending.line;
+            row.Line = pending.Line;
             long channelRows[3] = {0, 0, 0};
             for (std::size_t c = 0; c < 3; ++c) {
-                for (const PendingRef& ref : pending.channels[c]) {
-                    const std::size_t index = findPattern(ref.name, pending.line);
-                    PatternRef resolved{index, ref.transpose, ref.repeat, std::nullopt};
-                    if (!ref.instrument.empty()) {
-                        resolved.instrument = findInstrument(ref.instrument, pending.line);
+                for (const PendingRef& ref : pending.Channels[c]) {
+                    const std::size_t index = findPattern(ref.Name, pending.Line);
+                    PatternRef resolved{index, ref.Transpose, ref.Repeat, std::nullopt};
+                    if (!ref.Instrument.empty()) {
+                        resolved.Instrument = findInstrument(ref.Instrument, pending.Line);
                     }
-                    row.channels[c].push_back(resolved);
-                    channelRows[c] += tune_.patterns[index].rows * ref.repeat;
+                    row.Channels[c].push_back(resolved);
+                    channelRows[c] += ParsedTune.Patterns[index].Rows * ref.Repeat;
                 }
             }
             if (channelRows[0] != channelRows[1] || channelRows[0] != channelRows[2]) {
-                throw TuneError(pending.line, "the channels of this order row last " +
+                throw TuneError(pending.Line, "the channels of this order row last " +
                                                   std::to_string(channelRows[0]) + ", " +
                                                   std::to_string(channelRows[1]) + " and " +
                                                   std::to_string(channelRows[2]) + " rows");
             }
             totalRows += channelRows[0];
-            if (totalRows > kMaxSongRows) {
-                throw TuneError(pending.line, "the song grows past " +
-                                                  std::to_string(kMaxSongRows) + " rows here");
+            if (totalRows > MaxSongRows) {
+                throw TuneError(pending.Line, "the song grows past " + std::to_string(MaxSongRows) +
+                                                  " rows here");
             }
-            if (framesOfRows(totalRows) > kMaxSongFrames) {
-                throw TuneError(pending.line, "the song grows past " +
-                                                  std::to_string(kMaxSongFrames) +
+            if (framesOfRows(totalRows) > MaxSongFrames) {
+                throw TuneError(pending.Line, "the song grows past " +
+                                                  std::to_string(MaxSongFrames) +
                                                   " frames (30 minutes) here");
             }
-            tune_.order.push_back(std::move(row));
+            ParsedTune.Order.push_back(std::move(row));
         }
     }
 
-    Tune tune_;
-    Block block_ = Block::None;
-    std::unique_ptr<PatternBuilder> patternBuilder_;
-    std::vector<PendingOrderRow> pendingOrder_;
-    bool orderSeen_ = false;
-    int orderLine_ = 0;
-    int loopLine_ = 0;
+    Tune ParsedTune;
+    Block Block = Block::None;
+    std::unique_ptr<PatternBuilder> Builder;
+    std::vector<PendingOrderRow> PendingOrder;
+    bool OrderSeen = false;
+    int OrderLine = 0;
+    int LoopLine = 0;
 };
 
 } // namespace

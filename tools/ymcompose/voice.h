@@ -11,9 +11,9 @@
 namespace ymcompose {
 
 struct SoundingNote {
-    const ChannelEvent* event = nullptr; // the note event; never an Off event
-    int framesSinceStart = 0;
-    std::optional<int> framesSinceRelease;
+    const ChannelEvent* Event = nullptr; // the note event; never an Off event
+    int FramesSinceStart = 0;
+    std::optional<int> FramesSinceRelease;
 };
 
 // Timer settings of the digidrums, by sample number, as the frames will carry them.

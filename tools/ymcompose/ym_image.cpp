@@ -16,24 +16,24 @@ void appendText(std::vector<std::uint8_t>& out, std::string_view text) {
 
 // The header, extra data, digidrums and texts.
 std::vector<std::uint8_t> everythingBeforeTheFrames(const YmImage& image) {
-    std::vector<std::uint8_t> out(image.magic.begin(), image.magic.end());
+    std::vector<std::uint8_t> out(image.Magic.begin(), image.Magic.end());
     const std::string_view check = "LeOnArD!"; // the format's fixed check string
     out.insert(out.end(), check.begin(), check.end());
-    appendBe32(out, image.statedFrames.value_or(static_cast<std::uint32_t>(image.frames.size())));
-    appendBe32(out, image.attributes);
-    appendBe16(out, static_cast<std::uint32_t>(image.drums.size()));
-    appendBe32(out, image.chipClock);
-    appendBe16(out, image.frameRate);
-    appendBe32(out, image.loopFrame);
-    appendBe16(out, static_cast<std::uint32_t>(image.extra.size()));
-    out.insert(out.end(), image.extra.begin(), image.extra.end());
-    for (const auto& drum : image.drums) {
+    appendBe32(out, image.StatedFrames.value_or(static_cast<std::uint32_t>(image.Frames.size())));
+    appendBe32(out, image.Attributes);
+    appendBe16(out, static_cast<std::uint32_t>(image.Drums.size()));
+    appendBe32(out, image.ChipClock);
+    appendBe16(out, image.FrameRate);
+    appendBe32(out, image.LoopFrame);
+    appendBe16(out, static_cast<std::uint32_t>(image.Extra.size()));
+    out.insert(out.end(), image.Extra.begin(), image.Extra.end());
+    for (const auto& drum : image.Drums) {
         appendBe32(out, static_cast<std::uint32_t>(drum.size()));
         out.insert(out.end(), drum.begin(), drum.end());
     }
-    appendText(out, image.name);
-    appendText(out, image.author);
-    appendText(out, image.comment);
+    appendText(out, image.Name);
+    appendText(out, image.Author);
+    appendText(out, image.Comment);
     return out;
 }
 
@@ -41,14 +41,14 @@ std::vector<std::uint8_t> everythingBeforeTheFrames(const YmImage& image) {
 
 std::vector<std::uint8_t> writeYmImage(const YmImage& image) {
     std::vector<std::uint8_t> out = everythingBeforeTheFrames(image);
-    if ((image.attributes & kInterleavedAttribute) != 0) {
-        appendRegisterStreams(out, image.frames, RegisterFrame{}.size());
+    if ((image.Attributes & InterleavedAttribute) != 0) {
+        appendRegisterStreams(out, image.Frames, RegisterFrame{}.size());
     } else {
-        for (const RegisterFrame& frame : image.frames) {
+        for (const RegisterFrame& frame : image.Frames) {
             out.insert(out.end(), frame.begin(), frame.end());
         }
     }
-    out.insert(out.end(), image.trailer.begin(), image.trailer.end());
+    out.insert(out.end(), image.Trailer.begin(), image.Trailer.end());
     return out;
 }
 

@@ -20,24 +20,24 @@ using RegisterFrame = std::array<std::uint8_t, kvadron::EffectFrameBytes>;
 
 // Header numbers are big-endian. Attributes: bit 0 = interleaved; bits 1 and 2 clear = the
 // digidrums are 8-bit unsigned samples for the loader to turn into chip levels.
-inline constexpr std::uint32_t kInterleavedAttribute = kvadron::InterleavedBit;
+inline constexpr std::uint32_t InterleavedAttribute = kvadron::InterleavedBit;
 
 struct YmImage {
-    std::string_view magic = "YM6!";
-    std::uint32_t attributes = kInterleavedAttribute;
+    std::string_view Magic = "YM6!";
+    std::uint32_t Attributes = InterleavedAttribute;
     // The frame count the header states; by default the number of frames.
-    std::optional<std::uint32_t> statedFrames;
-    std::uint32_t chipClock = kvadron::SongChipClock;
-    std::uint16_t frameRate = kvadron::SongFrameRate;
-    std::uint32_t loopFrame = 0;
-    std::vector<std::uint8_t> extra;
-    std::vector<std::vector<std::uint8_t>> drums;
-    std::string name; // Windows-1251 bytes
-    std::string author;
-    std::string comment;
-    std::vector<RegisterFrame> frames;
+    std::optional<std::uint32_t> StatedFrames;
+    std::uint32_t ChipClock = kvadron::SongChipClock;
+    std::uint16_t FrameRate = kvadron::SongFrameRate;
+    std::uint32_t LoopFrame = 0;
+    std::vector<std::uint8_t> Extra;
+    std::vector<std::vector<std::uint8_t>> Drums;
+    std::string Name; // Windows-1251 bytes
+    std::string Author;
+    std::string Comment;
+    std::vector<RegisterFrame> Frames;
     // Bytes after the frames, such as the customary "End!", which readers never reach.
-    std::string_view trailer;
+    std::string_view Trailer;
 };
 
 std::vector<std::uint8_t> writeYmImage(const YmImage& image);

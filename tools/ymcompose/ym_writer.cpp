@@ -7,24 +7,24 @@
 namespace ymcompose {
 
 std::vector<std::uint8_t> writeYmFile(const YmFileContent& content) {
-    if (content.frames.empty() || content.loopFrame >= content.frames.size()) {
+    if (content.Frames.empty() || content.LoopFrame >= content.Frames.size()) {
         throw std::invalid_argument("a song needs frames and a loop frame among them");
     }
-    if (content.digidrums.size() > kvadron::DrumNumberBits + 1u) {
+    if (content.Digidrums.size() > kvadron::DrumNumberBits + 1u) {
         throw std::invalid_argument("a song holds at most 32 digidrums");
     }
     YmImage image;
-    image.magic = content.kind == YmKind::Ym6 ? "YM6!" : "YM5!";
-    image.attributes = kInterleavedAttribute;
-    image.chipClock = kvadron::SongChipClock;
-    image.frameRate = kvadron::SongFrameRate;
-    image.loopFrame = content.loopFrame;
-    image.drums = content.digidrums;
-    image.name = content.title;
-    image.author = content.author;
-    image.comment = content.comment;
-    image.frames = content.frames;
-    image.trailer = "End!"; // customary; readers stop at the frame data
+    image.Magic = content.Kind == YmKind::Ym6 ? "YM6!" : "YM5!";
+    image.Attributes = InterleavedAttribute;
+    image.ChipClock = kvadron::SongChipClock;
+    image.FrameRate = kvadron::SongFrameRate;
+    image.LoopFrame = content.LoopFrame;
+    image.Drums = content.Digidrums;
+    image.Name = content.Title;
+    image.Author = content.Author;
+    image.Comment = content.Comment;
+    image.Frames = content.Frames;
+    image.Trailer = "End!"; // customary; readers stop at the frame data
     return writeYmImage(image);
 }
 

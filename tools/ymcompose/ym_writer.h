@@ -14,13 +14,13 @@
 namespace ymcompose {
 
 struct YmFileContent {
-    YmKind kind = YmKind::Ym6;
-    std::vector<RegisterFrame> frames;
-    std::uint32_t loopFrame = 0;
-    std::vector<std::vector<std::uint8_t>> digidrums; // 8-bit unsigned samples
-    std::string title;                                // Windows-1251 bytes
-    std::string author;
-    std::string comment;
+    YmKind Kind = YmKind::Ym6;
+    std::vector<RegisterFrame> Frames;
+    std::uint32_t LoopFrame = 0;
+    std::vector<std::vector<std::uint8_t>> Digidrums; // 8-bit unsigned samples
+    std::string Title;                                // Windows-1251 bytes
+    std::string Author;
+    std::string Comment;
 };
 
 std::vector<std::uint8_t> writeYmFile(const YmFileContent& content);

@@ -29,10 +29,10 @@ OutputFile::OutputFile(std::string_view name, std::span<const InputFile* const> 
         return;
     }
     const WriteTargetCheck check = checkWriteTarget(std::string(name));
-    const WriteTarget& target = check.target;
-    switch (check.refusal) {
+    const WriteTarget& target = check.Target;
+    switch (check.Refusal) {
     case WriteRefusal::SystemError:
-        fail(check.errorNumber);
+        fail(check.ErrorNumber);
     case WriteRefusal::Directory:
         fail(EISDIR);
     case WriteRefusal::DanglingLink:
@@ -44,9 +44,9 @@ OutputFile::OutputFile(std::string_view name, std::span<const InputFile* const> 
     case WriteRefusal::ReadOnly:
         break;
     }
-    if (target.exists) {
+    if (target.Exists) {
         struct stat info {};
-        if (::stat(target.path.c_str(), &info) != 0) {
+        if (::stat(target.Path.c_str(), &info) != 0) {
             fail(errno);
         }
         for (const InputFile* input : inputs) {
@@ -56,25 +56,25 @@ OutputFile::OutputFile(std::string_view name, std::span<const InputFile* const> 
             }
         }
     }
-    if (check.refusal == WriteRefusal::NotRegular) {
+    if (check.Refusal == WriteRefusal::NotRegular) {
         // A device or a pipe has no partial file to leave; renaming over it would replace it.
-        Direct = Descriptor(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        Direct = Descriptor(::open(target.Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
         if (!Direct.isOpen()) {
             fail(errno);
         }
         Fd = Direct.get();
         return;
     }
-    if (check.refusal == WriteRefusal::ReadOnly) {
+    if (check.Refusal == WriteRefusal::ReadOnly) {
         // The rename would need only the directory; a file its owner protected stays as it is.
         throw CommandError(Name + ": is read-only (no write permission)");
     }
-    Target = target.path;
-    prepareFile(target.path);
-    if (target.exists) {
+    Target = target.Path;
+    prepareFile(target.Path);
+    if (target.Exists) {
         // Ownership can only be kept by a privileged user; permissions always.
-        [[maybe_unused]] const int owned = ::fchown(Fd, target.owner, target.group);
-        if (::fchmod(Fd, target.permissions) != 0) {
+        [[maybe_unused]] const int owned = ::fchown(Fd, target.Owner, target.Group);
+        if (::fchmod(Fd, target.Permissions) != 0) {
             fail(errno);
         }
     }

@@ -46,11 +46,11 @@ std::uint32_t memberTime(std::string_view input) {
     if (input != "-") {
         struct stat status {};
         if (::stat(std::string(input).c_str(), &status) != 0) {
-            return lhapack::PackOptions{}.dosTime;
+            return lhapack::PackOptions{}.DosTime;
         }
         seconds = status.st_mtime;
     }
-    return dosTimeOf(seconds).value_or(lhapack::PackOptions{}.dosTime);
+    return dosTimeOf(seconds).value_or(lhapack::PackOptions{}.DosTime);
 }
 
 std::string memberName(const Arguments& arguments) {
@@ -89,7 +89,7 @@ int runPack(std::span<const std::string_view> args) {
     OutputFile archive(arguments.Positionals[1], std::span<const InputFile* const>(inputs));
     const std::vector<std::uint8_t> data = input.readAll();
     lhapack::PackOptions options;
-    options.dosTime = memberTime(arguments.Positionals[0]);
+    options.DosTime = memberTime(arguments.Positionals[0]);
     std::vector<std::uint8_t> packed;
     try {
         packed = lhapack::packLh5Archive(data, name, options);

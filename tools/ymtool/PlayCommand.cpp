@@ -39,16 +39,16 @@ constexpr std::chrono::milliseconds PollInterval{100};
 constexpr int InterruptedStatus = 128 + SIGINT;
 
 struct PlayRequest {
-    std::string song;
-    bool loop = false;
+    std::string Song;
+    bool Loop = false;
 };
 
 PlayRequest parseRequest(std::span<const std::string_view> args) {
     const Arguments arguments = parseArguments(args, Options);
     expectPositionals(arguments, 1);
     PlayRequest request;
-    request.song = arguments.Positionals[0];
-    request.loop = arguments.has("--loop");
+    request.Song = arguments.Positionals[0];
+    request.Loop = arguments.has("--loop");
     return request;
 }
 
@@ -71,12 +71,12 @@ PlayRequest parseRequest(std::span<const std::string_view> args) {
 
 int runPlay(std::span<const std::string_view> args) {
     const PlayRequest request = parseRequest(args);
-    InputFile input(request.song);
+    InputFile input(request.Song);
     audio::SdlWaveOut soundCard; // before the engine, which plays through it until it goes
     // The same load as render's, so that play refuses exactly the files render refuses.
     const LoadedSong loaded(
         input.name(), input.readAll(),
-        [&](CYmEngine& e) { setOutputFormat(e, OutputFormat{.loop = request.loop}); }, &soundCard);
+        [&](CYmEngine& e) { setOutputFormat(e, OutputFormat{.Loop = request.Loop}); }, &soundCard);
     CYmEngine& engine = loaded.engine();
     std::string name = printableSongText(engine.Song->SongName);
     if (name.empty()) {
@@ -87,7 +87,7 @@ int runPlay(std::span<const std::string_view> args) {
 
     // Before Play, so that a Ctrl+C during the start still ends in a clean stop.
     const StopSignals stopSignals;
-    PlayStatus status(stdout, isatty(fileno(stdout)) != 0, duration, request.loop);
+    PlayStatus status(stdout, isatty(fileno(stdout)) != 0, duration, request.Loop);
     try {
         engine.Play();
     } catch (const std::runtime_error& error) {

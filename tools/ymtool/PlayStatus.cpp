@@ -23,12 +23,12 @@ std::string minutesSeconds(std::chrono::milliseconds time) {
 }
 
 PlayStatus::PlayStatus(std::FILE* out, bool terminal, std::chrono::milliseconds duration, bool loop)
-    : out_(out), terminal_(terminal), duration_(duration), loop_(loop) {}
+    : Out(out), Terminal(terminal), Duration(duration), Loop(loop) {}
 
 PlayStatus::~PlayStatus() {
-    if (counterOpen_) {
-        std::fputs("\n", out_);
-        std::fflush(out_);
+    if (CounterOpen) {
+        std::fputs("\n", Out);
+        std::fflush(Out);
     }
 }
 
@@ -37,44 +37,44 @@ void PlayStatus::started(const std::string& name, const std::string& author) {
 }
 
 void PlayStatus::playing(std::chrono::milliseconds elapsed) {
-    if (terminal_) {
+    if (Terminal) {
         drawCounter(elapsed);
     }
 }
 
 void PlayStatus::finished(bool ended, std::chrono::milliseconds elapsed) {
-    const std::chrono::milliseconds at = ended ? duration_ : shown(elapsed);
-    if (terminal_) {
+    const std::chrono::milliseconds at = ended ? Duration : shown(elapsed);
+    if (Terminal) {
         drawCounter(at);
-        counterOpen_ = false;
-        std::fputs("\n", out_);
-        std::fflush(out_);
+        CounterOpen = false;
+        std::fputs("\n", Out);
+        std::fflush(Out);
         return;
     }
     line((ended ? "ended at " : "stopped at ") + minutesSeconds(at));
 }
 
 std::chrono::milliseconds PlayStatus::shown(std::chrono::milliseconds elapsed) const {
-    return loop_ ? elapsed : std::min(elapsed, duration_);
+    return Loop ? elapsed : std::min(elapsed, Duration);
 }
 
 void PlayStatus::drawCounter(std::chrono::milliseconds elapsed) {
-    std::string text = minutesSeconds(shown(elapsed)) + " / " + minutesSeconds(duration_);
-    if (loop_) {
+    std::string text = minutesSeconds(shown(elapsed)) + " / " + minutesSeconds(Duration);
+    if (Loop) {
         text += " loop";
     }
-    if (counterOpen_ && text == counter_) {
+    if (CounterOpen && text == Counter) {
         return;
     }
-    counter_ = text;
-    counterOpen_ = true;
-    std::fprintf(out_, "%s%s%s", LineStart, counter_.c_str(), ClearToLineEnd);
-    std::fflush(out_);
+    Counter = text;
+    CounterOpen = true;
+    std::fprintf(Out, "%s%s%s", LineStart, Counter.c_str(), ClearToLineEnd);
+    std::fflush(Out);
 }
 
 void PlayStatus::line(const std::string& text) {
-    std::fprintf(out_, "%s\n", text.c_str());
-    std::fflush(out_);
+    std::fprintf(Out, "%s\n", text.c_str());
+    std::fflush(Out);
 }
 
 } // namespace kvadron::ymtool

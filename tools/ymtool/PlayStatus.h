@@ -33,12 +33,12 @@ private:
     void drawCounter(std::chrono::milliseconds elapsed);
     void line(const std::string& text);
 
-    std::FILE* out_;
-    bool terminal_;
-    std::chrono::milliseconds duration_;
-    bool loop_;
-    std::string counter_;      // what the counter line shows now
-    bool counterOpen_ = false; // the counter line has no newline yet
+    std::FILE* Out;
+    bool Terminal;
+    std::chrono::milliseconds Duration;
+    bool Loop;
+    std::string Counter;      // what the counter line shows now
+    bool CounterOpen = false; // the counter line has no newline yet
 };
 
 } // namespace kvadron::ymtool

@@ -25,7 +25,7 @@ std::string notAnArchive(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) {
         return "empty file";
     }
-    if (SongKindOf(bytes) != YmSongKind::Unrecognised) {
+    if (songKindOf(bytes) != YmSongKind::Unrecognised) {
         return "an unpacked " +
                std::string(reinterpret_cast<const char*>(bytes.data()), SongMagicSize) +
                " song, not an LHA archive";

@@ -29,26 +29,26 @@ constexpr std::array Options{
 };
 
 struct RenderRequest {
-    std::string song;
-    std::string output;
-    OutputFormat format;
-    std::optional<SecondsOption> seconds;
+    std::string Song;
+    std::string Output;
+    OutputFormat Format;
+    std::optional<SecondsOption> Seconds;
 };
 
 RenderRequest parseRequest(std::span<const std::string_view> args) {
     const Arguments arguments = parseArguments(args, Options);
     expectPositionals(arguments, 2);
     RenderRequest request;
-    request.song = arguments.Positionals[0];
-    request.output = arguments.Positionals[1];
-    request.format.loop = arguments.has("--loop");
-    request.format.mono = arguments.has("--mono");
-    request.format.eightBit = arguments.has("--8bit");
-    request.format.oversampling = !arguments.has("--no-oversampling");
+    request.Song = arguments.Positionals[0];
+    request.Output = arguments.Positionals[1];
+    request.Format.Loop = arguments.has("--loop");
+    request.Format.Mono = arguments.has("--mono");
+    request.Format.EightBit = arguments.has("--8bit");
+    request.Format.Oversampling = !arguments.has("--no-oversampling");
     if (arguments.has("--seconds")) {
-        request.seconds = SecondsOption::parse(arguments.Options.find("--seconds")->second);
+        request.Seconds = SecondsOption::parse(arguments.Options.find("--seconds")->second);
     }
-    if (request.format.loop && !request.seconds && request.output != "-") {
+    if (request.Format.Loop && !request.Seconds && request.Output != "-") {
         throw UsageError("--loop never ends: a WAV file needs --seconds as well");
     }
     return request;
@@ -58,15 +58,15 @@ RenderRequest parseRequest(std::span<const std::string_view> args) {
 
 int runRender(std::span<const std::string_view> args) {
     const RenderRequest request = parseRequest(args);
-    InputFile input(request.song);
+    InputFile input(request.Song);
     const std::array inputs{&input};
-    OutputFile output(request.output, std::span<const InputFile* const>(inputs));
+    OutputFile output(request.Output, std::span<const InputFile* const>(inputs));
     const LoadedSong loaded(input.name(), input.readAll(),
-                            [&](CYmEngine& e) { setOutputFormat(e, request.format); });
+                            [&](CYmEngine& e) { setOutputFormat(e, request.Format); });
     CYmEngine& engine = loaded.engine();
 
-    const RenderLength length(engine, request.seconds, request.format.loop);
-    if (request.output == "-") {
+    const RenderLength length(engine, request.Seconds, request.Format.Loop);
+    if (request.Output == "-") {
         renderSong(engine, length.frameLimit(),
                    [&](std::span<const std::uint8_t> bytes) { output.write(bytes); });
         output.commit();

@@ -24,9 +24,9 @@ LoadedSong::LoadedSong(const std::string& name, std::vector<std::uint8_t> bytes,
     }
     // The steps of LoadSong on a fresh engine, from bytes in memory.
     bool parsed = false;
-    if (SongKindOf(bytes) != YmSongKind::Unrecognised) {
+    if (songKindOf(bytes) != YmSongKind::Unrecognised) {
         Image = std::move(bytes);
-        parsed = Engine->ParseSongImage(Image);
+        parsed = Engine->parseSongImage(Image);
     } else {
         if (!Engine->Decruncher->Unpack(bytes)) {
             throw CommandError(name + ": " + refusalText(*Engine->Decruncher, bytes));

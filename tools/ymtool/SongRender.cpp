@@ -14,9 +14,9 @@ constexpr std::size_t BuffersPerBlock = 8;
 } // namespace
 
 void setOutputFormat(CYmEngine& engine, const OutputFormat& format) {
-    engine.SetLoop(format.loop);
-    engine.SetOutputFormat(format.mono ? 1 : 2, format.eightBit ? 8 : 16,
-                           format.oversampling ? 1 : 0);
+    engine.SetLoop(format.Loop);
+    engine.setOutputFormat(format.Mono ? 1 : 2, format.EightBit ? 8 : 16,
+                           format.Oversampling ? 1 : 0);
 }
 
 audio::PCMWAVEFORMAT outputFormat(const CYmEngine& engine) {
@@ -44,7 +44,7 @@ std::uint64_t renderSong(CYmEngine& engine, std::optional<std::uint64_t> maxSamp
             sink({block.data(), blockBytes});
             blockBytes = 0;
         }
-        std::uint64_t produced = engine.FillInto(block.data() + blockBytes) / valuesPerSample;
+        std::uint64_t produced = engine.fillInto(block.data() + blockBytes) / valuesPerSample;
         if (produced == 0) {
             break;
         }

@@ -10,10 +10,10 @@
 namespace kvadron::ymtool {
 
 struct OutputFormat {
-    bool loop = false;
-    bool mono = false;
-    bool eightBit = false;
-    bool oversampling = true;
+    bool Loop = false;
+    bool Mono = false;
+    bool EightBit = false;
+    bool Oversampling = true;
 };
 
 // Sets the engine's output format and looping; run it before LoadSong, which builds the level

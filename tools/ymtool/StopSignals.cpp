@@ -21,13 +21,13 @@ StopSignals::StopSignals() {
     struct sigaction action {};
     action.sa_handler = recordStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInterrupt_);
-    sigaction(SIGTERM, &action, &previousTerminate_);
+    sigaction(SIGINT, &action, &PreviousInterrupt);
+    sigaction(SIGTERM, &action, &PreviousTerminate);
 }
 
 StopSignals::~StopSignals() {
-    sigaction(SIGTERM, &previousTerminate_, nullptr);
-    sigaction(SIGINT, &previousInterrupt_, nullptr);
+    sigaction(SIGTERM, &PreviousTerminate, nullptr);
+    sigaction(SIGINT, &PreviousInterrupt, nullptr);
 }
 
 int StopSignals::caught() const {

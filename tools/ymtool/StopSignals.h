@@ -18,8 +18,8 @@ public:
     int caught() const;
 
 private:
-    struct sigaction previousInterrupt_ {};
-    struct sigaction previousTerminate_ {};
+    struct sigaction PreviousInterrupt {};
+    struct sigaction PreviousTerminate {};
 };
 
 } // namespace kvadron::ymtool

@@ -33,7 +33,7 @@ public:
         }
     }
 
-    const std::filesystem::path& root() const { return Root_.path(); }
+    const std::filesystem::path& root() const { return Root.path(); }
     std::filesystem::path executable() const { return root() / "usr" / "bin" / "kvadron"; }
     std::filesystem::path installed() const { return root() / "usr" / "share" / "kvadron"; }
     std::filesystem::path home() const { return root() / "home"; }
@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    TempFolder Root_;
+    TempFolder Root;
 };
 
 // One version of each installed file, told apart by its bytes; the empty records are installed

@@ -100,9 +100,9 @@ TEST(SaveFile, AcceptsPlainDecimalSpellings) {
 }
 
 struct Refusal {
-    std::size_t line; // counted from 1
-    std::string text;
-    std::string expected;
+    std::size_t Line; // counted from 1
+    std::string Text;
+    std::string Expected;
 };
 
 TEST(SaveFile, RefusesBadContentNamingFileAndLine) {
@@ -137,13 +137,13 @@ TEST(SaveFile, RefusesBadContentNamingFileAndLine) {
     };
     for (const auto& refusal : refusals) {
         auto lines = freshLines();
-        lines[refusal.line - 1] = refusal.text;
+        lines[refusal.Line - 1] = refusal.Text;
         try {
             parseSavedGame(lines, "game.kvd");
-            ADD_FAILURE() << "accepted line " << refusal.line << " \"" << refusal.text << "\"";
+            ADD_FAILURE() << "accepted line " << refusal.Line << " \"" << refusal.Text << "\"";
         } catch (const ConversionError& error) {
-            EXPECT_EQ(error.what(), "Файл «game.kvd», строка " + std::to_string(refusal.line) +
-                                        ": " + refusal.expected);
+            EXPECT_EQ(error.what(), "Файл «game.kvd», строка " + std::to_string(refusal.Line) +
+                                        ": " + refusal.Expected);
         }
     }
 }

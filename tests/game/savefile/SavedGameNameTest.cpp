@@ -7,8 +7,8 @@ namespace {
 
 TEST(SavedGameFileName, FourthCharacterFromTheEndDecides) {
     struct Case {
-        std::string chosen;
-        std::string written;
+        std::string Chosen;
+        std::string Written;
     };
     const Case cases[] = {
         {"/home/p/game.kvd", "/home/p/game.kvd"},
@@ -30,7 +30,7 @@ TEST(SavedGameFileName, FourthCharacterFromTheEndDecides) {
         {"ё.", "ё..kvd"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(savedGameFileName(c.chosen), c.written) << c.chosen;
+        EXPECT_EQ(savedGameFileName(c.Chosen), c.Written) << c.Chosen;
     }
 }
 

@@ -21,13 +21,13 @@ namespace kvadron::audio {
 namespace {
 
 using testing::ClientBuffer;
-using testing::Pcm;
+using testing::pcm;
 using testing::Recorder;
 
-constexpr std::uint32_t kSize = sizeof(WAVEHDR);
+constexpr std::uint32_t HeaderBytes = sizeof(WAVEHDR);
 
 // Never zero and never 0x80, so that no byte of it looks like silence.
-std::vector<std::uint8_t> Recognisable(std::size_t size) {
+std::vector<std::uint8_t> recognisable(std::size_t size) {
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t i = 0; i < size; ++i) {
         bytes[i] = static_cast<std::uint8_t>(1 + i % 120);
@@ -35,15 +35,15 @@ std::vector<std::uint8_t> Recognisable(std::size_t size) {
     return bytes;
 }
 
-std::string ErrorText(WaveOut& layer, MMRESULT result) {
+std::string errorText(WaveOut& layer, MMRESULT result) {
     std::array<char, MAXERRORLENGTH> text{};
     layer.GetErrorText(result, text.data(), MAXERRORLENGTH);
     return text.data();
 }
 
 struct SilenceCase {
-    PCMWAVEFORMAT format;
-    std::uint8_t silence;
+    PCMWAVEFORMAT Format;
+    std::uint8_t Silence;
 };
 
 class SdlDiskOutput : public ::testing::TestWithParam<SilenceCase> {};
@@ -51,30 +51,30 @@ class SdlDiskOutput : public ::testing::TestWithParam<SilenceCase> {};
 TEST_P(SdlDiskOutput, WritesTheQueuedBytesInOrderBetweenSilences) {
     const kvadron::testing::TempFolder folder;
     const std::filesystem::path output = folder / "sdl-disk.raw";
-    testing::UseSdlDriver("disk");
+    testing::useSdlDriver("disk");
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    const std::vector<std::uint8_t> played = Recognisable(3000);
+    const std::vector<std::uint8_t> played = recognisable(3000);
     {
         Recorder recorder;
         SdlWaveOut layer;
         HWAVEOUT device = nullptr;
-        ASSERT_EQ(testing::OpenRecorded(layer, device, recorder, GetParam().format),
+        ASSERT_EQ(testing::openRecorded(layer, device, recorder, GetParam().Format),
                   MMSYSERR_NOERROR);
         ClientBuffer first(std::vector<std::uint8_t>(played.begin(), played.begin() + 1000));
         ClientBuffer second(std::vector<std::uint8_t>(played.begin() + 1000, played.end()));
         for (ClientBuffer* buffer : {&first, &second}) {
-            ASSERT_EQ(layer.PrepareHeader(device, &buffer->header, kSize), MMSYSERR_NOERROR);
-            ASSERT_EQ(layer.Write(device, &buffer->header, kSize), MMSYSERR_NOERROR);
+            ASSERT_EQ(layer.PrepareHeader(device, &buffer->Header, HeaderBytes), MMSYSERR_NOERROR);
+            ASSERT_EQ(layer.Write(device, &buffer->Header, HeaderBytes), MMSYSERR_NOERROR);
         }
-        ASSERT_TRUE(recorder.WaitForDone(2));
-        EXPECT_EQ(layer.UnprepareHeader(device, &first.header, kSize), MMSYSERR_NOERROR);
-        EXPECT_EQ(layer.UnprepareHeader(device, &second.header, kSize), MMSYSERR_NOERROR);
+        ASSERT_TRUE(recorder.waitForDone(2));
+        EXPECT_EQ(layer.UnprepareHeader(device, &first.Header, HeaderBytes), MMSYSERR_NOERROR);
+        EXPECT_EQ(layer.UnprepareHeader(device, &second.Header, HeaderBytes), MMSYSERR_NOERROR);
         ASSERT_EQ(layer.Close(device), MMSYSERR_NOERROR);
     }
     ::unsetenv("SDL_DISKAUDIOFILE");
 
     const std::vector<std::uint8_t> file = kvadron::testing::readByteVector(output);
-    const std::uint8_t silence = GetParam().silence;
+    const std::uint8_t silence = GetParam().Silence;
     const auto start = std::find_if(file.begin(), file.end(),
                                     [silence](std::uint8_t byte) { return byte != silence; });
     ASSERT_GE(file.end() - start, static_cast<std::ptrdiff_t>(played.size()));
@@ -84,30 +84,30 @@ TEST_P(SdlDiskOutput, WritesTheQueuedBytesInOrderBetweenSilences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SdlDiskOutput,
-                         ::testing::Values(SilenceCase{Pcm(2, 16, 48000), 0x00},
-                                           SilenceCase{Pcm(1, 8, 22050), 0x80}));
+                         ::testing::Values(SilenceCase{pcm(2, 16, 48000), 0x00},
+                                           SilenceCase{pcm(1, 8, 22050), 0x80}));
 
 TEST(SdlWaveOut, WithoutAWorkingDriverOpenFailsNamingSdlsReason) {
-    testing::UseSdlDriver("no-such-driver");
+    testing::useSdlDriver("no-such-driver");
     Recorder recorder;
     SdlWaveOut layer;
     HWAVEOUT device = nullptr;
-    EXPECT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
+    EXPECT_EQ(testing::openRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
     EXPECT_EQ(device, nullptr);
-    EXPECT_TRUE(recorder.Messages().empty());
-    EXPECT_EQ(ErrorText(layer, MMSYSERR_NODRIVER),
+    EXPECT_TRUE(recorder.messages().empty());
+    EXPECT_EQ(errorText(layer, MMSYSERR_NODRIVER),
               "There is no sound device: no audio driver could be started (SDL: Audio target "
               "'no-such-driver' not available).");
 
     // A driver that appears later is found by the next Open.
-    testing::UseSdlDriver("dummy");
-    ASSERT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NOERROR);
+    testing::useSdlDriver("dummy");
+    ASSERT_EQ(testing::openRecorded(layer, device, recorder), MMSYSERR_NOERROR);
     EXPECT_EQ(layer.Close(device), MMSYSERR_NOERROR);
 }
 
 struct NoSdlCase {
-    const char* library;
-    const char* cause; // how the reason starts
+    const char* Library;
+    const char* Cause; // how the reason starts
 };
 
 class WithoutSdl : public ::testing::TestWithParam<NoSdlCase> {};
@@ -115,18 +115,18 @@ class WithoutSdl : public ::testing::TestWithParam<NoSdlCase> {};
 // SDL2 is loaded by the first Open: without it (or with a library that is not SDL2 under its
 // name) the Open fails as on a machine without a driver, in one line that says why.
 TEST_P(WithoutSdl, OpenFailsSayingWhy) {
-    SdlSink sink(GetParam().library);
+    SdlSink sink(GetParam().Library);
     StreamingWaveOut layer(sink);
     Recorder recorder;
     HWAVEOUT device = nullptr;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
+        EXPECT_EQ(testing::openRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
         EXPECT_EQ(device, nullptr);
-        EXPECT_TRUE(recorder.Messages().empty());
-        const std::string text = ErrorText(layer, MMSYSERR_NODRIVER);
+        EXPECT_TRUE(recorder.messages().empty());
+        const std::string text = errorText(layer, MMSYSERR_NODRIVER);
         const std::string expected =
             std::string("There is no sound device: no audio driver could be started (") +
-            GetParam().cause;
+            GetParam().Cause;
         EXPECT_TRUE(text.starts_with(expected)) << text;
         EXPECT_EQ(text.find('\n'), std::string::npos) << text;
     }
@@ -141,29 +141,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SdlWaveOut, AfterADeviceFailsToOpenTheNextOpenLooksForDriversAgain) {
     // The disk driver starts, but its device cannot open a file in a missing folder.
-    testing::UseSdlDriver("disk");
+    testing::useSdlDriver("disk");
     ::setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/kvadron.raw", 1);
     Recorder recorder;
     SdlWaveOut layer;
     HWAVEOUT device = nullptr;
-    EXPECT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
-    const std::string text = ErrorText(layer, MMSYSERR_NODRIVER);
+    EXPECT_EQ(testing::openRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
+    const std::string text = errorText(layer, MMSYSERR_NODRIVER);
     EXPECT_NE(text.find("(SDL: "), std::string::npos) << text;
     EXPECT_NE(text.find("kvadron.raw"), std::string::npos) << text;
 
     // Still the disk driver if SDL's audio had been kept: that Open would fail again.
-    testing::UseSdlDriver("dummy");
-    EXPECT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NOERROR);
+    testing::useSdlDriver("dummy");
+    EXPECT_EQ(testing::openRecorded(layer, device, recorder), MMSYSERR_NOERROR);
     EXPECT_EQ(layer.Close(device), MMSYSERR_NOERROR);
     ::unsetenv("SDL_DISKAUDIOFILE");
 }
 
 TEST(SdlWaveOut, OpeningLeavesTheProgramsSignalsAlone) {
-    testing::UseSdlDriver("dummy");
+    testing::useSdlDriver("dummy");
     Recorder recorder;
     SdlWaveOut layer;
     HWAVEOUT device = nullptr;
-    ASSERT_EQ(testing::OpenRecorded(layer, device, recorder), MMSYSERR_NOERROR);
+    ASSERT_EQ(testing::openRecorded(layer, device, recorder), MMSYSERR_NOERROR);
     // Ctrl+C and a plain kill still end a program that plays music.
     for (const int signal : {SIGINT, SIGTERM}) {
         struct sigaction action {};

@@ -23,7 +23,7 @@ namespace {
 std::atomic<bool> countingAllocations{false};
 std::atomic<std::uint64_t> allocationsCounted{0};
 
-void* Allocate(std::size_t size, std::size_t alignment, const std::nothrow_t&) noexcept {
+void* allocate(std::size_t size, std::size_t alignment, const std::nothrow_t&) noexcept {
     if (countingAllocations.load(std::memory_order_relaxed)) {
         allocationsCounted.fetch_add(1, std::memory_order_relaxed);
     }
@@ -36,8 +36,8 @@ void* Allocate(std::size_t size, std::size_t alignment, const std::nothrow_t&) n
     return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
 }
 
-void* Allocate(std::size_t size, std::size_t alignment) {
-    void* memory = Allocate(size, alignment, std::nothrow);
+void* allocate(std::size_t size, std::size_t alignment) {
+    void* memory = allocate(size, alignment, std::nothrow);
     if (memory == nullptr) {
         throw std::bad_alloc();
     }
@@ -48,28 +48,28 @@ void* Allocate(std::size_t size, std::size_t alignment) {
 
 // Every form, since a sanitizer's runtime replaces each of them on its own.
 void* operator new(std::size_t size) {
-    return Allocate(size, alignof(std::max_align_t));
+    return allocate(size, alignof(std::max_align_t));
 }
 void* operator new[](std::size_t size) {
-    return Allocate(size, alignof(std::max_align_t));
+    return allocate(size, alignof(std::max_align_t));
 }
 void* operator new(std::size_t size, std::align_val_t alignment) {
-    return Allocate(size, static_cast<std::size_t>(alignment));
+    return allocate(size, static_cast<std::size_t>(alignment));
 }
 void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return Allocate(size, static_cast<std::size_t>(alignment));
+    return allocate(size, static_cast<std::size_t>(alignment));
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size, alignof(std::max_align_t), std::nothrow);
+    return allocate(size, alignof(std::max_align_t), std::nothrow);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size, alignof(std::max_align_t), std::nothrow);
+    return allocate(size, alignof(std::max_align_t), std::nothrow);
 }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return Allocate(size, static_cast<std::size_t>(alignment), std::nothrow);
+    return allocate(size, static_cast<std::size_t>(alignment), std::nothrow);
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return Allocate(size, static_cast<std::size_t>(alignment), std::nothrow);
+    return allocate(size, static_cast<std::size_t>(alignment), std::nothrow);
 }
 void operator delete(void* memory) noexcept {
     std::free(memory);
@@ -116,36 +116,36 @@ using testing::ClientBuffer;
 // The client: queues every returned buffer again until told to stop. Plain atomics, so that
 // it allocates nothing itself.
 struct Circulation {
-    WaveOut* layer = nullptr;
-    std::atomic<bool> stop{false};
-    std::atomic<std::uint64_t> queued{0};
-    std::atomic<std::uint64_t> returned{0};
-    std::atomic<std::uint64_t> failures{0};
+    WaveOut* Layer = nullptr;
+    std::atomic<bool> Stop{false};
+    std::atomic<std::uint64_t> Queued{0};
+    std::atomic<std::uint64_t> Returned{0};
+    std::atomic<std::uint64_t> Failures{0};
 
-    static void Callback(HWAVEOUT device, std::uint32_t message, std::uintptr_t instance,
+    static void callback(HWAVEOUT device, std::uint32_t message, std::uintptr_t instance,
                          std::uintptr_t param1, std::uintptr_t /*param2*/) {
         auto& self = *reinterpret_cast<Circulation*>(instance);
         if (message != WOM_DONE) {
             return;
         }
-        if (!self.stop) {
-            ++self.queued;
-            if (self.layer->Write(device, reinterpret_cast<WAVEHDR*>(param1), sizeof(WAVEHDR)) !=
+        if (!self.Stop) {
+            ++self.Queued;
+            if (self.Layer->Write(device, reinterpret_cast<WAVEHDR*>(param1), sizeof(WAVEHDR)) !=
                 MMSYSERR_NOERROR) {
-                ++self.failures;
+                ++self.Failures;
             }
         }
-        ++self.returned;
+        ++self.Returned;
     }
 };
 
 struct Backend {
-    const char* name;
-    std::unique_ptr<WaveOut> (*make)();
+    const char* Name;
+    std::unique_ptr<WaveOut> (*Make)();
 };
 
 void PrintTo(const Backend& backend, std::ostream* out) {
-    *out << backend.name;
+    *out << backend.Name;
 }
 
 void* volatile escaped = nullptr; // keeps the compiler from leaving out the check's new
@@ -162,39 +162,39 @@ TEST(AllocationCount, SeesAnAllocationWhileArmed) {
 class PlayingDevice : public ::testing::TestWithParam<Backend> {};
 
 TEST_P(PlayingDevice, AllocatesNothingBetweenOpenAndClose) {
-    const std::unique_ptr<WaveOut> layer = GetParam().make();
+    const std::unique_ptr<WaveOut> layer = GetParam().Make();
     Circulation client;
-    client.layer = layer.get();
+    client.Layer = layer.get();
     ClientBuffer a(2048), b(2048);
     HWAVEOUT device = nullptr;
-    ASSERT_EQ(layer->Open(&device, WAVE_MAPPER, testing::kStereo16, &Circulation::Callback,
+    ASSERT_EQ(layer->Open(&device, WAVE_MAPPER, testing::Stereo16, &Circulation::callback,
                           reinterpret_cast<std::uintptr_t>(&client), CALLBACK_FUNCTION),
               MMSYSERR_NOERROR);
 
     countingAllocations = true;
     MMRESULT results[6] = {};
-    results[0] = layer->PrepareHeader(device, &a.header, sizeof(WAVEHDR));
-    results[1] = layer->PrepareHeader(device, &b.header, sizeof(WAVEHDR));
-    client.queued = 2;
-    layer->Write(device, &a.header, sizeof(WAVEHDR));
-    layer->Write(device, &b.header, sizeof(WAVEHDR));
+    results[0] = layer->PrepareHeader(device, &a.Header, sizeof(WAVEHDR));
+    results[1] = layer->PrepareHeader(device, &b.Header, sizeof(WAVEHDR));
+    client.Queued = 2;
+    layer->Write(device, &a.Header, sizeof(WAVEHDR));
+    layer->Write(device, &b.Header, sizeof(WAVEHDR));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    client.stop = true;
-    const auto deadline = std::chrono::steady_clock::now() + testing::kPatience;
-    while (client.returned != client.queued && std::chrono::steady_clock::now() < deadline) {
+    client.Stop = true;
+    const auto deadline = std::chrono::steady_clock::now() + testing::Patience;
+    while (client.Returned != client.Queued && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     results[2] = layer->Reset(device);
-    results[3] = layer->UnprepareHeader(device, &a.header, sizeof(WAVEHDR));
-    results[4] = layer->UnprepareHeader(device, &b.header, sizeof(WAVEHDR));
+    results[3] = layer->UnprepareHeader(device, &a.Header, sizeof(WAVEHDR));
+    results[4] = layer->UnprepareHeader(device, &b.Header, sizeof(WAVEHDR));
     results[5] = layer->Close(device);
     countingAllocations = false;
 
     for (const MMRESULT result : results) {
         EXPECT_EQ(result, MMSYSERR_NOERROR);
     }
-    EXPECT_EQ(client.failures, 0u);
-    EXPECT_GE(client.returned, 8u) << "the buffers circulated";
+    EXPECT_EQ(client.Failures, 0u);
+    EXPECT_GE(client.Returned, 8u) << "the buffers circulated";
     EXPECT_EQ(allocationsCounted, 0u);
 }
 
@@ -206,12 +206,12 @@ INSTANTIATE_TEST_SUITE_P(Devices, PlayingDevice,
                                                    }},
                                            Backend{"SdlDummy",
                                                    [] {
-                                                       testing::UseSdlDriver("dummy");
+                                                       testing::useSdlDriver("dummy");
                                                        return std::unique_ptr<WaveOut>(
                                                            std::make_unique<SdlWaveOut>());
                                                    }}),
                          [](const ::testing::TestParamInfo<Backend>& backend) {
-                             return std::string(backend.param.name);
+                             return std::string(backend.param.Name);
                          });
 
 } // namespace

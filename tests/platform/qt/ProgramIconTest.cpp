@@ -18,19 +18,19 @@ namespace {
 class ThemeSearchPaths {
 public:
     explicit ThemeSearchPaths(const QStringList& paths)
-        : Previous_(QIcon::themeSearchPaths()), PreviousTheme_(QIcon::themeName()) {
+        : Previous(QIcon::themeSearchPaths()), PreviousTheme(QIcon::themeName()) {
         QIcon::setThemeSearchPaths(paths);
     }
     ~ThemeSearchPaths() {
-        QIcon::setThemeSearchPaths(Previous_);
-        QIcon::setThemeName(PreviousTheme_);
+        QIcon::setThemeSearchPaths(Previous);
+        QIcon::setThemeName(PreviousTheme);
     }
     ThemeSearchPaths(const ThemeSearchPaths&) = delete;
     ThemeSearchPaths& operator=(const ThemeSearchPaths&) = delete;
 
 private:
-    QStringList Previous_;
-    QString PreviousTheme_;
+    QStringList Previous;
+    QString PreviousTheme;
 };
 
 QString qtPath(const std::filesystem::path& path) {

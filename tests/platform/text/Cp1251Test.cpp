@@ -23,8 +23,8 @@ TEST(Cp1251, EveryByteSurvivesTheWayThroughUtf8) {
 
 TEST(Cp1251, WhatTheCodePageLacksBecomesAQuestionMark) {
     struct Case {
-        std::string utf8;
-        std::string bytes;
+        std::string Utf8;
+        std::string Bytes;
     };
     const Case cases[] = {
         {"日本", "??"},                // outside the code page
@@ -42,7 +42,7 @@ TEST(Cp1251, WhatTheCodePageLacksBecomesAQuestionMark) {
         {"ß", "?"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(toCp1251(c.utf8), c.bytes) << c.utf8;
+        EXPECT_EQ(toCp1251(c.Utf8), c.Bytes) << c.Utf8;
     }
 }
 

@@ -108,9 +108,9 @@ bool awaitWrites(int progress, int writes) {
 }
 
 struct Temporaries {
-    int ofRecords = 0;
-    int ofGame = 0;
-    int other = 0;
+    int OfRecords = 0;
+    int OfGame = 0;
+    int Other = 0;
 };
 
 Temporaries temporariesIn(const fs::path& folder) {
@@ -121,11 +121,11 @@ Temporaries temporariesIn(const fs::path& folder) {
             continue;
         }
         if (name.rfind(".res.res.kvadron-", 0) == 0) {
-            ++found.ofRecords;
+            ++found.OfRecords;
         } else if (name.rfind(".game.kvd.kvadron-", 0) == 0) {
-            ++found.ofGame;
+            ++found.OfGame;
         } else {
-            ++found.other;
+            ++found.Other;
         }
     }
     return found;
@@ -186,10 +186,10 @@ TEST(ReplaceUnderKill, EveryKillLeavesTheOldOrTheNewFileWhole) {
 
         // Each write clears away what the killed writer before it left.
         const Temporaries left = temporariesIn(folder.path());
-        EXPECT_LE(left.ofRecords, 1);
-        EXPECT_LE(left.ofGame, 1);
-        EXPECT_EQ(left.other, 0);
-        killsThatLeftATemporary += left.ofRecords + left.ofGame > 0 ? 1 : 0;
+        EXPECT_LE(left.OfRecords, 1);
+        EXPECT_LE(left.OfGame, 1);
+        EXPECT_EQ(left.Other, 0);
+        killsThatLeftATemporary += left.OfRecords + left.OfGame > 0 ? 1 : 0;
     }
     EXPECT_GT(recordsVersion, 0) << "no write was ever finished";
     EXPECT_GT(killsThatLeftATemporary, 0) << "no kill came in the middle of a write";
@@ -197,7 +197,7 @@ TEST(ReplaceUnderKill, EveryKillLeavesTheOldOrTheNewFileWhole) {
     insertIntoRecordsFile(records, makeRecordEntry("last", recordsVersion + 1));
     writeSavedGame(game, savedGameAt(recordsVersion + 1));
     const Temporaries left = temporariesIn(folder.path());
-    EXPECT_EQ(left.ofRecords + left.ofGame + left.other, 0);
+    EXPECT_EQ(left.OfRecords + left.OfGame + left.Other, 0);
 }
 
 } // namespace

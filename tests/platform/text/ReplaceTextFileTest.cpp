@@ -31,22 +31,22 @@ std::vector<fs::path> folderContents(const fs::path& folder) {
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
+        ::getrlimit(RLIMIT_FSIZE, &Saved);
+        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = Saved;
         limited.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limited);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
+        ::setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, OldHandler);
     }
 
 private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
+    rlimit Saved{};
+    void (*OldHandler)(int) = nullptr;
 };
 
 TEST(ReplaceTextFile, WritesEveryLineWithCrLf) {
@@ -209,8 +209,8 @@ TEST(ReplaceTextFile, RefusesLinksThatLeadNowhereOrToAReadOnlyFile) {
     fs::create_symlink("loop-b", folder / "loop-a");
     fs::create_symlink("loop-a", folder / "loop-b");
     struct Case {
-        std::string link;
-        std::string reason;
+        std::string Link;
+        std::string Reason;
     };
     const Case cases[] = {
         {"to-locked", "файл доступен только для чтения"},
@@ -235,15 +235,15 @@ TEST(ReplaceTextFile, RefusesLinksThatLeadNowhereOrToAReadOnlyFile) {
 // Holds a lock on a file as a writer that is still at work does.
 class LockedFile {
 public:
-    explicit LockedFile(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    explicit LockedFile(const fs::path& file) : Fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+        EXPECT_EQ(::flock(Fd, LOCK_EX), 0);
     }
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;
-    ~LockedFile() { ::close(fd_); }
+    ~LockedFile() { ::close(Fd); }
 
 private:
-    int fd_;
+    int Fd;
 };
 
 TEST(ReplaceTextFile, RemovesOnlyItsOwnDeadTemporariesOfTheSameFile) {

@@ -16,8 +16,8 @@ using Lines = std::vector<std::string>;
 
 TEST(SplitTextLines, LineEnds) {
     struct Case {
-        std::string text;
-        Lines lines;
+        std::string Text;
+        Lines ExpectedLines;
     };
     const Case cases[] = {
         {"", {}},
@@ -32,7 +32,7 @@ TEST(SplitTextLines, LineEnds) {
         {std::string("x\0y\r\n", 5), {std::string("x\0y", 3)}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(splitTextLines(c.text), c.lines) << c.text;
+        EXPECT_EQ(splitTextLines(c.Text), c.ExpectedLines) << c.Text;
     }
     EXPECT_THAT(splitTextLines("a\nb\nc", 2), ElementsAre("a", "b"));
 }

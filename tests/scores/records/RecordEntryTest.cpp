@@ -10,9 +10,9 @@ namespace {
 TEST(MakeRecordEntry, PadsWithDotsToTwentyCharacters) {
     const std::string anonymous = toCp1251("Анонимус");
     struct Case {
-        std::string name;
-        std::int32_t score;
-        std::string entry;
+        std::string Name;
+        std::int32_t Score;
+        std::string Entry;
     };
     const Case cases[] = {
         {"", 1200, "................1200"},
@@ -26,15 +26,15 @@ TEST(MakeRecordEntry, PadsWithDotsToTwentyCharacters) {
         {"two\r\nlines", 7, "two  lines.........7"}, // a line break would split the file
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(makeRecordEntry(c.name, c.score), c.entry) << c.name;
+        EXPECT_EQ(makeRecordEntry(c.Name, c.Score), c.Entry) << c.Name;
     }
     EXPECT_EQ(makeRecordEntry(anonymous, 100).size(), 20u);
 }
 
 TEST(RecordScore, ReadsTheRunEndingAtCharacterTwenty) {
     struct Case {
-        std::string entry;
-        std::int32_t score;
+        std::string Entry;
+        std::int32_t Score;
     };
     const Case cases[] = {
         {"................1200", 1200},
@@ -58,7 +58,7 @@ TEST(RecordScore, ReadsTheRunEndingAtCharacterTwenty) {
         {"..................1", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(recordScore(c.entry), c.score) << c.entry;
+        EXPECT_EQ(recordScore(c.Entry), c.Score) << c.Entry;
     }
 }
 

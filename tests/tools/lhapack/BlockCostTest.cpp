@@ -14,8 +14,8 @@ namespace kvadron::lhatest {
 namespace {
 
 struct CostCase {
-    std::string name;
-    std::vector<lhapack::Token> tokens;
+    std::string Name;
+    std::vector<lhapack::Token> Tokens;
 };
 
 std::vector<lhapack::Token> repeatedToken(lhapack::Token token, std::size_t n) {
@@ -37,7 +37,7 @@ std::vector<CostCase> costCases() {
 class BlockCost : public ::testing::TestWithParam<CostCase> {};
 
 TEST_P(BlockCost, CountsTheBitsItWrites) {
-    const std::vector<lhapack::Token>& tokens = GetParam().tokens;
+    const std::vector<lhapack::Token>& tokens = GetParam().Tokens;
     lhapack::SymbolCounts counts;
     for (const lhapack::Token& token : tokens) {
         counts.add(token);
@@ -54,7 +54,7 @@ TEST_P(BlockCost, CountsTheBitsItWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, BlockCost, ::testing::ValuesIn(costCases()),
-                         [](const auto& param) { return param.param.name; });
+                         [](const auto& param) { return param.param.Name; });
 
 } // namespace
 } // namespace kvadron::lhatest

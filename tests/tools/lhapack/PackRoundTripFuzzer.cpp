@@ -31,26 +31,26 @@ constexpr std::uint64_t MaxBlockHeadBits = 16 + 254 + 8169 + 186;
 constexpr std::uint64_t MaxBitsPerByte = 9;
 
 // The archive around a stream: the member header and the end mark.
-std::size_t ArchiveFrameBytes() {
+std::size_t archiveFrameBytes() {
     return kvadron::lhapack::level0Header({MemberName, 0, 0, 0, 0}).size() + 1;
 }
 
 // Blocks the packer has to start: one per maxBlockSymbols tokens, and a token covers at least a
 // byte. The others it starts only where separate tables cost less than shared ones, so they are
 // not counted: an input that breaks the bound through them shows a splitter that loses bytes.
-std::uint64_t ForcedBlocks(std::size_t bytes, std::uint32_t maxBlockSymbols) {
+std::uint64_t forcedBlocks(std::size_t bytes, std::uint32_t maxBlockSymbols) {
     return std::max<std::uint64_t>(1, (bytes + maxBlockSymbols - 1) / maxBlockSymbols);
 }
 
-std::uint64_t MostPackedBytes(std::size_t bytes, std::uint32_t maxBlockSymbols) {
+std::uint64_t mostPackedBytes(std::size_t bytes, std::uint32_t maxBlockSymbols) {
     const std::uint64_t streamBits =
-        ForcedBlocks(bytes, maxBlockSymbols) * MaxBlockHeadBits + MaxBitsPerByte * bytes;
-    return ArchiveFrameBytes() + (streamBits + 7) / 8;
+        forcedBlocks(bytes, maxBlockSymbols) * MaxBlockHeadBits + MaxBitsPerByte * bytes;
+    return archiveFrameBytes() + (streamBits + 7) / 8;
 }
 
 // Most inputs get the real block size; one in four 64 to 4096 symbols a block. Small blocks
 // cost the packer a code search per block, so they stay the exception.
-std::uint32_t BlockSymbolsFor(std::uint8_t choice) {
+std::uint32_t blockSymbolsFor(std::uint8_t choice) {
     return choice < 192 ? 65535u : (std::uint32_t{choice} - 191u) * 64u;
 }
 
@@ -59,10 +59,10 @@ std::uint32_t BlockSymbolsFor(std::uint8_t choice) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> input(data, size);
     kvadron::lhapack::PackOptions options;
-    options.maxBlockSymbols = BlockSymbolsFor(size > 0 ? data[size - 1] : 0);
+    options.MaxBlockSymbols = blockSymbolsFor(size > 0 ? data[size - 1] : 0);
     const std::vector<std::uint8_t> archive =
         kvadron::lhapack::packLh5Archive(input, MemberName, options);
-    if (archive.size() > MostPackedBytes(size, options.maxBlockSymbols)) {
+    if (archive.size() > mostPackedBytes(size, options.MaxBlockSymbols)) {
         std::abort(); // the packer spends more than the format's overhead
     }
 

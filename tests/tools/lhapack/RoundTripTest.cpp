@@ -22,9 +22,9 @@ namespace kvadron::lhatest {
 namespace {
 
 struct RoundTripCase {
-    std::string name;
-    std::vector<std::uint8_t> data;
-    std::uint32_t maxBlockSymbols = 65535;
+    std::string Name;
+    std::vector<std::uint8_t> Data;
+    std::uint32_t MaxBlockSymbols = 65535;
 };
 
 std::vector<std::uint8_t> repeated(std::size_t n, std::uint8_t byte) {
@@ -67,22 +67,22 @@ class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 TEST_P(RoundTrip, UnpacksToTheSameBytes) {
     const RoundTripCase& c = GetParam();
     lhapack::PackOptions options;
-    options.maxBlockSymbols = c.maxBlockSymbols;
+    options.MaxBlockSymbols = c.MaxBlockSymbols;
     const std::vector<std::uint8_t> archive =
-        lhapack::packLh5Archive(c.data, "member.bin", options);
+        lhapack::packLh5Archive(c.Data, "member.bin", options);
 
     testing::TempFolder dir;
     const auto decruncher = std::make_unique<CYmDecruncher>();
     ASSERT_TRUE(decruncher->Unpack(dir.write("packed.lzh", archive)))
         << static_cast<int>(decruncher->refusal());
-    EXPECT_EQ(decruncher->unpackedSize(), static_cast<std::int32_t>(c.data.size()));
+    EXPECT_EQ(decruncher->unpackedSize(), static_cast<std::int32_t>(c.Data.size()));
     const auto bytes = decruncher->unpackedBytes();
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), c.data);
-    EXPECT_EQ(decruncher->unpacked() == nullptr, c.data.empty());
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), c.Data);
+    EXPECT_EQ(decruncher->unpacked() == nullptr, c.Data.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, RoundTrip, ::testing::ValuesIn(roundTripCases()),
-                         [](const auto& param) { return param.param.name; });
+                         [](const auto& param) { return param.param.Name; });
 
 TEST(Packer, SendsABlockOf65536SymbolsWithCountZeroOnlyWhenAsked) {
     // lhasa misreads a count field of 0, so by default blocks stop at 65535 symbols.
@@ -92,7 +92,7 @@ TEST(Packer, SendsABlockOf65536SymbolsWithCountZeroOnlyWhenAsked) {
     EXPECT_EQ(usual[0], 0xFF);
     EXPECT_EQ(usual[1], 0xFF);
     lhapack::PackOptions fullBlocks;
-    fullBlocks.maxBlockSymbols = 65536;
+    fullBlocks.MaxBlockSymbols = 65536;
     const std::vector<std::uint8_t> full = lhapack::packLh5Stream(data, fullBlocks);
     ASSERT_GE(full.size(), 2u);
     EXPECT_EQ(full[0], 0);
@@ -125,8 +125,8 @@ TEST(Packer, LimitsCodesTo16BitsAndFillsTheCodeSpace) {
 }
 
 struct UnlimitedCode {
-    std::uint64_t cost = 0; // the weights of all merged nodes
-    int depth = 0;          // of this one optimal tree
+    std::uint64_t Cost = 0; // the weights of all merged nodes
+    int Depth = 0;          // of this one optimal tree
 };
 
 // An optimal code without a length limit, by a priority queue.
@@ -144,10 +144,10 @@ UnlimitedCode optimalCode(const std::vector<std::uint32_t>& frequencies) {
         queue.pop();
         const Node b = queue.top();
         queue.pop();
-        code.cost += a.first + b.first;
+        code.Cost += a.first + b.first;
         queue.push({a.first + b.first, std::max(a.second, b.second) + 1});
     }
-    code.depth = queue.top().second;
+    code.Depth = queue.top().second;
     return code;
 }
 
@@ -171,10 +171,10 @@ TEST(Packer, CodesAreOptimalWhereAnOptimalCodeKeepsToTheLimit) {
                 }
             }
             const UnlimitedCode optimal = optimalCode(frequencies);
-            if (optimal.depth <= 16) {
-                ASSERT_EQ(cost, optimal.cost) << spread << " " << trial;
+            if (optimal.Depth <= 16) {
+                ASSERT_EQ(cost, optimal.Cost) << spread << " " << trial;
             } else {
-                ASSERT_GE(cost, optimal.cost) << spread << " " << trial;
+                ASSERT_GE(cost, optimal.Cost) << spread << " " << trial;
             }
             ASSERT_EQ(space, std::uint64_t{1} << 16) << spread << " " << trial;
         }

@@ -17,8 +17,8 @@ TEST(IconArt, DrawsTheBlocksOfThePictureAtEveryInstalledSize) {
         const Picture icon = drawIcon(size, palette);
         ASSERT_EQ(icon.width(), size);
         ASSERT_EQ(icon.height(), size);
-        EXPECT_EQ(icon.at(0, 0), palette.gridLine);
-        EXPECT_EQ(icon.at(size - 1, size - 1), palette.gridLine);
+        EXPECT_EQ(icon.at(0, 0), palette.GridLine);
+        EXPECT_EQ(icon.at(size - 1, size - 1), palette.GridLine);
 
         // The cells fill the icon but for a margin of about a sixteenth on each side.
         const int cell = (size - 2 * (size / 16)) / 4;
@@ -29,11 +29,11 @@ TEST(IconArt, DrawsTheBlocksOfThePictureAtEveryInstalledSize) {
                 const Rgb middle =
                     icon.at(left + column * cell + cell / 2, left + row * cell + cell / 2);
                 const bool isBlock = Cells[row][column] == '#';
-                EXPECT_EQ(middle == palette.emptyCell, !isBlock) << column << ", " << row;
+                EXPECT_EQ(middle == palette.EmptyCell, !isBlock) << column << ", " << row;
                 // The outline closes each block at its right and bottom.
                 const Rgb corner =
                     icon.at(left + (column + 1) * cell - 1, left + (row + 1) * cell - 1);
-                EXPECT_EQ(corner == palette.blockOutline, isBlock) << column << ", " << row;
+                EXPECT_EQ(corner == palette.BlockOutline, isBlock) << column << ", " << row;
             }
         }
     }

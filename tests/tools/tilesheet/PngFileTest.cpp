@@ -20,9 +20,9 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) {
 }
 
 struct ChecksumCase {
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t crc;
-    std::uint32_t adler;
+    std::vector<std::uint8_t> Bytes;
+    std::uint32_t Crc;
+    std::uint32_t Adler;
 };
 
 TEST(PngChecksums, MatchPublishedValues) {
@@ -35,8 +35,8 @@ TEST(PngChecksums, MatchPublishedValues) {
         {std::vector<std::uint8_t>(100000, 0xFF), 0x68C6CEC4U, 0x149A302CU},
     };
     for (const ChecksumCase& c : cases) {
-        EXPECT_EQ(crc32(c.bytes), c.crc) << c.bytes.size() << " bytes";
-        EXPECT_EQ(adler32(c.bytes), c.adler) << c.bytes.size() << " bytes";
+        EXPECT_EQ(crc32(c.Bytes), c.Crc) << c.Bytes.size() << " bytes";
+        EXPECT_EQ(adler32(c.Bytes), c.Adler) << c.Bytes.size() << " bytes";
     }
 }
 
@@ -52,8 +52,8 @@ std::uint32_t bigEndian32(std::span<const std::uint8_t> at) {
 }
 
 struct Chunk {
-    std::string type;
-    std::vector<std::uint8_t> data;
+    std::string Type;
+    std::vector<std::uint8_t> Data;
 };
 
 // Splits a PNG into its chunks, checking the signature, each length and each CRC.
@@ -113,9 +113,9 @@ std::vector<std::uint8_t> unstore(const std::vector<std::uint8_t>& zlib, int& bl
 }
 
 struct PictureCase {
-    int width;
-    int height;
-    int storedBlocks;
+    int Width;
+    int Height;
+    int StoredBlocks;
 };
 
 TEST(PngFile, EncodesEveryPixelInStoredBlocks) {
@@ -123,38 +123,38 @@ TEST(PngFile, EncodesEveryPixelInStoredBlocks) {
     // one that needs several.
     const std::vector<PictureCase> cases{{1, 1, 1}, {250, 87, 1}, {256, 256, 4}};
     for (const PictureCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        Picture picture(c.width, c.height);
-        for (int y = 0; y < c.height; ++y) {
-            for (int x = 0; x < c.width; ++x) {
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+        Picture picture(c.Width, c.Height);
+        for (int y = 0; y < c.Height; ++y) {
+            for (int x = 0; x < c.Width; ++x) {
                 picture.at(x, y) = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                                     static_cast<std::uint8_t>(x ^ y)};
             }
         }
         const std::vector<Chunk> chunks = chunksOf(encodePng(picture));
         ASSERT_EQ(chunks.size(), 3U);
-        EXPECT_EQ(chunks[0].type, "IHDR");
-        EXPECT_EQ(chunks[1].type, "IDAT");
-        EXPECT_EQ(chunks[2].type, "IEND");
-        EXPECT_TRUE(chunks[2].data.empty());
+        EXPECT_EQ(chunks[0].Type, "IHDR");
+        EXPECT_EQ(chunks[1].Type, "IDAT");
+        EXPECT_EQ(chunks[2].Type, "IEND");
+        EXPECT_TRUE(chunks[2].Data.empty());
 
-        const std::vector<std::uint8_t>& header = chunks[0].data;
+        const std::vector<std::uint8_t>& header = chunks[0].Data;
         ASSERT_EQ(header.size(), 13U);
-        EXPECT_EQ(bigEndian32(header), static_cast<std::uint32_t>(c.width));
-        EXPECT_EQ(bigEndian32(std::span(header).subspan(4)), static_cast<std::uint32_t>(c.height));
+        EXPECT_EQ(bigEndian32(header), static_cast<std::uint32_t>(c.Width));
+        EXPECT_EQ(bigEndian32(std::span(header).subspan(4)), static_cast<std::uint32_t>(c.Height));
         EXPECT_EQ(std::vector<std::uint8_t>(header.begin() + 8, header.end()),
                   (std::vector<std::uint8_t>{8, 2, 0, 0, 0}))
             << "8-bit RGB, deflate, adaptive filters, not interlaced";
 
         int blocks = 0;
-        const std::vector<std::uint8_t> rows = unstore(chunks[1].data, blocks);
-        EXPECT_EQ(blocks, c.storedBlocks);
-        const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(c.width);
-        ASSERT_EQ(rows.size(), rowBytes * static_cast<std::size_t>(c.height));
-        for (int y = 0; y < c.height; ++y) {
+        const std::vector<std::uint8_t> rows = unstore(chunks[1].Data, blocks);
+        EXPECT_EQ(blocks, c.StoredBlocks);
+        const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(c.Width);
+        ASSERT_EQ(rows.size(), rowBytes * static_cast<std::size_t>(c.Height));
+        for (int y = 0; y < c.Height; ++y) {
             const std::size_t row = rowBytes * static_cast<std::size_t>(y);
             ASSERT_EQ(rows[row], 0) << "filter none, row " << y;
-            for (int x = 0; x < c.width; ++x) {
+            for (int x = 0; x < c.Width; ++x) {
                 const std::size_t at = row + 1 + 3 * static_cast<std::size_t>(x);
                 const Rgb& pixel = picture.at(x, y);
                 ASSERT_EQ((Rgb{rows[at], rows[at + 1], rows[at + 2]}), pixel) << x << ", " << y;

@@ -9,7 +9,7 @@ namespace ymcompose {
 namespace {
 
 using testing::compileText;
-using testing::kEffectSong;
+using testing::EffectTune;
 
 std::uint32_t bigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
     std::uint32_t value = 0;
@@ -21,19 +21,19 @@ std::uint32_t bigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, 
 
 TEST(Compile, PatternRowsBecomeFramesBySpeedAndGroove) {
     const struct {
-        const char* speed;
-        const char* pattern;
-        std::size_t frames;
+        const char* Speed;
+        const char* Pattern;
+        std::size_t Frames;
     } cases[] = {
         {"5", "C-4:16", 80},           // one bar of 16 rows
         {"6 4", "C-4 D-4 E-4", 16},    // groove: rows of 6, 4, 6 frames
         {"3", "C-4:2 ...:3 ---:1", 18} // holds and rests count as rows
     };
     for (const auto& c : cases) {
-        const std::string source = std::string("speed ") + c.speed +
-                                   "\ninstrument i\npattern p\n @i " + c.pattern +
+        const std::string source = std::string("speed ") + c.Speed +
+                                   "\ninstrument i\npattern p\n @i " + c.Pattern +
                                    "\norder\n p | p | p\n";
-        EXPECT_EQ(compileText(source).frames.size(), c.frames) << c.speed << " / " << c.pattern;
+        EXPECT_EQ(compileText(source).Frames.size(), c.Frames) << c.Speed << " / " << c.Pattern;
     }
 }
 
@@ -42,17 +42,17 @@ TEST(Compile, LoopMarkSetsTheLoopFrameAndRepeatsAndTransposesApply) {
                                            "instrument i\n"
                                            "pattern p 2\n @i A-4 A-4\n"
                                            "order\n p | p | p\n loop\n p*2 | p+12*2 | p*2\n");
-    EXPECT_EQ(song.frames.size(), 36u); // (4 + 8) rows of 3 frames
-    EXPECT_EQ(song.loopFrame, 12u);
+    EXPECT_EQ(song.Frames.size(), 36u); // (4 + 8) rows of 3 frames
+    EXPECT_EQ(song.LoopFrame, 12u);
     // Channel B plays an octave higher after the loop: period 284 halves to 142.
-    EXPECT_EQ(song.frames[12][2], 142);
-    EXPECT_EQ(song.frames[12][0], 284 & 0xFF);
+    EXPECT_EQ(song.Frames[12][2], 142);
+    EXPECT_EQ(song.Frames[12][0], 284 & 0xFF);
 }
 
 TEST(Compile, Ym6FramesCarryTheEffectSlots) {
-    const YmFileContent song = compileText(kEffectSong);
-    ASSERT_EQ(song.frames.size(), 4u);
-    const RegisterFrame& first = song.frames[0];
+    const YmFileContent song = compileText(EffectTune);
+    ASSERT_EQ(song.Frames.size(), 4u);
+    const RegisterFrame& first = song.Frames[0];
     // Slot 1: square effect on A (channel 1, kind 0). Two toggles per cycle of 440 Hz: 880
     // events a second, 2841 timer clocks; 178 x 16 = 2848 is the nearest setting.
     EXPECT_EQ(first[1] & 0xF0, 0x10);
@@ -68,10 +68,10 @@ TEST(Compile, Ym6FramesCarryTheEffectSlots) {
     EXPECT_EQ(first[7] & 0x24, 0x24);
     EXPECT_EQ(first[13], 0xFF);
     // The next frame has no new effect but keeps the drum's channel closed.
-    EXPECT_EQ(song.frames[1][3] & 0xF0, 0);
-    EXPECT_EQ(song.frames[1][7] & 0x24, 0x24);
+    EXPECT_EQ(song.Frames[1][3] & 0xF0, 0);
+    EXPECT_EQ(song.Frames[1][7] & 0x24, 0x24);
 
-    const RegisterFrame& buzz = song.frames[2];
+    const RegisterFrame& buzz = song.Frames[2];
     // Envelope restart (kind 3) on B at 110 Hz; the volume byte holds envelope mode and shape.
     EXPECT_EQ(buzz[1] & 0xF0, 0xE0);
     EXPECT_EQ(buzz[9], 0x18);
@@ -82,17 +82,17 @@ TEST(Compile, Ym6FramesCarryTheEffectSlots) {
 }
 
 TEST(Compile, Ym5FramesHaveNoKindBitsAndNoBuzzer) {
-    std::string source = kEffectSong;
+    std::string source = EffectTune;
     source.replace(source.find("YM6"), 3, "YM5");
     EXPECT_THROW(compileText(source), TuneError);
     source.replace(source.find("  rest | bass | rest\n"), 21, "");
     const YmFileContent song = compileText(source);
-    EXPECT_EQ(song.frames[0][1] & 0xF0, 0x10);
-    EXPECT_EQ(song.frames[0][3] & 0xF0, 0x30);
+    EXPECT_EQ(song.Frames[0][1] & 0xF0, 0x10);
+    EXPECT_EQ(song.Frames[0][3] & 0xF0, 0x30);
 }
 
 TEST(Compile, TwoTimerEffectsInOneFrameNameTheNote) {
-    std::string source = kEffectSong;
+    std::string source = EffectTune;
     source.replace(source.find("  rest | bass | rest\n"), 21, "  lead | bass | rest\n");
     try {
         compileText(source);

@@ -26,7 +26,7 @@ using kvadron::YmEffectKind;
 // row. Slot 1 takes the sid (A-4: 880 toggles a second) and then the buzzer (A-2: 110 restarts
 // a second).
 std::string everyEffect() {
-    std::string source = testing::kEffectSong;
+    std::string source = testing::EffectTune;
     source.insert(source.find("instrument sid"), "sample tick\n"
                                                  "  length 12\n"
                                                  "  rate 5000\n"
@@ -49,27 +49,27 @@ std::string ym5Tune() {
 }
 
 struct SlotExpectation {
-    std::size_t frame;
-    std::size_t slot; // 0 = slot 1
-    std::uint8_t channel;
-    YmEffectKind kind;
-    std::uint8_t parameter; // level, drum number or envelope shape
-    double eventsPerSecond; // what the tune asks of the timer
+    std::size_t Frame;
+    std::size_t Slot; // 0 = slot 1
+    std::uint8_t Channel;
+    YmEffectKind Kind;
+    std::uint8_t Parameter; // level, drum number or envelope shape
+    double EventsPerSecond; // what the tune asks of the timer
 };
 
 // A tone the tune plays: channel (0 = A) and frequency in the frame given.
 struct PitchExpectation {
-    std::size_t frame;
-    int channel;
-    double hz;
+    std::size_t Frame;
+    int Channel;
+    double Hz;
 };
 
 struct EngineSlot {
-    std::uint8_t channel;
-    YmEffectKind kind;
-    std::uint8_t prescaler;
-    std::uint8_t parameter;
-    double period;
+    std::uint8_t Channel;
+    YmEffectKind Kind;
+    std::uint8_t Prescaler;
+    std::uint8_t Parameter;
+    double Period;
 };
 
 EngineSlot slotOf(const CYmEngine& e, std::size_t slot) {
@@ -105,7 +105,7 @@ void expectRoundTrip(const std::string& source, kvadron::YmSongKind kind,
                      const std::vector<PitchExpectation>& pitches) {
     std::vector<std::uint8_t> image = compileTuneSource(source);
     CYmEngine engine;
-    ASSERT_TRUE(engine.ParseSongImage(image));
+    ASSERT_TRUE(engine.parseSongImage(image));
     engine.Rewind();
     ASSERT_EQ(engine.Range.Kind, kind);
     ASSERT_EQ(engine.FrameCount, 4);
@@ -116,38 +116,38 @@ void expectRoundTrip(const std::string& source, kvadron::YmSongKind kind,
     for (std::size_t frame = 0; frame < 4; ++frame) {
         decodeNext(engine);
         for (const SlotExpectation& want : slots) {
-            if (want.frame != frame) {
+            if (want.Frame != frame) {
                 continue;
             }
             const std::string what =
-                "frame " + std::to_string(frame) + " slot " + std::to_string(want.slot + 1);
-            const EngineSlot got = slotOf(engine, want.slot);
-            EXPECT_EQ(got.channel, want.channel) << what;
-            EXPECT_EQ(got.kind, want.kind) << what;
-            EXPECT_EQ(got.parameter, want.parameter) << what;
-            EXPECT_NE(got.prescaler, 0) << what;
-            ASSERT_GT(got.period, 0.0) << what;
-            expectNear(unitsPerSecond(engine) / got.period, want.eventsPerSecond, what);
-            const int channel = want.channel - 1;
+                "frame " + std::to_string(frame) + " slot " + std::to_string(want.Slot + 1);
+            const EngineSlot got = slotOf(engine, want.Slot);
+            EXPECT_EQ(got.Channel, want.Channel) << what;
+            EXPECT_EQ(got.Kind, want.Kind) << what;
+            EXPECT_EQ(got.Parameter, want.Parameter) << what;
+            EXPECT_NE(got.Prescaler, 0) << what;
+            ASSERT_GT(got.Period, 0.0) << what;
+            expectNear(unitsPerSecond(engine) / got.Period, want.EventsPerSecond, what);
+            const int channel = want.Channel - 1;
             const auto& regs = engine.Chip.ChipRegs;
-            if (want.kind == YmEffectKind::Drum) {
+            if (want.Kind == YmEffectKind::Drum) {
                 const std::uint8_t closed =
-                    kvadron::ToneOffBit(channel) | kvadron::NoiseOffBit(channel);
+                    kvadron::toneOffBit(channel) | kvadron::noiseOffBit(channel);
                 EXPECT_EQ(regs[kvadron::MixerRegister] & closed, closed) << what;
             }
-            if (want.kind == YmEffectKind::EnvelopeRestart) {
-                EXPECT_NE(regs[kvadron::LevelRegister(channel)] & kvadron::FollowEnvelopeBit, 0)
+            if (want.Kind == YmEffectKind::EnvelopeRestart) {
+                EXPECT_NE(regs[kvadron::levelRegister(channel)] & kvadron::FollowEnvelopeBit, 0)
                     << what;
                 // One saw of 32 envelope steps a restart.
-                expectNear(unitsPerSecond(engine) / (32.0 * engine.Chip.EnvPeriod()),
-                           want.eventsPerSecond, what + " envelope");
+                expectNear(unitsPerSecond(engine) / (32.0 * engine.Chip.envPeriod()),
+                           want.EventsPerSecond, what + " envelope");
             }
         }
         for (const PitchExpectation& want : pitches) {
-            if (want.frame == frame) {
+            if (want.Frame == frame) {
                 // The square wave turns over every period ticks: two turns a cycle.
-                expectNear(unitsPerSecond(engine) / (2.0 * engine.Chip.TonePeriod(want.channel)),
-                           want.hz, "frame " + std::to_string(frame) + " tone");
+                expectNear(unitsPerSecond(engine) / (2.0 * engine.Chip.tonePeriod(want.Channel)),
+                           want.Hz, "frame " + std::to_string(frame) + " tone");
             }
         }
     }

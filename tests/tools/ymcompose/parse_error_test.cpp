@@ -11,9 +11,9 @@ TEST(ParseError, NamesTheLineOfTheFault) {
                              "instrument lead\n"   // 2
                              "  volume 12 | 10\n"; // 3
     const struct {
-        std::string source;
-        int line;
-        const char* says;
+        std::string Source;
+        int Line;
+        const char* Says;
     } cases[] = {
         {head + "pattern p\n  @lead C-4\n  H-4\n", 6, "H-4"},
         {head + "pattern p\n  @lead C-4:15 |\n", 5, "bar line"},
@@ -33,13 +33,13 @@ TEST(ParseError, NamesTheLineOfTheFault) {
     };
     for (const auto& c : cases) {
         try {
-            testing::compileText(c.source);
-            ADD_FAILURE() << "no error for:\n" << c.source;
+            testing::compileText(c.Source);
+            ADD_FAILURE() << "no error for:\n" << c.Source;
         } catch (const TuneError& error) {
-            EXPECT_EQ(error.line(), c.line) << error.what();
+            EXPECT_EQ(error.line(), c.Line) << error.what();
             const std::string message = error.what();
-            EXPECT_EQ(message.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << message;
-            EXPECT_NE(message.find(c.says), std::string::npos) << message;
+            EXPECT_EQ(message.rfind("line " + std::to_string(c.Line) + ": ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.Says), std::string::npos) << message;
         }
     }
 }

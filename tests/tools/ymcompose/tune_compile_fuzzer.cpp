@@ -14,20 +14,20 @@
 
 namespace {
 
-[[noreturn]] void Fault(const char* what, const std::string& message) {
+[[noreturn]] void fault(const char* what, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", what, message.c_str());
     std::abort();
 }
 
 // "line N: ..." with N a line of the source (one past the last for faults found at its end).
-void CheckNamesLine(const ymcompose::TuneError& error, std::string_view source) {
+void checkNamesLine(const ymcompose::TuneError& error, std::string_view source) {
     const std::string message = error.what();
     const auto lines = static_cast<int>(std::count(source.begin(), source.end(), '\n')) + 1;
     if (error.line() < 1 || error.line() > lines + 1) {
-        Fault("error names no line of the source", message);
+        fault("error names no line of the source", message);
     }
     if (message.rfind("line " + std::to_string(error.line()) + ": ", 0) != 0) {
-        Fault("error does not start with its line", message);
+        fault("error does not start with its line", message);
     }
 }
 
@@ -37,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view source(reinterpret_cast<const char*>(data), size);
     try {
         if (ymcompose::compileTuneSource(source).empty()) {
-            Fault("empty song", "");
+            fault("empty song", "");
         }
     } catch (const ymcompose::TuneError& error) {
-        CheckNamesLine(error, source);
+        checkNamesLine(error, source);
     } catch (const std::exception& error) {
-        Fault("not a TuneError", error.what());
+        fault("not a TuneError", error.what());
     }
     return 0;
 }

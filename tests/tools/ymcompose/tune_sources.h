@@ -11,7 +11,7 @@ namespace ymcompose::testing {
 // A "YM6!" tune with every effect the compiler writes: a square (sid) on A and a drum on C in
 // its first row, an envelope restart (buzzer) on B in its second. Speed 2: rows start at frames
 // 0 and 2.
-inline constexpr const char* kEffectSong = R"(format YM6
+inline constexpr const char* EffectTune = R"(format YM6
 speed 2
 sample boom
   length 40

@@ -18,40 +18,40 @@ YmFileContent compileAsset(const std::string& name) {
 }
 
 struct EffectCounts {
-    int drums = 0, squares = 0, envelopeRestarts = 0, allChannelsFull = 0;
+    int Drums = 0, Squares = 0, EnvelopeRestarts = 0, AllChannelsFull = 0;
 };
 
 EffectCounts countEffects(const YmFileContent& song) {
     EffectCounts counts;
-    for (const RegisterFrame& f : song.frames) {
-        counts.drums += (f[3] & 0x30) != 0 && (f[3] >> 6) == 1;
-        counts.squares += (f[1] & 0x30) != 0 && (f[1] >> 6) == 0;
-        counts.envelopeRestarts += (f[1] & 0x30) != 0 && (f[1] >> 6) == 3;
-        counts.allChannelsFull += (f[8] & 0x1F) == 15 && (f[9] & 0x1F) == 15 && f[10] == 15;
+    for (const RegisterFrame& f : song.Frames) {
+        counts.Drums += (f[3] & 0x30) != 0 && (f[3] >> 6) == 1;
+        counts.Squares += (f[1] & 0x30) != 0 && (f[1] >> 6) == 0;
+        counts.EnvelopeRestarts += (f[1] & 0x30) != 0 && (f[1] >> 6) == 3;
+        counts.AllChannelsFull += (f[8] & 0x1F) == 15 && (f[9] & 0x1F) == 15 && f[10] == 15;
     }
     return counts;
 }
 
 TEST(Tunes, GameTuneIsALongYm6SongWithDrumsAndTimerEffects) {
     const YmFileContent song = compileAsset("korobka.tune");
-    EXPECT_EQ(song.kind, YmKind::Ym6);
-    EXPECT_GE(song.frames.size(), 60u * 50u);
-    EXPECT_GT(song.loopFrame, 0u);
-    EXPECT_FALSE(song.digidrums.empty());
-    EXPECT_FALSE(song.title.empty());
-    EXPECT_FALSE(song.author.empty());
+    EXPECT_EQ(song.Kind, YmKind::Ym6);
+    EXPECT_GE(song.Frames.size(), 60u * 50u);
+    EXPECT_GT(song.LoopFrame, 0u);
+    EXPECT_FALSE(song.Digidrums.empty());
+    EXPECT_FALSE(song.Title.empty());
+    EXPECT_FALSE(song.Author.empty());
     const EffectCounts counts = countEffects(song);
-    EXPECT_GT(counts.drums, 50);
-    EXPECT_GT(counts.squares, 100);
-    EXPECT_GT(counts.envelopeRestarts, 100);
-    EXPECT_EQ(counts.allChannelsFull, 0);
+    EXPECT_GT(counts.Drums, 50);
+    EXPECT_GT(counts.Squares, 100);
+    EXPECT_GT(counts.EnvelopeRestarts, 100);
+    EXPECT_EQ(counts.AllChannelsFull, 0);
 }
 
 TEST(Tunes, GameOverTuneIsShort) {
     const YmFileContent song = compileAsset("over.tune");
-    EXPECT_GE(song.frames.size(), 2u * 50u);
-    EXPECT_LE(song.frames.size(), 15u * 50u);
-    EXPECT_LT(song.loopFrame, song.frames.size());
+    EXPECT_GE(song.Frames.size(), 2u * 50u);
+    EXPECT_LE(song.Frames.size(), 15u * 50u);
+    EXPECT_LT(song.LoopFrame, song.Frames.size());
 }
 
 } // namespace

@@ -17,8 +17,8 @@ namespace {
 enum class Holds { Exactly, StartsWith, UnpacksTo };
 
 struct Text {
-    Holds how;
-    std::string text;
+    Holds How;
+    std::string Text;
 };
 
 Text exactly(std::string text) {
@@ -33,27 +33,27 @@ Text unpacksTo(std::string text) {
 const Text Nothing = exactly("");
 
 bool matches(const Text& expected, const std::string& actual) {
-    switch (expected.how) {
+    switch (expected.How) {
     case Holds::Exactly:
-        return actual == expected.text;
+        return actual == expected.Text;
     case Holds::StartsWith:
-        return actual.starts_with(expected.text);
+        return actual.starts_with(expected.Text);
     case Holds::UnpacksTo: {
         const auto unpacked = unpackedFrom(actual);
-        return std::string(unpacked.begin(), unpacked.end()) == expected.text;
+        return std::string(unpacked.begin(), unpacked.end()) == expected.Text;
     }
     }
     return false;
 }
 
 struct CommandLineCase {
-    std::vector<std::string> args;
-    std::string input; // on standard input
-    int status;
-    Text out;
-    Text errors;
-    std::set<std::string> added; // files left besides the fixtures
-    std::set<std::string> removed = {};
+    std::vector<std::string> Args;
+    std::string Input; // on standard input
+    int Status;
+    Text Out;
+    Text Errors;
+    std::set<std::string> Added; // files left besides the fixtures
+    std::set<std::string> Removed = {};
 };
 
 std::string usageError(const std::string& command, const std::string& reason,
@@ -245,18 +245,18 @@ std::string describe(const std::vector<std::string>& args) {
 TEST(YmtoolCommandLine, AnswersEachCommandLineAsATableSays) {
     for (const CommandLineCase& c : commandLineCases()) {
         const YmtoolFolder folder;
-        const Outcome outcome = folder.run(c.args, c.input);
-        const std::string call = describe(c.args);
-        EXPECT_EQ(outcome.status, c.status) << call << "\n" << outcome.errors;
-        if (c.out.how == Holds::Exactly && c.out.text.size() > 100) {
+        const Outcome outcome = folder.run(c.Args, c.Input);
+        const std::string call = describe(c.Args);
+        EXPECT_EQ(outcome.Status, c.Status) << call << "\n" << outcome.Errors;
+        if (c.Out.How == Holds::Exactly && c.Out.Text.size() > 100) {
             // Samples: their count is what the case is about.
-            EXPECT_EQ(outcome.out.size(), c.out.text.size()) << call;
+            EXPECT_EQ(outcome.Out.size(), c.Out.Text.size()) << call;
         } else {
-            EXPECT_TRUE(matches(c.out, outcome.out)) << call << "\nstdout: " << outcome.out;
+            EXPECT_TRUE(matches(c.Out, outcome.Out)) << call << "\nstdout: " << outcome.Out;
         }
-        EXPECT_TRUE(matches(c.errors, outcome.errors)) << call << "\nstderr: " << outcome.errors;
+        EXPECT_TRUE(matches(c.Errors, outcome.Errors)) << call << "\nstderr: " << outcome.Errors;
         std::set<std::string> expected = YmtoolFolder::fixtureNames();
-        expected.insert(c.added.begin(), c.added.end());
+        expected.insert(c.Added.begin(), c.Added.end());
         EXPECT_EQ(folder.names(), expected) << call;
     }
 }
@@ -264,17 +264,17 @@ TEST(YmtoolCommandLine, AnswersEachCommandLineAsATableSays) {
 TEST(YmtoolCommandLine, WhatItWritesReadsBackAsTheSong) {
     const YmtoolFolder folder;
     const std::string raw = folder.read("raw.ym");
-    ASSERT_EQ(folder.run({"unpack", "-", "out.ym"}, folder.read("song.ym")).status, 0);
+    ASSERT_EQ(folder.run({"unpack", "-", "out.ym"}, folder.read("song.ym")).Status, 0);
     EXPECT_EQ(folder.read("out.ym"), raw);
     // Packed from standard input, the member is named after the archive.
-    ASSERT_EQ(folder.run({"pack", "-", "again.lzh"}, raw).status, 0);
+    ASSERT_EQ(folder.run({"pack", "-", "again.lzh"}, raw).Status, 0);
     const std::string archive = folder.read("again.lzh");
     const auto unpacked = unpackedFrom(archive);
     EXPECT_EQ(std::string(unpacked.begin(), unpacked.end()), raw);
     EXPECT_NE(archive.find("again.lzh"), std::string::npos);
     // An unpacked song renders as its packed form does.
-    ASSERT_EQ(folder.run({"render", "raw.ym", "a.wav"}).status, 0);
-    ASSERT_EQ(folder.run({"render", "song.ym", "b.wav"}).status, 0);
+    ASSERT_EQ(folder.run({"render", "raw.ym", "a.wav"}).Status, 0);
+    ASSERT_EQ(folder.run({"render", "song.ym", "b.wav"}).Status, 0);
     EXPECT_EQ(folder.read("a.wav"), folder.read("b.wav"));
     EXPECT_GT(folder.read("a.wav").size(), 44u);
 }

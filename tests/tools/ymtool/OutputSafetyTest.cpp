@@ -24,19 +24,19 @@ const std::string Earlier = "the earlier output\n";
 
 // One writing command: what it reads, and its arguments for an input and an output.
 struct WritingCommand {
-    std::string name;
-    std::string input; // a fixture
-    std::vector<std::string> options = {};
+    std::string Name;
+    std::string Input; // a fixture
+    std::vector<std::string> Options = {};
 
     std::vector<std::string> args(const std::string& from, const std::string& to) const {
-        std::vector<std::string> all{name, from, to};
-        all.insert(all.end(), options.begin(), options.end());
+        std::vector<std::string> all{Name, from, to};
+        all.insert(all.end(), Options.begin(), Options.end());
         return all;
     }
 };
 
 void PrintTo(const WritingCommand& command, std::ostream* out) {
-    *out << command.name;
+    *out << command.Name;
 }
 
 // Each writes more than the file-size limit below: the unpacked song is 704 bytes, the archive
@@ -66,22 +66,22 @@ protected:
         if (!std::filesystem::exists(testing::ymtoolPath())) {
             GTEST_SKIP() << "ymtool is not built next to the tests";
         }
-        folder.write("noise.bin", noise());
-        folder.write("out", Earlier);
-        inputBytes = folder.read(GetParam().input);
-        before = folder.names();
+        Folder.write("noise.bin", noise());
+        Folder.write("out", Earlier);
+        InputBytes = Folder.read(GetParam().Input);
+        Before = Folder.names();
     }
 
     // The output and the input as they were, and nothing else in the folder.
     void expectUntouched(const std::string& what) const {
-        EXPECT_EQ(folder.read("out"), Earlier) << what;
-        EXPECT_EQ(folder.read(GetParam().input), inputBytes) << what;
-        EXPECT_EQ(folder.names(), before) << what;
+        EXPECT_EQ(Folder.read("out"), Earlier) << what;
+        EXPECT_EQ(Folder.read(GetParam().Input), InputBytes) << what;
+        EXPECT_EQ(Folder.names(), Before) << what;
     }
 
-    YmtoolFolder folder;
-    std::string inputBytes;
-    std::set<std::string> before;
+    YmtoolFolder Folder;
+    std::string InputBytes;
+    std::set<std::string> Before;
 };
 
 TEST_P(OutputSafety, AFileSizeLimitFailsTheCommandAndKeepsTheEarlierFile) {
@@ -90,14 +90,14 @@ TEST_P(OutputSafety, AFileSizeLimitFailsTheCommandAndKeepsTheEarlierFile) {
     // write fails. Either way ymtool says so and cleans up.
     for (const bool ignored : {false, true}) {
         testing::ChildSetup limited;
-        limited.fileSizeLimit = FileSizeLimit;
-        limited.ignoreFileSizeSignal = ignored;
-        const Outcome outcome = folder.run(command.args(command.input, "out"), {}, limited);
+        limited.FileSizeLimit = FileSizeLimit;
+        limited.IgnoreFileSizeSignal = ignored;
+        const Outcome outcome = Folder.run(command.args(command.Input, "out"), {}, limited);
         const std::string what =
-            command.name + (ignored ? ", SIGXFSZ ignored" : ", SIGXFSZ default");
-        EXPECT_EQ(outcome.status, 1) << what;
-        EXPECT_EQ(outcome.errors,
-                  "ymtool " + command.name + ": out: file too large (over the file-size limit)\n")
+            command.Name + (ignored ? ", SIGXFSZ ignored" : ", SIGXFSZ default");
+        EXPECT_EQ(outcome.Status, 1) << what;
+        EXPECT_EQ(outcome.Errors,
+                  "ymtool " + command.Name + ": out: file too large (over the file-size limit)\n")
             << what;
         expectUntouched(what);
     }
@@ -108,10 +108,10 @@ TEST_P(OutputSafety, AFullDeviceFailsTheCommand) {
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
     }
-    const Outcome outcome = folder.run(command.args(command.input, "/dev/full"));
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.errors,
-              "ymtool " + command.name + ": /dev/full: no space left on the device\n");
+    const Outcome outcome = Folder.run(command.args(command.Input, "/dev/full"));
+    EXPECT_EQ(outcome.Status, 1);
+    EXPECT_EQ(outcome.Errors,
+              "ymtool " + command.Name + ": /dev/full: no space left on the device\n");
     expectUntouched("/dev/full");
 }
 
@@ -124,54 +124,54 @@ TEST_P(OutputSafety, AStopSignalWhileTheOutputIsOpenRemovesItsTemporary) {
         ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
         testing::UniqueFd readEnd(ends[0]);
         testing::UniqueFd writeEnd(ends[1]);
-        const std::string half = inputBytes.substr(0, inputBytes.size() / 2);
+        const std::string half = InputBytes.substr(0, InputBytes.size() / 2);
         ASSERT_EQ(::write(writeEnd.get(), half.data(), half.size()),
                   static_cast<ssize_t>(half.size()));
-        const testing::UniqueFd out = testing::openForWriting(folder.scratch("stdout"));
-        const testing::UniqueFd err = testing::openForWriting(folder.scratch("stderr"));
+        const testing::UniqueFd out = testing::openForWriting(Folder.scratch("stdout"));
+        const testing::UniqueFd err = testing::openForWriting(Folder.scratch("stderr"));
         testing::ChildSetup fromPipe;
-        fromPipe.standardInput = readEnd.get();
-        fromPipe.workingDirectory = folder.path("");
+        fromPipe.StandardInput = readEnd.get();
+        fromPipe.WorkingDirectory = Folder.path("");
         testing::YmtoolProcess process(command.args("-", "out"), {}, out.get(), err.get(),
                                        fromPipe);
-        ASSERT_TRUE(testing::waitUntil([&] { return folder.names().size() > before.size(); }))
-            << command.name << ": no temporary appeared";
+        ASSERT_TRUE(testing::waitUntil([&] { return Folder.names().size() > Before.size(); }))
+            << command.Name << ": no temporary appeared";
         process.signal(signal);
-        EXPECT_EQ(process.wait(), -signal) << command.name << " " << signal;
-        expectUntouched(command.name + " signal " + std::to_string(signal));
+        EXPECT_EQ(process.wait(), -signal) << command.Name << " " << signal;
+        expectUntouched(command.Name + " signal " + std::to_string(signal));
     }
 }
 
 TEST_P(OutputSafety, AnOutputThatIsTheInputIsRefusedHoweverItIsNamed) {
     const WritingCommand& command = GetParam();
-    std::filesystem::create_hard_link(folder.path(command.input), folder.path("hard"));
-    std::filesystem::create_symlink(command.input, folder.path("soft"));
-    before = folder.names();
+    std::filesystem::create_hard_link(Folder.path(command.Input), Folder.path("hard"));
+    std::filesystem::create_symlink(command.Input, Folder.path("soft"));
+    Before = Folder.names();
     for (const std::string& output :
-         {command.input, std::string("hard"), std::string("soft"), "./" + command.input}) {
-        const Outcome outcome = folder.run(command.args(command.input, output));
-        EXPECT_EQ(outcome.status, 1) << output;
-        EXPECT_EQ(outcome.errors, "ymtool " + command.name + ": " + output +
-                                      ": is the same file as the input " + command.input +
+         {command.Input, std::string("hard"), std::string("soft"), "./" + command.Input}) {
+        const Outcome outcome = Folder.run(command.args(command.Input, output));
+        EXPECT_EQ(outcome.Status, 1) << output;
+        EXPECT_EQ(outcome.Errors, "ymtool " + command.Name + ": " + output +
+                                      ": is the same file as the input " + command.Input +
                                       "; give another output\n")
             << output;
         expectUntouched(output);
     }
     // Standard input read from the very file named as the output.
-    const testing::UniqueFd input(::open(folder.path(command.input).c_str(), O_RDONLY | O_CLOEXEC));
+    const testing::UniqueFd input(::open(Folder.path(command.Input).c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_GE(input.get(), 0);
     testing::ChildSetup fromOutput;
-    fromOutput.standardInput = input.get();
-    const Outcome outcome = folder.run(command.args("-", command.input), {}, fromOutput);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.errors, "ymtool " + command.name + ": " + command.input +
+    fromOutput.StandardInput = input.get();
+    const Outcome outcome = Folder.run(command.args("-", command.Input), {}, fromOutput);
+    EXPECT_EQ(outcome.Status, 1);
+    EXPECT_EQ(outcome.Errors, "ymtool " + command.Name + ": " + command.Input +
                                   ": is the same file as the input standard input; give "
                                   "another output\n");
     expectUntouched("standard input");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, OutputSafety, ::testing::ValuesIn(Writers),
-                         [](const auto& param) { return param.param.name; });
+                         [](const auto& param) { return param.param.Name; });
 
 // A render stopped while it writes samples, not only while it waits: the temporary it grew
 // goes with it.
@@ -194,7 +194,7 @@ TEST(OutputSafetyWhileRendering, SigtermMidRenderLeavesTheEarlierFile) {
     const testing::UniqueFd out = testing::openForWriting(folder.scratch("stdout"));
     const testing::UniqueFd err = testing::openForWriting(folder.scratch("stderr"));
     testing::ChildSetup inFolder;
-    inFolder.workingDirectory = folder.path("");
+    inFolder.WorkingDirectory = folder.path("");
     // Hours of one-byte samples: long enough to be caught writing.
     testing::YmtoolProcess process(
         {"render", "song.ym", "out.wav", "--loop", "--seconds", "20000", "--mono", "--8bit"}, {},

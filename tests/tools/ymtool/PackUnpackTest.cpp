@@ -17,8 +17,8 @@ namespace kvadron::lhatest {
 namespace {
 
 struct Outcome {
-    int status;
-    std::string errors;
+    int Status;
+    std::string Errors;
 };
 
 class Ymtool : public ::testing::Test {
@@ -31,41 +31,41 @@ protected:
 
     // Runs ymtool with its standard output thrown away; returns what it wrote to standard error.
     Outcome ymtool(const std::vector<std::string>& args) const {
-        const int status = testing::runYmtool(args, {}, "/dev/null", dir / "errors.txt");
-        return {status, testing::readBytes(dir / "errors.txt")};
+        const int status = testing::runYmtool(args, {}, "/dev/null", Dir / "errors.txt");
+        return {status, testing::readBytes(Dir / "errors.txt")};
     }
 
-    testing::TempFolder dir;
+    testing::TempFolder Dir;
 };
 
 TEST_F(Ymtool, PacksAndUnpacksAFile) {
     const std::vector<std::uint8_t> song = ymLikeSong(2000);
-    const std::string input = dir.write("song.ym", song);
-    EXPECT_EQ(ymtool({"pack", input, dir / "song.lzh"}).status, 0);
-    EXPECT_EQ(ymtool({"unpack", dir / "song.lzh", dir / "out.ym"}).status, 0);
-    EXPECT_EQ(testing::readByteVector(dir / "out.ym"), song);
+    const std::string input = Dir.write("song.ym", song);
+    EXPECT_EQ(ymtool({"pack", input, Dir / "song.lzh"}).Status, 0);
+    EXPECT_EQ(ymtool({"unpack", Dir / "song.lzh", Dir / "out.ym"}).Status, 0);
+    EXPECT_EQ(testing::readByteVector(Dir / "out.ym"), song);
 }
 
 TEST_F(Ymtool, FailsWithOneLineNamingTheFile) {
-    const std::string plain = dir.write("plain.ym", ymLikeSong(10));
+    const std::string plain = Dir.write("plain.ym", ymLikeSong(10));
     const std::vector<std::vector<std::string>> failures{
-        {"unpack", dir / "missing.lzh", dir / "out"},
-        {"unpack", plain, dir / "out"},
-        {"pack", dir / "missing.ym", dir / "out.lzh"},
-        {"pack", plain, dir / "no-such-folder/out.lzh"},
+        {"unpack", Dir / "missing.lzh", Dir / "out"},
+        {"unpack", plain, Dir / "out"},
+        {"pack", Dir / "missing.ym", Dir / "out.lzh"},
+        {"pack", plain, Dir / "no-such-folder/out.lzh"},
     };
     for (const auto& args : failures) {
         const Outcome outcome = ymtool(args);
-        EXPECT_EQ(outcome.status, 1) << args[1];
-        ASSERT_FALSE(outcome.errors.empty()) << args[1];
-        EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
+        EXPECT_EQ(outcome.Status, 1) << args[1];
+        ASSERT_FALSE(outcome.Errors.empty()) << args[1];
+        EXPECT_EQ(outcome.Errors.find('\n'), outcome.Errors.size() - 1) << outcome.Errors;
         const std::string& named = args[0] == "pack" && args[1] == plain ? args[2] : args[1];
-        EXPECT_NE(outcome.errors.find(named), std::string::npos) << outcome.errors;
+        EXPECT_NE(outcome.Errors.find(named), std::string::npos) << outcome.Errors;
     }
     // A command line the tool cannot take is a usage error, not a failure.
-    EXPECT_EQ(ymtool({"unpack"}).status, 2);
-    EXPECT_EQ(ymtool({"no-such-command"}).status, 2);
-    EXPECT_EQ(ymtool({"--help"}).status, 0);
+    EXPECT_EQ(ymtool({"unpack"}).Status, 2);
+    EXPECT_EQ(ymtool({"no-such-command"}).Status, 2);
+    EXPECT_EQ(ymtool({"--help"}).Status, 0);
 }
 
 } // namespace

@@ -20,19 +20,19 @@ PseudoTerminal::PseudoTerminal() {
     if (::openpty(&testSide, &childSide, nullptr, &raw, nullptr) != 0) {
         throw std::system_error(errno, std::generic_category(), "openpty");
     }
-    test_ = UniqueFd(testSide);
-    child_ = UniqueFd(childSide);
-    ::fcntl(test_.get(), F_SETFD, FD_CLOEXEC);
-    ::fcntl(child_.get(), F_SETFD, FD_CLOEXEC);
+    Test = UniqueFd(testSide);
+    Child = UniqueFd(childSide);
+    ::fcntl(Test.get(), F_SETFD, FD_CLOEXEC);
+    ::fcntl(Child.get(), F_SETFD, FD_CLOEXEC);
 }
 
 std::string PseudoTerminal::readAvailable(int waitMs) {
     std::string text;
-    pollfd ready{test_.get(), POLLIN, 0};
+    pollfd ready{Test.get(), POLLIN, 0};
     int timeout = waitMs;
     std::array<char, 4096> buffer{};
     while (::poll(&ready, 1, timeout) > 0 && (ready.revents & POLLIN) != 0) {
-        const ssize_t count = ::read(test_.get(), buffer.data(), buffer.size());
+        const ssize_t count = ::read(Test.get(), buffer.data(), buffer.size());
         if (count <= 0) {
             break; // EIO: the child's side is closed and everything has been read
         }

@@ -13,16 +13,16 @@ public:
     PseudoTerminal();
 
     // The child's end; close it in the test once the child has it.
-    int childSide() const { return child_.get(); }
-    void closeChildSide() { child_.reset(); }
+    int childSide() const { return Child.get(); }
+    void closeChildSide() { Child.reset(); }
 
     // Everything written so far that the test has not read yet; waits up to `waitMs` for the
     // first byte.
     std::string readAvailable(int waitMs);
 
 private:
-    UniqueFd test_;
-    UniqueFd child_;
+    UniqueFd Test;
+    UniqueFd Child;
 };
 
 } // namespace kvadron::testing

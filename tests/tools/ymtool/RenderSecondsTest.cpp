@@ -16,12 +16,12 @@ constexpr std::size_t WaveHeaderBytes = 44;
 constexpr std::size_t StereoFrameBytes = 4;
 
 struct SecondsCase {
-    std::vector<std::string> options;
-    std::string output; // "out.wav", or "-" for raw samples
-    int status;
+    std::vector<std::string> Options;
+    std::string Output; // "out.wav", or "-" for raw samples
+    int Status;
     // Sample bytes written; nothing: the whole song, as it plays without a limit.
-    std::optional<std::size_t> sampleBytes;
-    std::string errors = {};
+    std::optional<std::size_t> SampleBytes;
+    std::string Errors = {};
 };
 
 std::string tooLong(const std::string& bytes, const std::string& seconds) {
@@ -76,28 +76,28 @@ const std::vector<SecondsCase> Cases{
 TEST(RenderSeconds, HonoursEveryValueItTakesAndRefusesTheRestAtOnce) {
     const YmtoolFolder reference;
     const Outcome whole = reference.run({"render", "song.ym", "-"});
-    ASSERT_EQ(whole.status, 0) << whole.errors;
-    ASSERT_GT(whole.out.size(), 0u);
+    ASSERT_EQ(whole.Status, 0) << whole.Errors;
+    ASSERT_GT(whole.Out.size(), 0u);
 
     for (const SecondsCase& c : Cases) {
         const YmtoolFolder folder;
-        std::vector<std::string> args{"render", "song.ym", c.output};
-        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::vector<std::string> args{"render", "song.ym", c.Output};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
         std::string call;
         for (const auto& arg : args) {
             call += arg + " ";
         }
         const Outcome outcome = folder.run(args);
-        ASSERT_EQ(outcome.status, c.status) << call << "\n" << outcome.errors;
-        if (c.status != 0) {
-            EXPECT_TRUE(outcome.errors.starts_with(c.errors)) << call << "\n" << outcome.errors;
+        ASSERT_EQ(outcome.Status, c.Status) << call << "\n" << outcome.Errors;
+        if (c.Status != 0) {
+            EXPECT_TRUE(outcome.Errors.starts_with(c.Errors)) << call << "\n" << outcome.Errors;
             EXPECT_EQ(folder.names(), YmtoolFolder::fixtureNames()) << call;
             continue;
         }
-        EXPECT_EQ(outcome.errors, "") << call;
-        const std::size_t expected = c.sampleBytes.value_or(whole.out.size());
-        if (c.output == "-") {
-            EXPECT_EQ(outcome.out.size(), expected) << call;
+        EXPECT_EQ(outcome.Errors, "") << call;
+        const std::size_t expected = c.SampleBytes.value_or(whole.Out.size());
+        if (c.Output == "-") {
+            EXPECT_EQ(outcome.Out.size(), expected) << call;
         } else {
             EXPECT_EQ(folder.read("out.wav").size(), WaveHeaderBytes + expected) << call;
         }

@@ -15,8 +15,8 @@ namespace {
 constexpr std::uint32_t Rate = 44100;
 
 struct FramesCase {
-    std::string text;
-    std::optional<std::string> frames; // decimal; nothing: more than a WideCount holds
+    std::string Text;
+    std::optional<std::string> Frames; // decimal; nothing: more than a WideCount holds
 };
 
 std::string shown(const std::optional<WideCount>& frames) {
@@ -56,8 +56,8 @@ TEST(SecondsOption, StandsForExactFramesRoundedHalfToEven) {
         {"0.00000000000000000000000000000000000000000000000000000000000001", "0"},
     };
     for (const FramesCase& c : cases) {
-        const auto frames = SecondsOption::parse(c.text).frames(Rate);
-        EXPECT_EQ(shown(frames), c.frames.value_or("(beyond)")) << c.text;
+        const auto frames = SecondsOption::parse(c.Text).frames(Rate);
+        EXPECT_EQ(shown(frames), c.Frames.value_or("(beyond)")) << c.Text;
     }
 }
 

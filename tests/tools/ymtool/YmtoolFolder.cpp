@@ -28,7 +28,7 @@ testing::UniqueFd inputFile(const std::filesystem::path& file, const std::string
 } // namespace
 
 std::vector<std::uint8_t> shortSong(int frames) {
-    return songtest::ToneSweepImage(frames);
+    return songtest::toneSweepImage(frames);
 }
 
 std::vector<std::uint8_t> packedArchive(const std::vector<std::uint8_t>& data,
@@ -85,15 +85,15 @@ Outcome YmtoolFolder::run(const std::vector<std::string>& args, const std::strin
                           const testing::ChildSetup& setup) const {
     const testing::UniqueFd in = inputFile(Scratch / "in", input);
     testing::ChildSetup inFolder = setup;
-    if (inFolder.standardInput < 0) {
-        inFolder.standardInput = in.get();
+    if (inFolder.StandardInput < 0) {
+        inFolder.StandardInput = in.get();
     }
     // In the folder, so that the names in messages are the names given.
-    inFolder.workingDirectory = Folder.path();
+    inFolder.WorkingDirectory = Folder.path();
     Outcome outcome;
-    outcome.status = testing::runYmtool(args, {}, Scratch / "out", Scratch / "errors", inFolder);
-    outcome.out = testing::readBytes(Scratch / "out");
-    outcome.errors = testing::readBytes(Scratch / "errors");
+    outcome.Status = testing::runYmtool(args, {}, Scratch / "out", Scratch / "errors", inFolder);
+    outcome.Out = testing::readBytes(Scratch / "out");
+    outcome.Errors = testing::readBytes(Scratch / "errors");
     return outcome;
 }
 

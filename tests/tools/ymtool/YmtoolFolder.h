@@ -13,9 +13,9 @@
 namespace kvadron::ymtooltest {
 
 struct Outcome {
-    int status = 0; // as YmtoolProcess::wait: minus the signal that ended it
-    std::string out;
-    std::string errors;
+    int Status = 0; // as YmtoolProcess::wait: minus the signal that ended it
+    std::string Out;
+    std::string Errors;
 };
 
 // A one-second "YM3!" song (50 frames) whose tone changes every frame, unpacked.

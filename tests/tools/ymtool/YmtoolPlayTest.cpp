@@ -28,9 +28,9 @@ constexpr std::size_t BytesPerSecond = 44100 * 4;
 // The played file against the rendered bytes, each without its leading zeros: the song may
 // start with zero samples of its own, so both lose them.
 struct Alignment {
-    std::size_t renderedSound = 0; // rendered bytes from the first non-zero one
-    std::size_t same = 0;          // bytes both have alike from there
-    bool silentAfter = false;      // the played file holds only zeros after those
+    std::size_t RenderedSound = 0; // rendered bytes from the first non-zero one
+    std::size_t Same = 0;          // bytes both have alike from there
+    bool SilentAfter = false;      // the played file holds only zeros after those
 };
 
 Alignment align(const std::vector<std::uint8_t>& played,
@@ -41,9 +41,9 @@ Alignment align(const std::vector<std::uint8_t>& played,
     const auto [playedApart, renderedApart] =
         std::mismatch(playedSound, played.end(), renderedSound, rendered.end());
     Alignment alignment;
-    alignment.renderedSound = static_cast<std::size_t>(rendered.end() - renderedSound);
-    alignment.same = static_cast<std::size_t>(playedApart - playedSound);
-    alignment.silentAfter = std::none_of(playedApart, played.end(), isSound);
+    alignment.RenderedSound = static_cast<std::size_t>(rendered.end() - renderedSound);
+    alignment.Same = static_cast<std::size_t>(playedApart - playedSound);
+    alignment.SilentAfter = std::none_of(playedApart, played.end(), isSound);
     return alignment;
 }
 
@@ -59,60 +59,60 @@ protected:
 
     Environment diskDevice() const {
         return {{"SDL_AUDIODRIVER", "disk"},
-                {"SDL_DISKAUDIOFILE", (scratch / "played.raw").string()}};
+                {"SDL_DISKAUDIOFILE", (Scratch / "played.raw").string()}};
     }
 
     std::vector<std::uint8_t> rendered(const std::vector<std::string>& options) const {
-        std::vector<std::string> args{"render", song.path(), "-"};
+        std::vector<std::string> args{"render", Song.path(), "-"};
         args.insert(args.end(), options.begin(), options.end());
-        EXPECT_EQ(runYmtool(args, {}, scratch / "rendered.raw", scratch / "render.err"), 0);
-        return readByteVector(scratch / "rendered.raw");
+        EXPECT_EQ(runYmtool(args, {}, Scratch / "rendered.raw", Scratch / "render.err"), 0);
+        return readByteVector(Scratch / "rendered.raw");
     }
 
-    TempFolder scratch;
-    songtest::PackedSong song{songtest::ToneSweepImage(SongFrames)};
-    std::string output = (scratch / "play.out").string();
-    std::string errors = (scratch / "play.err").string();
+    TempFolder Scratch;
+    songtest::PackedSong Song{songtest::toneSweepImage(SongFrames)};
+    std::string Output = (Scratch / "play.out").string();
+    std::string Errors = (Scratch / "play.err").string();
 };
 
 TEST_F(YmtoolPlay, PlaysTheSongToItsEndAsRenderWritesItAndSaysSoInPlainLines) {
-    ASSERT_EQ(runYmtool({"play", song.path()}, diskDevice(), output, errors), 0)
-        << readBytes(errors);
+    ASSERT_EQ(runYmtool({"play", Song.path()}, diskDevice(), Output, Errors), 0)
+        << readBytes(Errors);
 
-    const Alignment alignment = align(readByteVector(scratch / "played.raw"), rendered({}));
-    EXPECT_GT(alignment.renderedSound, 0u);
-    EXPECT_EQ(alignment.same, alignment.renderedSound);
-    EXPECT_TRUE(alignment.silentAfter);
+    const Alignment alignment = align(readByteVector(Scratch / "played.raw"), rendered({}));
+    EXPECT_GT(alignment.RenderedSound, 0u);
+    EXPECT_EQ(alignment.Same, alignment.RenderedSound);
+    EXPECT_TRUE(alignment.SilentAfter);
     // The song has no name, so its file names it; off a terminal nothing is redrawn.
-    EXPECT_EQ(readBytes(output), "playing " + song.path() + "\nended at 00:01\n");
+    EXPECT_EQ(readBytes(Output), "playing " + Song.path() + "\nended at 00:01\n");
 }
 
 TEST_F(YmtoolPlay, LoopsUntilSigtermThenStopsCleanly) {
     {
-        const UniqueFd out = openForWriting(output);
-        const UniqueFd err = openForWriting(errors);
-        YmtoolProcess player({"play", song.path(), "--loop"}, diskDevice(), out.get(), err.get());
-        ASSERT_TRUE(waitForText(output, "playing "));
+        const UniqueFd out = openForWriting(Output);
+        const UniqueFd err = openForWriting(Errors);
+        YmtoolProcess player({"play", Song.path(), "--loop"}, diskDevice(), out.get(), err.get());
+        ASSERT_TRUE(waitForText(Output, "playing "));
         // Long enough to pass the song's end at least once.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         player.signal(SIGTERM);
-        ASSERT_EQ(player.wait(), 0) << readBytes(errors);
+        ASSERT_EQ(player.wait(), 0) << readBytes(Errors);
     }
 
     const Alignment alignment =
-        align(readByteVector(scratch / "played.raw"), rendered({"--loop", "--seconds", "30"}));
-    EXPECT_GT(alignment.same, BytesPerSecond * SongFrames / 50);
-    EXPECT_LT(alignment.same, alignment.renderedSound);
-    EXPECT_TRUE(alignment.silentAfter);
-    const std::string shown = readBytes(output);
-    EXPECT_TRUE(shown.starts_with("playing " + song.path() + "\nstopped at 00:0")) << shown;
+        align(readByteVector(Scratch / "played.raw"), rendered({"--loop", "--seconds", "30"}));
+    EXPECT_GT(alignment.Same, BytesPerSecond * SongFrames / 50);
+    EXPECT_LT(alignment.Same, alignment.RenderedSound);
+    EXPECT_TRUE(alignment.SilentAfter);
+    const std::string shown = readBytes(Output);
+    EXPECT_TRUE(shown.starts_with("playing " + Song.path() + "\nstopped at 00:0")) << shown;
     EXPECT_EQ(shown.find('\r'), std::string::npos) << shown;
 }
 
 TEST_F(YmtoolPlay, OnATerminalRedrawsOneCounterLineAndEndsItOnCtrlC) {
     PseudoTerminal terminal;
-    const UniqueFd err = openForWriting(errors);
-    YmtoolProcess player({"play", song.path(), "--loop"}, {{"SDL_AUDIODRIVER", "dummy"}},
+    const UniqueFd err = openForWriting(Errors);
+    YmtoolProcess player({"play", Song.path(), "--loop"}, {{"SDL_AUDIODRIVER", "dummy"}},
                          terminal.childSide(), err.get());
     terminal.closeChildSide();
     std::string shown;
@@ -124,10 +124,10 @@ TEST_F(YmtoolPlay, OnATerminalRedrawsOneCounterLineAndEndsItOnCtrlC) {
         shown += more;
     }
     player.signal(SIGINT);
-    EXPECT_EQ(player.wait(), 130) << readBytes(errors);
+    EXPECT_EQ(player.wait(), 130) << readBytes(Errors);
     shown += terminal.readAvailable(1'000);
 
-    EXPECT_TRUE(shown.starts_with("playing " + song.path() + "\n\r00:00 / 00:01 loop\x1b[K"))
+    EXPECT_TRUE(shown.starts_with("playing " + Song.path() + "\n\r00:00 / 00:01 loop\x1b[K"))
         << shown;
     // The last counter stays; the cursor is left on a fresh line.
     EXPECT_TRUE(shown.ends_with(" / 00:01 loop\x1b[K\n")) << shown;
@@ -137,74 +137,74 @@ TEST_F(YmtoolPlay, OnATerminalRedrawsOneCounterLineAndEndsItOnCtrlC) {
 TEST_F(YmtoolPlay, WithoutADeviceSaysWhichStepFailedInOneLine) {
     // No sound library may add lines of its own: ALSA's would come while SDL probes it.
     struct NoDevice {
-        const char* driver;
-        const char* named; // what the line quotes of SDL's reason
+        const char* Driver;
+        const char* Named; // what the line quotes of SDL's reason
     };
     for (const NoDevice& none : {NoDevice{"no-such-driver", "no-such-driver"},
                                  NoDevice{"alsa", "ALSA"}, NoDevice{"pulseaudio", "PulseAudio"}}) {
-        const Environment environment{{"SDL_AUDIODRIVER", none.driver},
+        const Environment environment{{"SDL_AUDIODRIVER", none.Driver},
                                       {"ALSA_CARD", "kvadron-no-such-card"},
                                       {"PULSE_SERVER", "unix:/nonexistent/kvadron-no-server"}};
-        EXPECT_EQ(runYmtool({"play", song.path()}, environment, output, errors), 1);
-        const std::string said = readBytes(errors);
-        EXPECT_TRUE(said.starts_with("ymtool play: " + song.path() + ": [WaveOutOpen] ")) << said;
-        EXPECT_NE(said.find(none.named), std::string::npos) << said;
+        EXPECT_EQ(runYmtool({"play", Song.path()}, environment, Output, Errors), 1);
+        const std::string said = readBytes(Errors);
+        EXPECT_TRUE(said.starts_with("ymtool play: " + Song.path() + ": [WaveOutOpen] ")) << said;
+        EXPECT_NE(said.find(none.Named), std::string::npos) << said;
         EXPECT_EQ(said.find('\r'), std::string::npos) << said;
         EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-        EXPECT_EQ(readBytes(output), "");
+        EXPECT_EQ(readBytes(Output), "");
     }
 }
 
 TEST_F(YmtoolPlay, ADeviceLostWhilePlayingEndsItWithOneLineAndStatus1) {
     // SDL's disk driver stops as a full disk makes it: the file cannot grow past the limit.
     ChildSetup fullDisk;
-    fullDisk.fileSizeLimit = 64 * 1024;
-    fullDisk.ignoreFileSizeSignal = true;
-    EXPECT_EQ(runYmtool({"play", song.path(), "--loop"}, diskDevice(), output, errors, fullDisk),
+    fullDisk.FileSizeLimit = 64 * 1024;
+    fullDisk.IgnoreFileSizeSignal = true;
+    EXPECT_EQ(runYmtool({"play", Song.path(), "--loop"}, diskDevice(), Output, Errors, fullDisk),
               1);
     // SDL's disk driver announces itself in lines of its own; all the rest is ours.
     std::string ours;
-    std::istringstream said(readBytes(errors));
+    std::istringstream said(readBytes(Errors));
     for (std::string line; std::getline(said, line);) {
         if (!line.starts_with("CRITICAL: ")) {
             ours += line + "\n";
         }
     }
     EXPECT_EQ(ours,
-              "ymtool play: " + song.path() + ": the sound device stopped working while playing\n");
-    const std::string shown = readBytes(output);
-    EXPECT_TRUE(shown.starts_with("playing " + song.path() + "\nstopped at 00:0")) << shown;
+              "ymtool play: " + Song.path() + ": the sound device stopped working while playing\n");
+    const std::string shown = readBytes(Output);
+    EXPECT_TRUE(shown.starts_with("playing " + Song.path() + "\nstopped at 00:0")) << shown;
 }
 
 TEST_F(YmtoolPlay, RefusesWhatRenderRefusesAndBadArguments) {
-    const std::string text = (scratch / "text.txt").string();
+    const std::string text = (Scratch / "text.txt").string();
     writeBytes(text, std::string("not a song\n"));
-    const std::string missing = (scratch / "missing.ym").string();
+    const std::string missing = (Scratch / "missing.ym").string();
     // A device that cannot open: a refusal must come before the device is touched.
     const Environment noDevice{{"SDL_AUDIODRIVER", "no-such-driver"}};
     for (const std::string& file : {missing, text}) {
-        ASSERT_EQ(runYmtool({"play", file}, noDevice, output, errors), 1) << file;
-        const std::string said = readBytes(errors);
-        ASSERT_EQ(runYmtool({"render", file, "-"}, {}, output, errors), 1) << file;
-        EXPECT_EQ(said, "ymtool play: " + readBytes(errors).substr(sizeof("ymtool render: ") - 1))
+        ASSERT_EQ(runYmtool({"play", file}, noDevice, Output, Errors), 1) << file;
+        const std::string said = readBytes(Errors);
+        ASSERT_EQ(runYmtool({"render", file, "-"}, {}, Output, Errors), 1) << file;
+        EXPECT_EQ(said, "ymtool play: " + readBytes(Errors).substr(sizeof("ymtool render: ") - 1))
             << file;
     }
 
     struct BadCall {
-        std::vector<std::string> args;
-        std::string says;
+        std::vector<std::string> Args;
+        std::string Says;
     };
     const std::string usage = "\nusage: ymtool play SONG [--loop]\n(see ymtool play --help)\n";
     const std::vector<BadCall> calls{
         {{"play"}, "ymtool play: missing arguments" + usage},
-        {{"play", song.path(), song.path()},
-         "ymtool play: too many arguments ('" + song.path() +
+        {{"play", Song.path(), Song.path()},
+         "ymtool play: too many arguments ('" + Song.path() +
              "' is one more than the command takes)" + usage},
-        {{"play", song.path(), "--lop"}, "ymtool play: unknown option '--lop'" + usage},
+        {{"play", Song.path(), "--lop"}, "ymtool play: unknown option '--lop'" + usage},
     };
     for (const BadCall& call : calls) {
-        EXPECT_EQ(runYmtool(call.args, noDevice, output, errors), 2) << call.says;
-        EXPECT_EQ(readBytes(errors), call.says);
+        EXPECT_EQ(runYmtool(call.Args, noDevice, Output, Errors), 2) << call.Says;
+        EXPECT_EQ(readBytes(Errors), call.Says);
     }
 }
 
