@@ -3,7 +3,7 @@
 
 #include "formats/Lh5Format.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace kvadron {
 
@@ -22,10 +22,14 @@ bool CodeTable<MaxSymbols, TableBits>::buildTable(std::span<const std::uint8_t> 
     lhaformat::forEachCode(lengths, Layout, [this](int symbol, int length, std::uint32_t code) {
         const std::uint32_t entry = code >> DroppedBits;
         if (length <= TableBits) {
-            // Every entry whose top bits are this code.
-            const auto first = Entries.begin() + static_cast<std::ptrdiff_t>(entry);
-            std::fill(first, first + (std::ptrdiff_t{1} << (TableBits - length)),
-                      Entry{static_cast<std::uint16_t>(symbol), static_cast<std::uint8_t>(length)});
+            // Every entry whose top bits are this code: one entry, then copies that double what
+            // is there, so that a short code takes a few copies rather than an entry at a time.
+            Entry* const first = Entries.data() + entry;
+            *first = Entry{static_cast<std::uint16_t>(symbol), static_cast<std::uint8_t>(length)};
+            const std::size_t count = std::size_t{1} << (TableBits - length);
+            for (std::size_t filled = 1; filled < count; filled *= 2) {
+                std::memcpy(first + filled, first, filled * sizeof(Entry));
+            }
             return;
         }
         Entries[entry] = Entry{0, LongerCode};

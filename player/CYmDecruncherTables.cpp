@@ -97,8 +97,9 @@ bool Lh5Decoder::readCharLengths() {
         std::fill_n(CharLengths.begin() + i, zeros, 0);
         i += zeros;
     }
-    std::fill(CharLengths.begin() + i, CharLengths.end(), 0);
-    return CharTable.buildTable(CharLengths);
+    // The symbols past the last length sent are not in use, and the table needs only those
+    // that are.
+    return CharTable.buildTable(std::span(CharLengths).first(static_cast<std::size_t>(i)));
 }
 
 } // namespace kvadron
