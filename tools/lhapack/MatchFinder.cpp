@@ -51,37 +51,35 @@ public:
     explicit HashChains(std::span<const std::uint8_t> data)
         : Data(data), TableBits(hashBitsFor(data.size())), Head(std::size_t{1} << TableBits, -1),
           PreviousMask(std::bit_ceil(std::clamp<std::size_t>(data.size(), 1, WindowSlots)) - 1),
-          Previous(PreviousMask + 1, 0) {}
+          Previous(PreviousMask + 1) {}
 
-    // Adds position pos (which must have two more bytes after it) to its chain.
-    void insert(int pos) {
-        const std::uint32_t h = hashAt(pos);
-        const int previous = Head[h];
-        Previous[static_cast<std::size_t>(pos) & PreviousMask] =
-            previous >= 0 && pos - previous <= MaxDistance
-                ? static_cast<std::uint16_t>(pos - previous)
-                : EndOfChain;
-        Head[h] = pos;
+    // Adds position pos (which must have two more bytes after it, and `hash` its hashAt) to
+    // its chain.
+    void insert(int pos, std::uint32_t hash) {
+        Previous[static_cast<std::size_t>(pos) & PreviousMask] = Head[hash];
+        Head[hash] = pos;
     }
 
     // Longest earlier match for pos, searching at most `chain` candidates; call before
-    // inserting pos.
-    Match longest(int pos, int chain) const {
+    // inserting pos, with `hash` its hashAt when it has two more bytes after it.
+    Match longest(int pos, std::uint32_t hash, int chain) const {
         const int size = static_cast<int>(Data.size());
         const int limit = std::min(MaxMatch, size - pos);
         if (limit < MinMatch) {
             return {};
         }
         const std::uint8_t* here = Data.data() + pos;
+        // Chains end at -1 and run on into positions beyond reach, which this bound ends too.
         const int farthest = std::max(0, pos - MaxDistance);
         // As deflate does: a candidate is measured only when it agrees with here at the last
-        // two bytes of the best so far, the bytes where a longer match would differ most often.
+        // two bytes of the best so far, the bytes where a longer match would differ most often;
+        // compared as one 16-bit number, which is one comparison instead of two.
         Match best{MinMatch - 1, 0};
-        for (int candidate = Head[hashAt(pos)]; candidate >= farthest && chain-- > 0;
-             candidate = previousOf(candidate)) {
+        std::uint16_t bestEnd = twoBytesAt(here + best.Length - 1);
+        for (int candidate = Head[hash]; candidate >= farthest && chain-- > 0;
+             candidate = Previous[static_cast<std::size_t>(candidate) & PreviousMask]) {
             const std::uint8_t* there = Data.data() + candidate;
-            if (there[best.Length] != here[best.Length] ||
-                there[best.Length - 1] != here[best.Length - 1]) {
+            if (twoBytesAt(there + best.Length - 1) != bestEnd) {
                 continue;
             }
             const int len = commonLength(there, here, limit);
@@ -90,32 +88,13 @@ public:
                 if (len == limit) {
                     break;
                 }
+                bestEnd = twoBytesAt(here + best.Length - 1);
             }
         }
         if (best.Length < MinMatch || (best.Length == MinMatch && best.Distance > FarShortMatch)) {
             return {};
         }
         return best;
-    }
-
-private:
-    // Each position's link survives until the position one window later is inserted, which
-    // is past the farthest distance a match may reach; an input shorter than the window needs
-    // a link for each of its positions only.
-    static constexpr std::size_t WindowSlots = lhaformat::WindowSize;
-
-    // A link holds the distance back to the chain's next position, which fits 16 bits as in
-    // deflate; a position beyond reach ends the chain as well as none does.
-    static constexpr std::uint16_t EndOfChain = 0;
-    static_assert(MaxDistance <= UINT16_MAX);
-
-    int previousOf(int pos) const {
-        const int back = Previous[static_cast<std::size_t>(pos) & PreviousMask];
-        return back == EndOfChain ? -1 : pos - back;
-    }
-
-    static int hashBitsFor(std::size_t size) {
-        return std::clamp(static_cast<int>(std::bit_width(size)), MinHashBits, HashBits);
     }
 
     // Each byte shifted in by a third of the full hash's bits, as in deflate; a smaller table
@@ -129,46 +108,64 @@ private:
         return (full ^ (full >> TableBits)) & ((std::uint32_t{1} << TableBits) - 1);
     }
 
+private:
+    // Each position's link survives until the position one window later is inserted, which
+    // is past the farthest distance a match may reach; an input shorter than the window needs
+    // a link for each of its positions only.
+    static constexpr std::size_t WindowSlots = lhaformat::WindowSize;
+
+    static std::uint16_t twoBytesAt(const std::uint8_t* p) {
+        std::uint16_t bytes;
+        std::memcpy(&bytes, p, sizeof bytes);
+        return bytes;
+    }
+
+    static int hashBitsFor(std::size_t size) {
+        return std::clamp(static_cast<int>(std::bit_width(size)), MinHashBits, HashBits);
+    }
+
     std::span<const std::uint8_t> Data;
     int TableBits;
     std::vector<int> Head;
     std::size_t PreviousMask;
-    std::vector<std::uint16_t> Previous;
+    // Each position's link to the chain's next, earlier position, by the whole position: no
+    // test for the end or the reach of a chain when a position goes in.
+    std::vector<int> Previous;
 };
 
 } // namespace
 
 std::vector<Token> parseTokens(std::span<const std::uint8_t> data) {
-    std::vector<Token> tokens;
-    tokens.reserve(data.size()); // a token covers a byte at least
     const int size = static_cast<int>(data.size());
+    // A token covers a byte at least; written by index and cut to size at the end.
+    std::vector<Token> tokens(data.size());
+    std::size_t count = 0;
     HashChains chains(data);
-    const auto insertUpTo = [&](int pos) {
-        if (pos + MinMatch <= size) {
-            chains.insert(pos);
-        }
-    };
-    const auto literal = [&](int pos) {
-        tokens.push_back({0, data[static_cast<std::size_t>(pos)]});
-    };
+    // Positions from here on have no MinMatch bytes to hash and never go in a chain.
+    const int lastHashed = size - MinMatch;
 
     Match pending;            // the match found at pos - 1, not yet emitted
     bool hasPrevious = false; // whether the byte at pos - 1 is still to be emitted
     int pos = 0;
     while (pos < size) {
+        // The hash serves the search here and the insertion of pos after it.
+        const std::uint32_t hash = pos <= lastHashed ? chains.hashAt(pos) : 0;
         // Look for a better match here only while the pending one is not long already.
         Match here;
         if (pending.Length < MaxMatch) {
             const int chain = pending.Length >= 32 ? MaxChain / 8 : MaxChain;
-            here = chains.longest(pos, chain);
+            here = chains.longest(pos, hash, chain);
         }
         if (hasPrevious && pending.Length >= MinMatch && here.Length <= pending.Length) {
             // Take the match that started one byte back; index the bytes it covers.
-            tokens.push_back({static_cast<std::uint16_t>(pending.Length),
-                              static_cast<std::uint16_t>(pending.Distance)});
+            tokens[count++] = {static_cast<std::uint16_t>(pending.Length),
+                               static_cast<std::uint16_t>(pending.Distance)};
             const int end = pos - 1 + pending.Length;
-            for (int p = pos; p < end; ++p) {
-                insertUpTo(p);
+            if (pos <= lastHashed) {
+                chains.insert(pos, hash);
+            }
+            for (int p = pos + 1, stop = std::min(end, lastHashed + 1); p < stop; ++p) {
+                chains.insert(p, chains.hashAt(p));
             }
             pos = end;
             pending = {};
@@ -176,16 +173,19 @@ std::vector<Token> parseTokens(std::span<const std::uint8_t> data) {
             continue;
         }
         if (hasPrevious) {
-            literal(pos - 1);
+            tokens[count++] = {0, data[static_cast<std::size_t>(pos - 1)]};
         }
-        insertUpTo(pos);
+        if (pos <= lastHashed) {
+            chains.insert(pos, hash);
+        }
         pending = here;
         hasPrevious = true;
         ++pos;
     }
     if (hasPrevious) {
-        literal(pos - 1);
+        tokens[count++] = {0, data[static_cast<std::size_t>(pos - 1)]};
     }
+    tokens.resize(count);
     return tokens;
 }
 
