@@ -1,5 +1,6 @@
 #include "tools/lhapack/BlockWriter.h"
 
+#include "formats/CanonicalCode.h"
 #include "tools/lhapack/BitCounter.h"
 #include "tools/lhapack/HuffmanCode.h"
 
@@ -36,24 +37,31 @@ int usedLength(std::span<const std::uint8_t> lengths) {
     return n;
 }
 
+// The pre-code symbols of a block's character/length code lengths, no more than lengths.
+struct PreSymbolList {
+    std::array<PreSymbol, CharSymbols> Symbols;
+    std::size_t Count = 0;
+
+    void add(const PreSymbol& symbol) { Symbols[Count++] = symbol; }
+    std::span<const PreSymbol> view() const { return std::span(Symbols).first(Count); }
+};
+
 // The character/length code lengths as pre-code symbols: a length s as s + 2, and runs of
 // zero lengths as the shortest string of run symbols.
-std::vector<PreSymbol> charLengthsAsPreSymbols(std::span<const std::uint8_t> lengths) {
+void charLengthsAsPreSymbols(std::span<const std::uint8_t> lengths, PreSymbolList& out) {
     constexpr int ShortRun = 1;
     constexpr int LongRun = 2;
-    const auto emitRun = [](std::vector<PreSymbol>& out, int kind, int zeros) {
+    const auto emitRun = [](PreSymbolList& to, int kind, int zeros) {
         const lf::ZeroRun& run = lf::ZeroRuns[static_cast<std::size_t>(kind)];
-        out.push_back({static_cast<std::uint8_t>(kind),
-                       static_cast<std::uint16_t>(zeros - run.Shortest),
-                       static_cast<std::uint8_t>(run.ExtraBits)});
+        to.add({static_cast<std::uint8_t>(kind), static_cast<std::uint16_t>(zeros - run.Shortest),
+                static_cast<std::uint8_t>(run.ExtraBits)});
     };
     const int n = usedLength(lengths);
-    std::vector<PreSymbol> out;
-    out.reserve(static_cast<std::size_t>(n));
+    out.Count = 0;
     for (int i = 0; i < n;) {
         const int length = lengths[static_cast<std::size_t>(i)];
         if (length != 0) {
-            out.push_back({static_cast<std::uint8_t>(length + lf::PreLengthOffset), 0, 0});
+            out.add({static_cast<std::uint8_t>(length + lf::PreLengthOffset), 0, 0});
             ++i;
             continue;
         }
@@ -76,8 +84,28 @@ std::vector<PreSymbol> charLengthsAsPreSymbols(std::span<const std::uint8_t> len
             emitRun(out, run < lf::ZeroRuns[LongRun].Shortest ? ShortRun : LongRun, run);
         }
     }
-    return out;
 }
+
+// One of a block's codes, kept in place rather than on the heap: a block is priced many times
+// for each time it is written.
+template <std::size_t Symbols> struct BlockCode {
+    std::array<std::uint8_t, Symbols> Lengths;
+    std::array<std::uint16_t, Symbols> Codes; // right-aligned; only in a code built to write
+    int SingleSymbol = -1;                    // the one symbol when fewer than two are in use
+
+    bool isSingle() const { return SingleSymbol >= 0; }
+
+    std::uint64_t cost(const std::array<std::uint32_t, Symbols>& frequencies) const {
+        if (isSingle()) {
+            return 0;
+        }
+        std::uint64_t bits = 0;
+        for (std::size_t s = 0; s < Symbols; ++s) {
+            bits += std::uint64_t{frequencies[s]} * Lengths[s];
+        }
+        return bits;
+    }
+};
 
 // A length of the pre-code or position code: 3 bits up to 6, else 111 continued in unary.
 template <typename Sink> void writeSmallLength(Sink& out, int length) {
@@ -91,8 +119,8 @@ template <typename Sink> void writeSmallLength(Sink& out, int length) {
 }
 
 // The pre-code or the position code, as the decoder's ReadAuxLengths takes it.
-template <typename Sink>
-void writeAuxCode(Sink& out, const HuffmanCode& code, int countBits, int zerosAfter) {
+template <typename Sink, typename Code>
+void writeAuxCode(Sink& out, const Code& code, int countBits, int zerosAfter) {
     if (code.isSingle()) {
         out.write(0, countBits);
         out.write(static_cast<std::uint32_t>(code.SingleSymbol), countBits);
@@ -115,7 +143,7 @@ void writeAuxCode(Sink& out, const HuffmanCode& code, int countBits, int zerosAf
     }
 }
 
-void writeCode(BitWriter& out, const HuffmanCode& code, int symbol) {
+template <typename Code> void writeCode(BitWriter& out, const Code& code, int symbol) {
     if (!code.isSingle()) {
         out.write(code.Codes[static_cast<std::size_t>(symbol)],
                   code.Lengths[static_cast<std::size_t>(symbol)]);
@@ -123,7 +151,7 @@ void writeCode(BitWriter& out, const HuffmanCode& code, int symbol) {
 }
 
 // Counting needs only the code's lengths, which is all a code built for pricing has.
-void writeCode(BitCounter& out, const HuffmanCode& code, int symbol) {
+template <typename Code> void writeCode(BitCounter& out, const Code& code, int symbol) {
     if (!code.isSingle()) {
         out.write(0, code.Lengths[static_cast<std::size_t>(symbol)]);
     }
@@ -131,29 +159,46 @@ void writeCode(BitCounter& out, const HuffmanCode& code, int symbol) {
 
 // The three codes of a block and the pre-code symbols that describe the main code.
 struct BlockCodes {
-    HuffmanCode Chars;
-    HuffmanCode Positions;
-    HuffmanCode Pre;
-    std::vector<PreSymbol> CharLengths;
+    BlockCode<CharSymbols> Chars;
+    BlockCode<PositionSymbols> Positions;
+    BlockCode<lf::PreSymbols> Pre;
+    PreSymbolList CharLengths;
 };
 
 // Whether a block's codes are built to write it or only to price it, which needs no codes.
 enum class CodeUse { Write, Price };
 
-BlockCodes buildCodes(const SymbolCounts& counts, CodeUse use) {
-    const auto build = use == CodeUse::Write ? buildHuffmanCode : buildCodeLengths;
-    BlockCodes codes;
-    codes.Chars = build(counts.Chars);
-    codes.Positions = build(counts.Positions);
-    std::array<std::uint32_t, PreSymbols> preCounts{};
+template <std::size_t Symbols>
+void buildCode(BlockCode<Symbols>& code, const std::array<std::uint32_t, Symbols>& frequencies,
+               CodeUse use) {
+    const CodeLengthsFound found = fillCodeLengths(frequencies, LongestCode, code.Lengths);
+    if (found.Used < 2) {
+        code.Lengths.fill(0);
+        code.SingleSymbol = found.FirstSymbol;
+        return;
+    }
+    code.SingleSymbol = -1;
+    if (use == CodeUse::Write) {
+        lf::forEachCode(code.Lengths, lf::canonicalCode(code.Lengths),
+                        [&code](int symbol, int length, std::uint32_t leftAligned) {
+                            code.Codes[static_cast<std::size_t>(symbol)] =
+                                static_cast<std::uint16_t>(leftAligned >> (LongestCode - length));
+                        });
+    }
+}
+
+void buildCodes(BlockCodes& codes, const SymbolCounts& counts, CodeUse use) {
+    buildCode(codes.Chars, counts.Chars, use);
+    buildCode(codes.Positions, counts.Positions, use);
+    std::array<std::uint32_t, lf::PreSymbols> preCounts{};
+    codes.CharLengths.Count = 0;
     if (!codes.Chars.isSingle()) {
-        codes.CharLengths = charLengthsAsPreSymbols(codes.Chars.Lengths);
-        for (const PreSymbol& s : codes.CharLengths) {
+        charLengthsAsPreSymbols(codes.Chars.Lengths, codes.CharLengths);
+        for (const PreSymbol& s : codes.CharLengths.view()) {
             ++preCounts[s.Symbol];
         }
     }
-    codes.Pre = build(preCounts);
-    return codes;
+    buildCode(codes.Pre, preCounts, use);
 }
 
 // The pre-code, the character/length code through it, and the position code.
@@ -164,7 +209,7 @@ template <typename Sink> void writeTables(Sink& out, const BlockCodes& codes) {
         out.write(static_cast<std::uint32_t>(codes.Chars.SingleSymbol), lf::CharCountBits);
     } else {
         out.write(static_cast<std::uint32_t>(usedLength(codes.Chars.Lengths)), lf::CharCountBits);
-        for (const PreSymbol& s : codes.CharLengths) {
+        for (const PreSymbol& s : codes.CharLengths.view()) {
             writeCode(out, codes.Pre, s.Symbol);
             out.write(s.Extra, s.ExtraBits);
         }
@@ -202,7 +247,8 @@ void SymbolCounts::add(const SymbolCounts& other) {
 }
 
 std::uint64_t blockBits(const SymbolCounts& counts) {
-    const BlockCodes codes = buildCodes(counts, CodeUse::Price);
+    BlockCodes codes;
+    buildCodes(codes, counts, CodeUse::Price);
     return lf::BlockCountBits + tableBits(codes) + codes.Chars.cost(counts.Chars) +
            codes.Positions.cost(counts.Positions) + counts.ExtraBits;
 }
@@ -266,7 +312,8 @@ void writeBlock(BitWriter& out, std::span<const Token> tokens) {
     for (const Token& token : tokens) {
         counts.add(token);
     }
-    const BlockCodes codes = buildCodes(counts, CodeUse::Write);
+    BlockCodes codes;
+    buildCodes(codes, counts, CodeUse::Write);
 
     out.write(counts.Symbols & (MaxBlockSymbols - 1), lf::BlockCountBits); // 65536 is sent as 0
     writeTables(out, codes);

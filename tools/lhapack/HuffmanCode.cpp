@@ -66,43 +66,60 @@ int huffmanLengths(std::span<const Item> leaves, std::span<std::uint8_t> lengths
     return static_cast<int>(longest);
 }
 
-} // namespace
-
-std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> frequencies,
-                                             int maxLength) {
-    if (frequencies.size() > MaxAlphabet) {
-        throw std::length_error("an alphabet larger than the format's largest");
-    }
-    std::vector<std::uint8_t> lengths(frequencies.size(), 0);
-    // The leaves by weight, and among equal weights by symbol: sorted as single numbers, the
-    // weight above the symbol's bits, which one comparison each orders.
-    constexpr int SymbolBits = std::bit_width(MaxAlphabet);
-    std::array<std::uint64_t, MaxAlphabet> keys;
+// The leaves in use by weight and, among equal weights, by symbol. They are gathered in symbol
+// order, so any stable sort by weight gives that order: a few by insertion, more by bytes of
+// their weights (as few passes as the heaviest needs), which take no comparison of two leaves.
+std::size_t sortedLeaves(std::span<const std::uint32_t> frequencies,
+                         std::array<Item, MaxAlphabet>& leaves) {
+    std::array<Item, MaxAlphabet> gathered;
     std::size_t used = 0;
+    std::uint32_t heaviest = 0;
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
-        if (frequencies[s] != 0) {
-            keys[used++] = (std::uint64_t{frequencies[s]} << SymbolBits) | s;
+        gathered[used] = {frequencies[s], static_cast<int>(s)};
+        used += frequencies[s] != 0 ? 1 : 0;
+        heaviest |= frequencies[s];
+    }
+    constexpr std::size_t FewLeaves = 24;
+    if (used <= FewLeaves) {
+        for (std::size_t i = 0; i < used; ++i) {
+            std::size_t j = i;
+            for (; j > 0 && leaves[j - 1].Weight > gathered[i].Weight; --j) {
+                leaves[j] = leaves[j - 1];
+            }
+            leaves[j] = gathered[i];
         }
+        return used;
     }
-    std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(used));
-    std::array<Item, MaxAlphabet> leafStore;
-    for (std::size_t i = 0; i < used; ++i) {
-        leafStore[i] = {keys[i] >> SymbolBits,
-                        static_cast<int>(keys[i] & ((std::uint64_t{1} << SymbolBits) - 1))};
-    }
-    const std::span<const Item> leaves(leafStore.data(), used);
-    if (leaves.size() < 2) {
-        for (const Item& leaf : leaves) {
-            lengths[static_cast<std::size_t>(leaf.Symbol)] = 1;
+    constexpr int DigitBits = 8;
+    constexpr std::size_t Digits = std::size_t{1} << DigitBits;
+    std::array<Item, MaxAlphabet>* from = &gathered;
+    std::array<Item, MaxAlphabet>* to = &leaves;
+    const int passes =
+        std::max(1, (static_cast<int>(std::bit_width(heaviest)) + DigitBits - 1) / DigitBits);
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = pass * DigitBits;
+        std::array<std::uint32_t, Digits> starts{};
+        for (std::size_t i = 0; i < used; ++i) {
+            ++starts[((*from)[i].Weight >> shift) & (Digits - 1)];
         }
-        return lengths;
+        std::uint32_t total = 0;
+        for (std::uint32_t& start : starts) {
+            total += std::exchange(start, total);
+        }
+        for (std::size_t i = 0; i < used; ++i) {
+            (*to)[starts[((*from)[i].Weight >> shift) & (Digits - 1)]++] = (*from)[i];
+        }
+        std::swap(from, to);
     }
-    // Huffman's code is optimal; when it keeps to the limit there is nothing to trade.
-    if (huffmanLengths(leaves, lengths) <= maxLength) {
-        return lengths;
+    if (from != &leaves) {
+        std::copy_n(from->begin(), used, leaves.begin());
     }
-    std::fill(lengths.begin(), lengths.end(), 0);
+    return used;
+}
 
+// Package-merge's lengths, for the rare code whose Huffman lengths break the limit.
+void packageMergeLengths(std::span<const Item> leaves, int maxLength,
+                         std::span<std::uint8_t> lengths) {
     // levels[k] holds the leaves merged with the packages of levels[k - 1], by weight.
     const auto lighter = [](const Item& a, const Item& b) { return a.Weight < b.Weight; };
     std::vector<std::vector<Item>> levels;
@@ -135,22 +152,50 @@ std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> freq
         }
         chosen = 2 * packages;
     }
+}
+
+} // namespace
+
+CodeLengthsFound fillCodeLengths(std::span<const std::uint32_t> frequencies, int maxLength,
+                                 std::span<std::uint8_t> lengths) {
+    if (frequencies.size() > MaxAlphabet) {
+        throw std::length_error("an alphabet larger than the format's largest");
+    }
+    std::fill(lengths.begin(), lengths.end(), 0);
+    std::array<Item, MaxAlphabet> leafStore;
+    const std::span<const Item> leaves(leafStore.data(), sortedLeaves(frequencies, leafStore));
+    if (leaves.size() < 2) {
+        for (const Item& leaf : leaves) {
+            lengths[static_cast<std::size_t>(leaf.Symbol)] = 1;
+        }
+        return {leaves.size(), leaves.empty() ? 0 : leaves.front().Symbol};
+    }
+    // Huffman's code is optimal; when it keeps to the limit there is nothing to trade.
+    if (huffmanLengths(leaves, lengths) > maxLength) {
+        std::fill(lengths.begin(), lengths.end(), 0);
+        packageMergeLengths(leaves, maxLength, lengths);
+    }
+    return {leaves.size(), -1};
+}
+
+std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> frequencies,
+                                             int maxLength) {
+    if (frequencies.size() > MaxAlphabet) {
+        throw std::length_error("an alphabet larger than the format's largest");
+    }
+    std::vector<std::uint8_t> lengths(frequencies.size());
+    fillCodeLengths(frequencies, maxLength, lengths);
     return lengths;
 }
 
 HuffmanCode buildCodeLengths(std::span<const std::uint32_t> frequencies) {
     HuffmanCode code;
-    const auto used = std::count_if(frequencies.begin(), frequencies.end(),
-                                    [](std::uint32_t f) { return f != 0; });
-    if (used < 2) {
-        code.Lengths.assign(frequencies.size(), 0);
-        const auto it = std::find_if(frequencies.begin(), frequencies.end(),
-                                     [](std::uint32_t f) { return f != 0; });
-        code.SingleSymbol =
-            it == frequencies.end() ? 0 : static_cast<int>(it - frequencies.begin());
-        return code;
+    code.Lengths.resize(frequencies.size());
+    const CodeLengthsFound found = fillCodeLengths(frequencies, LongestCode, code.Lengths);
+    if (found.Used < 2) {
+        std::fill(code.Lengths.begin(), code.Lengths.end(), 0);
+        code.SingleSymbol = found.FirstSymbol;
     }
-    code.Lengths = limitedCodeLengths(frequencies, LongestCode);
     return code;
 }
 

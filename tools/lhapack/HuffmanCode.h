@@ -27,6 +27,18 @@ struct HuffmanCode {
     std::uint64_t cost(std::span<const std::uint32_t> frequencies) const;
 };
 
+// What fillCodeLengths found: the symbols in use and, when fewer than two are, the first of
+// them (0 when none is).
+struct CodeLengthsFound {
+    std::size_t Used = 0;
+    int FirstSymbol = -1;
+};
+
+// limitedCodeLengths into `lengths`, as long as the frequencies, without allocating: the packer
+// prices many blocks, each with its own codes. A single symbol in use gets length 1.
+CodeLengthsFound fillCodeLengths(std::span<const std::uint32_t> frequencies, int maxLength,
+                                 std::span<std::uint8_t> lengths);
+
 // Optimal code lengths of at most maxLength bits: Huffman's when they keep to the limit,
 // package-merge's when they do not.
 std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> frequencies,
