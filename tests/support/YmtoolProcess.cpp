@@ -110,11 +110,15 @@ YmtoolProcess::YmtoolProcess(const std::vector<std::string>& args, const Environ
         throw std::system_error(errno, std::generic_category(), "fork for " + argv[0]);
     }
     if (Pid == 0) {
-        // As a shell starts a command in the foreground: the stop signals at their defaults,
-        // none held back, whatever the test runner set.
-        for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        // As a shell starts a command in the foreground: the signals that end a process at
+        // their defaults, none held back, whatever the test runner set; and no core file from
+        // those that dump one, in a folder the test looks at.
+        for (const int stop :
+             {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU}) {
             ::signal(stop, SIG_DFL);
         }
+        const struct rlimit noCore {};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);

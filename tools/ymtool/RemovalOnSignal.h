@@ -5,12 +5,14 @@
 
 namespace kvadron::ymtool {
 
-// While a command writes an output through a temporary file: Ctrl+C (SIGINT), SIGTERM and
-// SIGHUP remove the temporary and then end the process as the signal would have, so that the
-// shell sees the signal; SIGXFSZ is ignored, so that a write past the file-size limit fails
-// (EFBIG) and the command cleans up, instead of the process dying with the temporary left. A
-// signal the caller ignored stays ignored. One at a time; the earlier dispositions come back
-// when it goes.
+// While a command writes an output through a temporary file: every signal that would end the
+// process and can be caught (Ctrl+C, Ctrl+\, SIGTERM, SIGHUP, a reader gone from a pipe, the
+// timers and CPU limits, the user signals) removes the temporary and then ends the process as
+// the signal would have, so that the shell sees the signal; SIGXFSZ is ignored, so that a write
+// past the file-size limit fails (EFBIG) and the command cleans up, instead of the process dying
+// with the temporary left. SIGKILL cannot be caught: its leftover goes at the next write of that
+// file. A signal the caller ignored stays ignored. One at a time; the earlier dispositions come
+// back when it goes.
 class RemovalOnSignal {
 public:
     RemovalOnSignal();
@@ -21,7 +23,8 @@ public:
     // The file a signal removes from now on (empty: none).
     void track(const std::filesystem::path& file);
 
-    static constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    static constexpr int StopSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM,
+                                          SIGUSR1, SIGUSR2, SIGXCPU, SIGPROF, SIGVTALRM, SIGPOLL};
 
 private:
     struct sigaction Previous[std::size(StopSignals)]{};

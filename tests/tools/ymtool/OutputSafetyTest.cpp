@@ -117,7 +117,10 @@ TEST_P(OutputSafety, AFullDeviceFailsTheCommand) {
 
 TEST_P(OutputSafety, AStopSignalWhileTheOutputIsOpenRemovesItsTemporary) {
     const WritingCommand& command = GetParam();
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // Every signal that ends a process and can be caught: Ctrl+C and Ctrl+\ from the terminal,
+    // a pipe's reader gone, a timer or a CPU limit, a user signal.
+    for (const int signal :
+         {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU}) {
         // The input comes through a pipe that stays open, so the command waits with its
         // temporary created until the signal comes.
         int ends[2];
