@@ -3,9 +3,11 @@
 #include "tools/ymtool/Arguments.h"
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/Commands.h"
+#include "tools/ymtool/FileReason.h"
 
 #include <kvadron/Version.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -24,6 +26,18 @@ constexpr std::string_view Conventions =
 
 void print(std::FILE* to, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), to);
+}
+
+// Help and version text that did not reach standard output (a full disk, a closed pipe) is a
+// failed output like any other: one line, and status 1 instead of `status`.
+int afterPrinting(const std::string& prefix, int status) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return status;
+    }
+    print(stderr, prefix + kvadron::ymtool::displayName("-", true) + ": " +
+                      kvadron::ymtool::fileReason(errno != 0 ? errno : EIO) + "\n");
+    return Failed;
 }
 
 std::string usageLine(const Command& command) {
@@ -56,7 +70,7 @@ int runCommand(const Command& command, std::span<const std::string_view> args) {
     const std::string prefix = "ymtool " + std::string(command.Name) + ": ";
     if (kvadron::ymtool::asksForHelp(args)) {
         printCommandHelp(command);
-        return 0;
+        return afterPrinting(prefix, 0);
     }
     try {
         return command.Run(args);
@@ -80,11 +94,11 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printHelp(stdout);
-        return 0;
+        return afterPrinting("ymtool: ", 0);
     }
     if (args[0] == "--version") {
         print(stdout, "ymtool " + std::string(kvadron::Version) + "\n");
-        return 0;
+        return afterPrinting("ymtool: ", 0);
     }
     for (const Command& command : kvadron::ymtool::commands()) {
         if (command.Name == args[0]) {

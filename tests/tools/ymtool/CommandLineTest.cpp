@@ -1,14 +1,17 @@
 // ymtool's command line as a user meets it: for each command line, the exit status (0 done, 1
 // failed, 2 a command line it cannot take), what standard output and standard error hold, and
 // which files are left in the folder.
+#include "tests/support/FileBytes.h"
 #include "tests/tools/ymtool/YmtoolFolder.h"
 
 #include <kvadron/Version.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvadron::ymtooltest {
@@ -277,6 +280,31 @@ TEST(YmtoolCommandLine, WhatItWritesReadsBackAsTheSong) {
     ASSERT_EQ(folder.run({"render", "song.ym", "b.wav"}).Status, 0);
     EXPECT_EQ(folder.read("a.wav"), folder.read("b.wav"));
     EXPECT_GT(folder.read("a.wav").size(), 44u);
+}
+
+// Text for standard output that cannot be written there is a failure, said on standard error,
+// whichever command printed it.
+TEST(YmtoolCommandLine, StandardOutputThatCannotBeWrittenFailsTheCommand) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--help"}, "ymtool: "},
+        {{"--version"}, "ymtool: "},
+        {{"unpack", "--help"}, "ymtool unpack: "},
+        {{"info", "song.ym"}, "ymtool info: "},
+        {{"unpack", "song.ym", "-"}, "ymtool unpack: "},
+    };
+    for (const auto& [args, prefix] : cases) {
+        const YmtoolFolder folder;
+        const std::string errors = folder.scratch("stderr");
+        testing::ChildSetup inFolder;
+        inFolder.WorkingDirectory = folder.path("");
+        EXPECT_EQ(testing::runYmtool(args, {}, "/dev/full", errors, inFolder), 1) << describe(args);
+        EXPECT_EQ(testing::readBytes(errors),
+                  prefix + "standard output: no space left on the device\n")
+            << describe(args);
+    }
 }
 
 } // namespace
