@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -42,6 +43,16 @@ int failStartUp(kvadron::ui::Dialogs& dialogs, const std::string& message) {
     return 1;
 }
 
+// Help or version text that did not reach standard output (a full disk) is a failure, not 0.
+int afterPrinting() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return 0;
+    }
+    std::fputs(kvadron::standardOutputFailureMessage(errno != 0 ? errno : EIO).c_str(), stderr);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -51,10 +62,10 @@ int main(int argc, char* argv[]) {
     switch (kvadron::requestOf(arguments)) {
     case kvadron::CommandLineRequest::Help:
         std::fputs(kvadron::usageText(environment).c_str(), stdout);
-        return 0;
+        return afterPrinting();
     case kvadron::CommandLineRequest::Version:
         std::fputs(kvadron::versionText().c_str(), stdout);
-        return 0;
+        return afterPrinting();
     case kvadron::CommandLineRequest::Play:
         break;
     }

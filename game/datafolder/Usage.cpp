@@ -4,6 +4,8 @@
 
 #include <kvadron/Version.h>
 
+#include <cstring>
+
 namespace kvadron {
 namespace {
 
@@ -65,6 +67,11 @@ std::string usageText(const ProgramEnvironment& environment) {
 
 std::string unknownArgumentMessage(std::string_view argument) {
     return "kvadron: unknown argument '" + std::string(argument) + "' (see kvadron --help)\n";
+}
+
+std::string standardOutputFailureMessage(int errorNumber) {
+    return "kvadron: cannot write to standard output: " + std::string(std::strerror(errorNumber)) +
+           "\n";
 }
 
 } // namespace kvadron

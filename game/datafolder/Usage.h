@@ -23,4 +23,7 @@ std::string versionText();
 // The line for an argument the game does not know.
 std::string unknownArgumentMessage(std::string_view argument);
 
+// The line for help or version text that did not reach standard output (errno's reason).
+std::string standardOutputFailureMessage(int errorNumber);
+
 } // namespace kvadron

@@ -137,6 +137,7 @@ struct CommandLineCase {
     int Status;
     ::testing::Matcher<std::string> Out;
     ::testing::Matcher<std::string> Err;
+    QString StandardOutputFile = {}; // empty: a pipe the test reads
 };
 
 TEST(StagedProgramTest, CommandLinesEndWithTheirStatusAndOneClearLineWithoutADisplay) {
@@ -155,6 +156,20 @@ TEST(StagedProgramTest, CommandLinesEndWithTheirStatusAndOneClearLineWithoutADis
         {"help", {"--help"}, {}, 0, usage, IsEmpty()},
         {"version", {"--version"}, {}, 0, Eq("kvadron " + std::string(Version) + "\n"), IsEmpty()},
         {"help before version", {"-h", "--version"}, {}, 0, usage, IsEmpty()},
+        {"help onto a full disk",
+         {"--help"},
+         {},
+         1,
+         IsEmpty(),
+         Eq("kvadron: cannot write to standard output: No space left on device\n"),
+         "/dev/full"},
+        {"version onto a full disk",
+         {"--version"},
+         {},
+         1,
+         IsEmpty(),
+         Eq("kvadron: cannot write to standard output: No space left on device\n"),
+         "/dev/full"},
         {"unknown argument",
          {"--fast"},
          {offscreen},
@@ -201,6 +216,9 @@ TEST(StagedProgramTest, CommandLinesEndWithTheirStatusAndOneClearLineWithoutADis
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(text(tree.working()));
+        if (!test.StandardOutputFile.isEmpty()) {
+            program.setStandardOutputFile(test.StandardOutputFile);
+        }
         program.start(text(tree.executable()), test.Arguments);
         ASSERT_TRUE(program.waitForFinished(HangMilliseconds));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // not an abort
