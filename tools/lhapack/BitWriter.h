@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kvadron::lhapack {
@@ -15,6 +16,10 @@ public:
     void reserve(std::size_t bytes) { Bytes.reserve(bytes); }
     // Pads the last byte and hands over the bytes written.
     std::vector<std::uint8_t> finish();
+    // Pads the last byte; the bytes written stay the writer's until clear().
+    std::span<const std::uint8_t> flush();
+    // Starts again, keeping the buffer for the next bytes.
+    void clear();
 
 private:
     std::vector<std::uint8_t> Bytes;

@@ -255,13 +255,20 @@ std::uint64_t blockBits(const SymbolCounts& counts) {
 
 std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
                                                 std::uint32_t maxSymbols) {
+    std::vector<std::span<const Token>> blocks;
+    splitBlocks(tokens, maxSymbols, blocks);
+    return blocks;
+}
+
+void splitBlocks(std::span<const Token> tokens, std::uint32_t maxSymbols,
+                 std::vector<std::span<const Token>>& blocks) {
     // Greedy merging of short runs: a run joins the current block while one set of tables
     // for both costs no more than a table set each. Pricing a block builds its codes, so a
     // block is priced only when a run may join it: not a block's first run, and not at all
     // when the first run fills it.
     constexpr std::size_t Piece = 1024;
     maxSymbols = std::clamp<std::uint32_t>(maxSymbols, 1, MaxBlockSymbols);
-    std::vector<std::span<const Token>> blocks;
+    blocks.clear();
     std::size_t blockStart = 0;
     SymbolCounts current;
     std::optional<std::uint64_t> currentBits; // blockBits(current), once known
@@ -304,7 +311,6 @@ std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
     if (blockStart < tokens.size()) {
         blocks.push_back(tokens.subspan(blockStart));
     }
-    return blocks;
 }
 
 void writeBlock(BitWriter& out, std::span<const Token> tokens) {

@@ -33,6 +33,9 @@ std::uint64_t blockBits(const SymbolCounts& counts);
 // Cuts the tokens into blocks of at most maxSymbols, where separate codes pay for their tables.
 std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
                                                 std::uint32_t maxSymbols = MaxBlockSymbols);
+// The same into `blocks`, which it empties first: a packer that keeps them allocates them once.
+void splitBlocks(std::span<const Token> tokens, std::uint32_t maxSymbols,
+                 std::vector<std::span<const Token>>& blocks);
 
 // Writes one block: its symbol count, the pre-code, the character/length code, the position
 // code, then the tokens.

@@ -12,26 +12,28 @@
 
 namespace kvadron::lhapack {
 
-std::vector<std::uint8_t> packLh5Stream(std::span<const std::uint8_t> data,
-                                        const PackOptions& options) {
+std::span<const std::uint8_t> Lh5Packer::packStream(std::span<const std::uint8_t> data,
+                                                    const PackOptions& options) {
     if (data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw std::length_error("data of 2 GiB or more do not fit an LHA member");
     }
-    const std::vector<Token> tokens = parseTokens(data);
-    BitWriter out;
+    const std::span<const Token> tokens = Finder.parse(data);
+    Out.clear();
     // Tokens cost at most 9 bits a byte, and a short input's tables take about a kilobyte.
     constexpr std::size_t TablesRoom = 1024;
-    out.reserve(data.size() + data.size() / 8 + TablesRoom);
-    for (const std::span<const Token> block : splitBlocks(tokens, options.MaxBlockSymbols)) {
-        writeBlock(out, block);
+    Out.reserve(data.size() + data.size() / 8 + TablesRoom);
+    splitBlocks(tokens, options.MaxBlockSymbols, Blocks);
+    for (const std::span<const Token> block : Blocks) {
+        writeBlock(Out, block);
     }
-    return out.finish();
+    return Out.flush();
 }
 
-std::vector<std::uint8_t> packLh5Archive(std::span<const std::uint8_t> data,
-                                         std::string_view memberName, const PackOptions& options) {
+std::vector<std::uint8_t> Lh5Packer::packArchive(std::span<const std::uint8_t> data,
+                                                 std::string_view memberName,
+                                                 const PackOptions& options) {
     checkMemberName(memberName); // before the packing, which a bad name would waste
-    const std::vector<std::uint8_t> stream = packLh5Stream(data, options);
+    const std::span<const std::uint8_t> stream = packStream(data, options);
     std::vector<std::uint8_t> archive = level0Header(
         {memberName, static_cast<std::uint32_t>(stream.size()),
          static_cast<std::uint32_t>(data.size()), archiveCrc16(data), options.DosTime});
@@ -39,6 +41,18 @@ std::vector<std::uint8_t> packLh5Archive(std::span<const std::uint8_t> data,
     archive.insert(archive.end(), stream.begin(), stream.end());
     archive.push_back(lhaformat::EndOfArchive);
     return archive;
+}
+
+std::vector<std::uint8_t> packLh5Stream(std::span<const std::uint8_t> data,
+                                        const PackOptions& options) {
+    Lh5Packer packer;
+    const std::span<const std::uint8_t> stream = packer.packStream(data, options);
+    return {stream.begin(), stream.end()};
+}
+
+std::vector<std::uint8_t> packLh5Archive(std::span<const std::uint8_t> data,
+                                         std::string_view memberName, const PackOptions& options) {
+    return Lh5Packer().packArchive(data, memberName, options);
 }
 
 } // namespace kvadron::lhapack

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tools/lhapack/BitWriter.h"
+#include "tools/lhapack/MatchFinder.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -26,5 +29,23 @@ std::vector<std::uint8_t> packLh5Archive(std::span<const std::uint8_t> data,
 // Only the packed stream of the member (what follows the header).
 std::vector<std::uint8_t> packLh5Stream(std::span<const std::uint8_t> data,
                                         const PackOptions& options = {});
+
+// The same packing for one input after another: the parse's tables, the tokens and the output
+// buffer are kept from one input to the next, so that a caller packing many small inputs does
+// not allocate (and clear) them for each. The bytes are those of the functions above.
+class Lh5Packer {
+public:
+    std::vector<std::uint8_t> packArchive(std::span<const std::uint8_t> data,
+                                          std::string_view memberName,
+                                          const PackOptions& options = {});
+    // The packed stream, valid until the next packing.
+    std::span<const std::uint8_t> packStream(std::span<const std::uint8_t> data,
+                                             const PackOptions& options = {});
+
+private:
+    MatchFinder Finder;
+    std::vector<std::span<const Token>> Blocks;
+    BitWriter Out;
+};
 
 } // namespace kvadron::lhapack

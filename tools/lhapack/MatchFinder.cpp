@@ -46,12 +46,20 @@ struct Match {
     int Distance = 0;
 };
 
+// The chains over the tables of a MatchFinder, which outlive them.
 class HashChains {
 public:
-    explicit HashChains(std::span<const std::uint8_t> data)
-        : Data(data), TableBits(hashBitsFor(data.size())), Head(std::size_t{1} << TableBits, -1),
+    HashChains(std::span<const std::uint8_t> data, std::vector<int>& head,
+               std::vector<int>& previous)
+        : Data(data), TableBits(hashBitsFor(data.size())),
           PreviousMask(std::bit_ceil(std::clamp<std::size_t>(data.size(), 1, WindowSlots)) - 1),
-          Previous(PreviousMask + 1) {}
+          Head(head), Previous(previous) {
+        Head.assign(std::size_t{1} << TableBits, -1);
+        // A link is read only after its position has gone in, so old links do no harm.
+        if (Previous.size() < PreviousMask + 1) {
+            Previous.resize(PreviousMask + 1);
+        }
+    }
 
     // Adds position pos (which must have two more bytes after it, and `hash` its hashAt) to
     // its chain.
@@ -126,21 +134,25 @@ private:
 
     std::span<const std::uint8_t> Data;
     int TableBits;
-    std::vector<int> Head;
     std::size_t PreviousMask;
+    std::vector<int>& Head;
     // Each position's link to the chain's next, earlier position, by the whole position: no
     // test for the end or the reach of a chain when a position goes in.
-    std::vector<int> Previous;
+    std::vector<int>& Previous;
 };
 
 } // namespace
 
-std::vector<Token> parseTokens(std::span<const std::uint8_t> data) {
+std::span<const Token> MatchFinder::parse(std::span<const std::uint8_t> data) {
     const int size = static_cast<int>(data.size());
-    // A token covers a byte at least; written by index and cut to size at the end.
-    std::vector<Token> tokens(data.size());
+    // A token covers a byte at least; written by index, and only the first `count` are the
+    // parse's.
+    if (Tokens.size() < data.size()) {
+        Tokens.resize(data.size());
+    }
+    const std::span<Token> tokens(Tokens);
     std::size_t count = 0;
-    HashChains chains(data);
+    HashChains chains(data, Head, Previous);
     // Positions from here on have no MinMatch bytes to hash and never go in a chain.
     const int lastHashed = size - MinMatch;
 
@@ -185,8 +197,13 @@ std::vector<Token> parseTokens(std::span<const std::uint8_t> data) {
     if (hasPrevious) {
         tokens[count++] = {0, data[static_cast<std::size_t>(pos - 1)]};
     }
-    tokens.resize(count);
-    return tokens;
+    return tokens.first(count);
+}
+
+std::vector<Token> parseTokens(std::span<const std::uint8_t> data) {
+    MatchFinder finder;
+    const std::span<const Token> tokens = finder.parse(data);
+    return {tokens.begin(), tokens.end()};
 }
 
 } // namespace kvadron::lhapack

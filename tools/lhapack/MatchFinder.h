@@ -21,7 +21,20 @@ struct Token {
 };
 
 // Parses data into literals and matches with hash chains over the window and lazy matching:
-// a match is taken only when the match at the next byte is not longer.
+// a match is taken only when the match at the next byte is not longer. Keeps its tables from
+// one parse to the next, so that parsing many inputs allocates them once.
+class MatchFinder {
+public:
+    // The tokens of data, valid until the next parse.
+    std::span<const Token> parse(std::span<const std::uint8_t> data);
+
+private:
+    std::vector<int> Head;     // the newest position of each hash
+    std::vector<int> Previous; // each position's link to the next older one of its hash
+    std::vector<Token> Tokens;
+};
+
+// One parse by a MatchFinder of its own.
 std::vector<Token> parseTokens(std::span<const std::uint8_t> data);
 
 } // namespace kvadron::lhapack

@@ -60,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> input(data, size);
     kvadron::lhapack::PackOptions options;
     options.MaxBlockSymbols = blockSymbolsFor(size > 0 ? data[size - 1] : 0);
-    const std::vector<std::uint8_t> archive =
-        kvadron::lhapack::packLh5Archive(input, MemberName, options);
+    // One packer for the whole run, as one decruncher: what it keeps from input to input must
+    // not change what it writes, which the round trip checks as well.
+    static const auto packer = std::make_unique<kvadron::lhapack::Lh5Packer>();
+    const std::vector<std::uint8_t> archive = packer->packArchive(input, MemberName, options);
     if (archive.size() > mostPackedBytes(size, options.MaxBlockSymbols)) {
         std::abort(); // the packer spends more than the format's overhead
     }
