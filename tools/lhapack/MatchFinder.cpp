@@ -82,21 +82,25 @@ public:
         // As deflate does: a candidate is measured only when it agrees with here at the last
         // two bytes of the best so far, the bytes where a longer match would differ most often;
         // compared as one 16-bit number, which is one comparison instead of two.
+        // Those two bytes of a candidate are found from its position by one addition to
+        // `ends`; the links are read through a plain pointer, as the candidates are many.
         Match best{MinMatch - 1, 0};
-        std::uint16_t bestEnd = twoBytesAt(here + best.Length - 1);
+        const std::uint8_t* ends = Data.data() + (best.Length - 1);
+        std::uint16_t bestEnd = twoBytesAt(ends + pos);
+        const int* const links = Previous.data();
         for (int candidate = Head[hash]; candidate >= farthest && chain-- > 0;
-             candidate = Previous[static_cast<std::size_t>(candidate) & PreviousMask]) {
-            const std::uint8_t* there = Data.data() + candidate;
-            if (twoBytesAt(there + best.Length - 1) != bestEnd) {
+             candidate = links[static_cast<std::size_t>(candidate) & PreviousMask]) {
+            if (twoBytesAt(ends + candidate) != bestEnd) {
                 continue;
             }
-            const int len = commonLength(there, here, limit);
+            const int len = commonLength(Data.data() + candidate, here, limit);
             if (len > best.Length) {
                 best = {len, pos - candidate};
                 if (len == limit) {
                     break;
                 }
-                bestEnd = twoBytesAt(here + best.Length - 1);
+                ends = Data.data() + (best.Length - 1);
+                bestEnd = twoBytesAt(ends + pos);
             }
         }
         if (best.Length < MinMatch || (best.Length == MinMatch && best.Distance > FarShortMatch)) {
