@@ -59,6 +59,7 @@ RenderRequest parseRequest(std::span<const std::string_view> args) {
 int runRender(std::span<const std::string_view> args) {
     const RenderRequest request = parseRequest(args);
     InputFile input(request.Song);
+    refusePipeForWave(request.Output);
     const std::array inputs{&input};
     OutputFile output(request.Output, std::span<const InputFile* const>(inputs));
     const LoadedSong loaded(input.name(), input.readAll(),

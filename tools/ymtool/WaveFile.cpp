@@ -1,9 +1,12 @@
 #include "tools/ymtool/WaveFile.h"
 
+#include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "formats/Bytes.h"
 #include "tools/ymtool/CommandFiles.h"
+#include "tools/ymtool/FileReason.h"
 #include "tools/ymtool/OutputFile.h"
 
 namespace kvadron::ymtool {
@@ -19,14 +22,24 @@ void appendTag(std::vector<std::uint8_t>& out, std::string_view tag) {
     out.insert(out.end(), tag.begin(), tag.end());
 }
 
+[[noreturn]] void refuseUnrewritable(const std::string& name) {
+    throw CommandError(name + ": cannot go back to fill in the WAV header (a pipe or a terminal?); "
+                              "write to a file, or use - for raw samples");
+}
+
 } // namespace
+
+void refusePipeForWave(std::string_view name) {
+    struct stat info {};
+    if (name != "-" && ::stat(std::string(name).c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+        refuseUnrewritable(displayName(name, true));
+    }
+}
 
 WaveFile::WaveFile(OutputFile& output, const audio::PCMWAVEFORMAT& format)
     : Output(output), Format(format) {
     if (!Output.canRewrite()) {
-        throw CommandError(Output.name() +
-                           ": cannot go back to fill in the WAV header (a pipe or a terminal?); "
-                           "write to a file, or use - for raw samples");
+        refuseUnrewritable(Output.name());
     }
     Output.write(header());
 }

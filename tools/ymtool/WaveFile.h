@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/WaveOut.h"
@@ -9,6 +10,10 @@
 namespace kvadron::ymtool {
 
 class OutputFile;
+
+// Refuses a named output that is a pipe (a FIFO, or a link to one), which a WAV file's header
+// cannot go back into, before it is opened: opening it would wait for a reader, for nothing.
+void refusePipeForWave(std::string_view name);
 
 // A PCM WAV file written into an output as the samples come; the sizes in its header are
 // filled in by finish(), which goes back to the output's start. Throws CommandError when the
