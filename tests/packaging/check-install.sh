@@ -5,7 +5,14 @@
 set -euo pipefail
 build="$1" source="$2"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# An install rewrites the build's install_manifest.txt, which lists a player's own install for
+# its removal: the test's install must not take its place.
+manifest="$build/install_manifest.txt"
+if [[ -f "$manifest" ]]; then cp -p "$manifest" "$work/manifest"; fi
+restore_manifest() {
+    if [[ -f "$work/manifest" ]]; then mv -f "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
+}
+trap 'restore_manifest; rm -rf "$work"' EXIT
 stage="$work/stage"
 usr="$stage/usr"
 

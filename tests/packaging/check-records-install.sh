@@ -8,8 +8,13 @@ set -euo pipefail
 build="$1" source="$2"
 work="$(mktemp -d)"
 game=
+# The build's install_manifest.txt lists a player's own install for its removal; the test's
+# installs rewrite it, so it is put back when done.
+manifest="$build/install_manifest.txt"
+if [[ -f "$manifest" ]]; then cp -p "$manifest" "$work/manifest"; fi
 cleanup() {
     if [[ -n "$game" ]]; then kill "$game" 2>/dev/null || true; fi
+    if [[ -f "$work/manifest" ]]; then mv -f "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
