@@ -26,6 +26,11 @@ struct CanonicalCode {
 // The code for lengths of at most LongestCode bits (0 for a symbol not in use).
 CanonicalCode canonicalCode(std::span<const std::uint8_t> lengths);
 
+// The same when the symbols in use are known: `inUse` lists them in increasing order, and the
+// lengths of all others are 0. A code of a few symbols in a large alphabet costs only those.
+CanonicalCode canonicalCode(std::span<const std::uint8_t> lengths,
+                            std::span<const std::uint16_t> inUse);
+
 // Calls place(symbol, length, code) for every symbol in use, in symbol order, with its code
 // left-aligned in LongestCode bits.
 template <typename Place>
@@ -37,6 +42,18 @@ void forEachCode(std::span<const std::uint8_t> lengths, const CanonicalCode& cod
             place(static_cast<int>(symbol), length, next[static_cast<std::size_t>(length)]);
             next[static_cast<std::size_t>(length)] += std::uint32_t{1} << (LongestCode - length);
         }
+    }
+}
+
+// The same over the symbols listed in `inUse`, in increasing order, whose lengths are not 0.
+template <typename Place>
+void forEachCode(std::span<const std::uint8_t> lengths, std::span<const std::uint16_t> inUse,
+                 const CanonicalCode& code, Place place) {
+    std::array<std::uint32_t, LongestCode + 2> next = code.Start;
+    for (const std::uint16_t symbol : inUse) {
+        const int length = lengths[symbol];
+        place(static_cast<int>(symbol), length, next[static_cast<std::size_t>(length)]);
+        next[static_cast<std::size_t>(length)] += std::uint32_t{1} << (LongestCode - length);
     }
 }
 

@@ -46,43 +46,43 @@ struct PreSymbolList {
     std::span<const PreSymbol> view() const { return std::span(Symbols).first(Count); }
 };
 
-// The character/length code lengths as pre-code symbols: a length s as s + 2, and runs of
-// zero lengths as the shortest string of run symbols.
-void charLengthsAsPreSymbols(std::span<const std::uint8_t> lengths, PreSymbolList& out) {
+// A run of zero lengths as the shortest string of run symbols.
+void zeroRunAsPreSymbols(int run, PreSymbolList& out) {
     constexpr int ShortRun = 1;
     constexpr int LongRun = 2;
     const auto emitRun = [](PreSymbolList& to, int kind, int zeros) {
-        const lf::ZeroRun& run = lf::ZeroRuns[static_cast<std::size_t>(kind)];
-        to.add({static_cast<std::uint8_t>(kind), static_cast<std::uint16_t>(zeros - run.Shortest),
-                static_cast<std::uint8_t>(run.ExtraBits)});
+        const lf::ZeroRun& zeroRun = lf::ZeroRuns[static_cast<std::size_t>(kind)];
+        to.add({static_cast<std::uint8_t>(kind),
+                static_cast<std::uint16_t>(zeros - zeroRun.Shortest),
+                static_cast<std::uint8_t>(zeroRun.ExtraBits)});
     };
-    const int n = usedLength(lengths);
-    out.Count = 0;
-    for (int i = 0; i < n;) {
-        const int length = lengths[static_cast<std::size_t>(i)];
-        if (length != 0) {
-            out.add({static_cast<std::uint8_t>(length + lf::PreLengthOffset), 0, 0});
-            ++i;
-            continue;
-        }
-        int run = 1;
-        while (i + run < n && lengths[static_cast<std::size_t>(i + run)] == 0) {
-            ++run;
-        }
-        i += run;
-        // One past the short run's longest and one short of the long run's shortest: a
-        // single zero first, and the rest as a short run.
-        if (run == lf::ZeroRuns[LongRun].Shortest - 1) {
+    // One past the short run's longest and one short of the long run's shortest: a single zero
+    // first, and the rest as a short run.
+    if (run == lf::ZeroRuns[LongRun].Shortest - 1) {
+        emitRun(out, 0, 1);
+        --run;
+    }
+    if (run < lf::ZeroRuns[ShortRun].Shortest) {
+        for (; run > 0; --run) {
             emitRun(out, 0, 1);
-            --run;
         }
-        if (run < lf::ZeroRuns[ShortRun].Shortest) {
-            for (; run > 0; --run) {
-                emitRun(out, 0, 1);
-            }
-        } else {
-            emitRun(out, run < lf::ZeroRuns[LongRun].Shortest ? ShortRun : LongRun, run);
+    } else {
+        emitRun(out, run < lf::ZeroRuns[LongRun].Shortest ? ShortRun : LongRun, run);
+    }
+}
+
+// The character/length code lengths up to the last in use as pre-code symbols: a length s as
+// s + 2, and the zero lengths between the symbols in use (listed in increasing order) as runs.
+void charLengthsAsPreSymbols(std::span<const std::uint8_t> lengths,
+                             std::span<const std::uint16_t> inUse, PreSymbolList& out) {
+    out.Count = 0;
+    int next = 0; // the first symbol not yet sent
+    for (const std::uint16_t symbol : inUse) {
+        if (symbol != next) {
+            zeroRunAsPreSymbols(symbol - next, out);
         }
+        out.add({static_cast<std::uint8_t>(lengths[symbol] + lf::PreLengthOffset), 0, 0});
+        next = symbol + 1;
     }
 }
 
@@ -91,21 +91,46 @@ void charLengthsAsPreSymbols(std::span<const std::uint8_t> lengths, PreSymbolLis
 template <std::size_t Symbols> struct BlockCode {
     std::array<std::uint8_t, Symbols> Lengths;
     std::array<std::uint16_t, Symbols> Codes; // right-aligned; only in a code built to write
-    int SingleSymbol = -1;                    // the one symbol when fewer than two are in use
+    std::array<std::uint16_t, Symbols> InUse; // the symbols that occur, in increasing order
+    std::size_t InUseCount = 0;
+    int SingleSymbol = -1; // the one symbol when fewer than two are in use
 
     bool isSingle() const { return SingleSymbol >= 0; }
+    std::span<const std::uint16_t> inUse() const { return std::span(InUse).first(InUseCount); }
 
     std::uint64_t cost(const std::array<std::uint32_t, Symbols>& frequencies) const {
         if (isSingle()) {
             return 0;
         }
         std::uint64_t bits = 0;
-        for (std::size_t s = 0; s < Symbols; ++s) {
+        for (const std::uint16_t s : inUse()) {
             bits += std::uint64_t{frequencies[s]} * Lengths[s];
         }
         return bits;
     }
 };
+
+// The symbols of a small alphabet that occur, found by looking at each.
+template <std::size_t Symbols>
+void findInUse(BlockCode<Symbols>& code, const std::array<std::uint32_t, Symbols>& frequencies) {
+    code.InUseCount = 0;
+    for (std::size_t s = 0; s < Symbols; ++s) {
+        code.InUse[code.InUseCount] = static_cast<std::uint16_t>(s);
+        code.InUseCount += frequencies[s] != 0 ? 1 : 0;
+    }
+}
+
+// The character/length symbols that occur, from the counts' bit for each: a block of a few
+// symbols does not look at all 510.
+void findInUse(BlockCode<CharSymbols>& code, const SymbolCounts& counts) {
+    code.InUseCount = 0;
+    for (std::size_t word = 0; word < counts.CharsInUse.size(); ++word) {
+        for (std::uint64_t bits = counts.CharsInUse[word]; bits != 0; bits &= bits - 1) {
+            code.InUse[code.InUseCount++] = static_cast<std::uint16_t>(
+                word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        }
+    }
+}
 
 // A length of the pre-code or position code: 3 bits up to 6, else 111 continued in unary.
 template <typename Sink> void writeSmallLength(Sink& out, int length) {
@@ -168,10 +193,12 @@ struct BlockCodes {
 // Whether a block's codes are built to write it or only to price it, which needs no codes.
 enum class CodeUse { Write, Price };
 
+// The code for the frequencies, whose symbols in use the code lists already.
 template <std::size_t Symbols>
 void buildCode(BlockCode<Symbols>& code, const std::array<std::uint32_t, Symbols>& frequencies,
                CodeUse use) {
-    const CodeLengthsFound found = fillCodeLengths(frequencies, LongestCode, code.Lengths);
+    const CodeLengthsFound found =
+        fillCodeLengths(frequencies, code.inUse(), LongestCode, code.Lengths);
     if (found.Used < 2) {
         code.Lengths.fill(0);
         code.SingleSymbol = found.FirstSymbol;
@@ -179,7 +206,7 @@ void buildCode(BlockCode<Symbols>& code, const std::array<std::uint32_t, Symbols
     }
     code.SingleSymbol = -1;
     if (use == CodeUse::Write) {
-        lf::forEachCode(code.Lengths, lf::canonicalCode(code.Lengths),
+        lf::forEachCode(code.Lengths, code.inUse(), lf::canonicalCode(code.Lengths, code.inUse()),
                         [&code](int symbol, int length, std::uint32_t leftAligned) {
                             code.Codes[static_cast<std::size_t>(symbol)] =
                                 static_cast<std::uint16_t>(leftAligned >> (LongestCode - length));
@@ -188,16 +215,19 @@ void buildCode(BlockCode<Symbols>& code, const std::array<std::uint32_t, Symbols
 }
 
 void buildCodes(BlockCodes& codes, const SymbolCounts& counts, CodeUse use) {
+    findInUse(codes.Chars, counts);
     buildCode(codes.Chars, counts.Chars, use);
+    findInUse(codes.Positions, counts.Positions);
     buildCode(codes.Positions, counts.Positions, use);
     std::array<std::uint32_t, lf::PreSymbols> preCounts{};
     codes.CharLengths.Count = 0;
     if (!codes.Chars.isSingle()) {
-        charLengthsAsPreSymbols(codes.Chars.Lengths, codes.CharLengths);
+        charLengthsAsPreSymbols(codes.Chars.Lengths, codes.Chars.inUse(), codes.CharLengths);
         for (const PreSymbol& s : codes.CharLengths.view()) {
             ++preCounts[s.Symbol];
         }
     }
+    findInUse(codes.Pre, preCounts);
     buildCode(codes.Pre, preCounts, use);
 }
 
@@ -208,7 +238,8 @@ template <typename Sink> void writeTables(Sink& out, const BlockCodes& codes) {
         out.write(0, lf::CharCountBits);
         out.write(static_cast<std::uint32_t>(codes.Chars.SingleSymbol), lf::CharCountBits);
     } else {
-        out.write(static_cast<std::uint32_t>(usedLength(codes.Chars.Lengths)), lf::CharCountBits);
+        // A code of two or more symbols: the count runs to the last of them.
+        out.write(static_cast<std::uint32_t>(codes.Chars.inUse().back()) + 1, lf::CharCountBits);
         for (const PreSymbol& s : codes.CharLengths.view()) {
             writeCode(out, codes.Pre, s.Symbol);
             out.write(s.Extra, s.ExtraBits);
@@ -226,7 +257,9 @@ std::uint64_t tableBits(const BlockCodes& codes) {
 } // namespace
 
 void SymbolCounts::add(const Token& token) {
-    ++Chars[static_cast<std::size_t>(charSymbol(token))];
+    const auto symbol = static_cast<std::size_t>(charSymbol(token));
+    ++Chars[symbol];
+    CharsInUse[symbol / 64] |= std::uint64_t{1} << (symbol % 64);
     if (token.Length != 0) {
         const int position = positionSymbol(token);
         ++Positions[static_cast<std::size_t>(position)];
@@ -236,8 +269,13 @@ void SymbolCounts::add(const Token& token) {
 }
 
 void SymbolCounts::add(const SymbolCounts& other) {
-    for (std::size_t i = 0; i < Chars.size(); ++i) {
-        Chars[i] += other.Chars[i];
+    // Only the symbols the other counts hold, by their bits.
+    for (std::size_t word = 0; word < CharsInUse.size(); ++word) {
+        for (std::uint64_t bits = other.CharsInUse[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t symbol = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            Chars[symbol] += other.Chars[symbol];
+        }
+        CharsInUse[word] |= other.CharsInUse[word];
     }
     for (std::size_t i = 0; i < Positions.size(); ++i) {
         Positions[i] += other.Positions[i];

@@ -20,6 +20,9 @@ using lhaformat::PreSymbols;
 struct SymbolCounts {
     std::array<std::uint32_t, CharSymbols> Chars{};
     std::array<std::uint32_t, PositionSymbols> Positions{};
+    // A bit for each character/length symbol that occurs, so that the codes are built from
+    // those alone.
+    std::array<std::uint64_t, (CharSymbols + 63) / 64> CharsInUse{};
     std::uint64_t ExtraBits = 0; // the position bits sent after each position symbol
     std::uint32_t Symbols = 0;
 

@@ -66,18 +66,19 @@ int huffmanLengths(std::span<const Item> leaves, std::span<std::uint8_t> lengths
     return static_cast<int>(longest);
 }
 
-// The leaves in use by weight and, among equal weights, by symbol. They are gathered in symbol
+// The leaves in use by weight and, among equal weights, by symbol. They are taken in symbol
 // order, so any stable sort by weight gives that order: a few by insertion, more by bytes of
 // their weights (as few passes as the heaviest needs), which take no comparison of two leaves.
 std::size_t sortedLeaves(std::span<const std::uint32_t> frequencies,
+                         std::span<const std::uint16_t> inUse,
                          std::array<Item, MaxAlphabet>& leaves) {
     std::array<Item, MaxAlphabet> gathered;
-    std::size_t used = 0;
+    const std::size_t used = inUse.size();
     std::uint32_t heaviest = 0;
-    for (std::size_t s = 0; s < frequencies.size(); ++s) {
-        gathered[used] = {frequencies[s], static_cast<int>(s)};
-        used += frequencies[s] != 0 ? 1 : 0;
-        heaviest |= frequencies[s];
+    for (std::size_t i = 0; i < used; ++i) {
+        const std::uint32_t weight = frequencies[inUse[i]];
+        gathered[i] = {weight, inUse[i]};
+        heaviest |= weight;
     }
     constexpr std::size_t FewLeaves = 24;
     if (used <= FewLeaves) {
@@ -161,9 +162,25 @@ CodeLengthsFound fillCodeLengths(std::span<const std::uint32_t> frequencies, int
     if (frequencies.size() > MaxAlphabet) {
         throw std::length_error("an alphabet larger than the format's largest");
     }
+    std::array<std::uint16_t, MaxAlphabet> inUse;
+    std::size_t used = 0;
+    for (std::size_t s = 0; s < frequencies.size(); ++s) {
+        inUse[used] = static_cast<std::uint16_t>(s);
+        used += frequencies[s] != 0 ? 1 : 0;
+    }
+    return fillCodeLengths(frequencies, std::span(inUse).first(used), maxLength, lengths);
+}
+
+CodeLengthsFound fillCodeLengths(std::span<const std::uint32_t> frequencies,
+                                 std::span<const std::uint16_t> inUse, int maxLength,
+                                 std::span<std::uint8_t> lengths) {
+    if (frequencies.size() > MaxAlphabet) {
+        throw std::length_error("an alphabet larger than the format's largest");
+    }
     std::fill(lengths.begin(), lengths.end(), 0);
     std::array<Item, MaxAlphabet> leafStore;
-    const std::span<const Item> leaves(leafStore.data(), sortedLeaves(frequencies, leafStore));
+    const std::span<const Item> leaves(leafStore.data(),
+                                       sortedLeaves(frequencies, inUse, leafStore));
     if (leaves.size() < 2) {
         for (const Item& leaf : leaves) {
             lengths[static_cast<std::size_t>(leaf.Symbol)] = 1;

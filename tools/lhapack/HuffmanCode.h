@@ -38,6 +38,11 @@ struct CodeLengthsFound {
 // prices many blocks, each with its own codes. A single symbol in use gets length 1.
 CodeLengthsFound fillCodeLengths(std::span<const std::uint32_t> frequencies, int maxLength,
                                  std::span<std::uint8_t> lengths);
+// The same when the symbols in use are known: `inUse` lists those whose frequency is not 0, in
+// increasing order, so that a few symbols of a large alphabet cost only themselves.
+CodeLengthsFound fillCodeLengths(std::span<const std::uint32_t> frequencies,
+                                 std::span<const std::uint16_t> inUse, int maxLength,
+                                 std::span<std::uint8_t> lengths);
 
 // Optimal code lengths of at most maxLength bits: Huffman's when they keep to the limit,
 // package-merge's when they do not.
