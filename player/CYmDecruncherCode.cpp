@@ -10,6 +10,19 @@ namespace kvadron {
 template <int MaxSymbols, int TableBits>
 bool CodeTable<MaxSymbols, TableBits>::buildTable(std::span<const std::uint8_t> lengths) {
     Layout = lhaformat::canonicalCode(lengths);
+    return placeCodes([&](auto place) { lhaformat::forEachCode(lengths, Layout, place); });
+}
+
+template <int MaxSymbols, int TableBits>
+bool CodeTable<MaxSymbols, TableBits>::buildTable(std::span<const std::uint8_t> lengths,
+                                                  std::span<const std::uint16_t> inUse) {
+    Layout = lhaformat::canonicalCode(lengths, inUse);
+    return placeCodes([&](auto place) { lhaformat::forEachCode(lengths, inUse, Layout, place); });
+}
+
+template <int MaxSymbols, int TableBits>
+template <typename ForEachCode>
+bool CodeTable<MaxSymbols, TableBits>::placeCodes(ForEachCode forEachCode) {
     if (!Layout.complete()) {
         return false;
     }
@@ -19,7 +32,7 @@ bool CodeTable<MaxSymbols, TableBits>::buildTable(std::span<const std::uint8_t> 
         longer += static_cast<int>(Layout.Count[static_cast<std::size_t>(length)]);
     }
     constexpr int DroppedBits = LongestCode - TableBits;
-    lhaformat::forEachCode(lengths, Layout, [this](int symbol, int length, std::uint32_t code) {
+    forEachCode([this](int symbol, int length, std::uint32_t code) {
         const std::uint32_t entry = code >> DroppedBits;
         if (length <= TableBits) {
             // Every entry whose top bits are this code: one entry, then copies that double what

@@ -17,6 +17,9 @@ public:
     // The code of these lengths (0 for a symbol not in use); false, with the table unusable,
     // unless they fill the code space exactly.
     bool buildTable(std::span<const std::uint8_t> lengths);
+    // The same when the symbols in use are known, listed in increasing order; the lengths of
+    // all others are 0.
+    bool buildTable(std::span<const std::uint8_t> lengths, std::span<const std::uint16_t> inUse);
     // A code of one symbol, sent as a count of 0: every lookup yields it and takes no bits.
     void setSingle(int symbol);
 
@@ -38,6 +41,9 @@ private:
         std::uint16_t Symbol;
         std::uint8_t Length;
     };
+
+    // Fills the entries from Layout, with forEachCode(place) calling place for each code.
+    template <typename ForEachCode> bool placeCodes(ForEachCode forEachCode);
 
     // The symbol and length of a code longer than TableBits that begins the given 16 bits.
     Entry longerCodeEntry(std::uint32_t next16) const;

@@ -44,6 +44,7 @@ private:
     CharCodeTable CharTable;
     AuxCodeTable AuxTable; // the pre-code while the block's tables are read, then positions
     std::array<std::uint8_t, lhaformat::CharSymbols> CharLengths{};
+    std::array<std::uint16_t, lhaformat::CharSymbols> CharsInUse{}; // in order, while read
     std::array<std::uint8_t, lhaformat::PreSymbols> AuxLengths{};
 };
 

@@ -81,10 +81,12 @@ bool Lh5Decoder::readCharLengths() {
         return false;
     }
     int i = 0;
+    std::size_t inUse = 0;
     while (i < n) {
         Bits.refill();
         const int symbol = AuxTable.decodeSymbol(Bits);
         if (symbol >= static_cast<int>(lf::ZeroRuns.size())) {
+            CharsInUse[inUse++] = static_cast<std::uint16_t>(i);
             CharLengths[static_cast<std::size_t>(i++)] =
                 static_cast<std::uint8_t>(symbol - lf::PreLengthOffset);
             continue;
@@ -97,9 +99,9 @@ bool Lh5Decoder::readCharLengths() {
         std::fill_n(CharLengths.begin() + i, zeros, 0);
         i += zeros;
     }
-    // The symbols past the last length sent are not in use, and the table needs only those
-    // that are.
-    return CharTable.buildTable(std::span(CharLengths).first(static_cast<std::size_t>(i)));
+    // The table needs only the symbols in use, as they were sent.
+    return CharTable.buildTable(std::span(CharLengths).first(static_cast<std::size_t>(i)),
+                                std::span(CharsInUse).first(inUse));
 }
 
 } // namespace kvadron
