@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <optional>
 
 namespace kvadron::lhapack {
 
@@ -193,6 +192,18 @@ struct BlockCodes {
 // Whether a block's codes are built to write it or only to price it, which needs no codes.
 enum class CodeUse { Write, Price };
 
+// Gives a code with its lengths the codes that write it.
+template <std::size_t Symbols> void addCodes(BlockCode<Symbols>& code) {
+    if (code.isSingle()) {
+        return;
+    }
+    lf::forEachCode(code.Lengths, code.inUse(), lf::canonicalCode(code.Lengths, code.inUse()),
+                    [&code](int symbol, int length, std::uint32_t leftAligned) {
+                        code.Codes[static_cast<std::size_t>(symbol)] =
+                            static_cast<std::uint16_t>(leftAligned >> (LongestCode - length));
+                    });
+}
+
 // The code for the frequencies, whose symbols in use the code lists already.
 template <std::size_t Symbols>
 void buildCode(BlockCode<Symbols>& code, const std::array<std::uint32_t, Symbols>& frequencies,
@@ -206,11 +217,7 @@ void buildCode(BlockCode<Symbols>& code, const std::array<std::uint32_t, Symbols
     }
     code.SingleSymbol = -1;
     if (use == CodeUse::Write) {
-        lf::forEachCode(code.Lengths, code.inUse(), lf::canonicalCode(code.Lengths, code.inUse()),
-                        [&code](int symbol, int length, std::uint32_t leftAligned) {
-                            code.Codes[static_cast<std::size_t>(symbol)] =
-                                static_cast<std::uint16_t>(leftAligned >> (LongestCode - length));
-                        });
+        addCodes(code);
     }
 }
 
@@ -284,32 +291,38 @@ void SymbolCounts::add(const SymbolCounts& other) {
     Symbols += other.Symbols;
 }
 
-std::uint64_t blockBits(const SymbolCounts& counts) {
-    BlockCodes codes;
+namespace {
+
+std::uint64_t pricedBits(const SymbolCounts& counts, BlockCodes& codes) {
     buildCodes(codes, counts, CodeUse::Price);
     return lf::BlockCountBits + tableBits(codes) + codes.Chars.cost(counts.Chars) +
            codes.Positions.cost(counts.Positions) + counts.ExtraBits;
 }
 
-std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
-                                                std::uint32_t maxSymbols) {
-    std::vector<std::span<const Token>> blocks;
-    splitBlocks(tokens, maxSymbols, blocks);
-    return blocks;
-}
-
-void splitBlocks(std::span<const Token> tokens, std::uint32_t maxSymbols,
-                 std::vector<std::span<const Token>>& blocks) {
-    // Greedy merging of short runs: a run joins the current block while one set of tables
-    // for both costs no more than a table set each. Pricing a block builds its codes, so a
-    // block is priced only when a run may join it: not a block's first run, and not at all
-    // when the first run fills it.
+// Greedy merging of short runs: a run joins the current block while one set of tables for both
+// costs no more than a table set each. Pricing a block builds its codes, so a block is priced
+// only when a run may join it: not a block's first run, and not at all when the first run fills
+// it. Calls onBlock(tokens, counts, codes) for each block in order, with the codes its pricing
+// built (lengths only), or nullptr for a block that was never priced.
+template <typename OnBlock>
+void forEachBlock(std::span<const Token> tokens, std::uint32_t maxSymbols, OnBlock onBlock) {
     constexpr std::size_t Piece = 1024;
     maxSymbols = std::clamp<std::uint32_t>(maxSymbols, 1, MaxBlockSymbols);
-    blocks.clear();
+    // The codes of the current block, of the piece and of the two merged; the pointers change
+    // places, the codes stay.
+    std::array<BlockCodes, 3> codeStore;
+    BlockCodes* currentCodes = &codeStore[0];
+    BlockCodes* pieceCodes = &codeStore[1];
+    BlockCodes* mergedCodes = &codeStore[2];
     std::size_t blockStart = 0;
     SymbolCounts current;
-    std::optional<std::uint64_t> currentBits; // blockBits(current), once known
+    bool currentPriced = false;
+    std::uint64_t currentBits = 0; // blockBits(current), once priced
+    const auto endBlock = [&](std::size_t end) {
+        onBlock(tokens.subspan(blockStart, end - blockStart), current,
+                currentPriced ? currentCodes : nullptr);
+        blockStart = end;
+    };
     for (std::size_t at = 0; at < tokens.size();) {
         const std::size_t room = maxSymbols - current.Symbols;
         const std::size_t take = std::min({Piece, tokens.size() - at, room});
@@ -319,46 +332,42 @@ void splitBlocks(std::span<const Token> tokens, std::uint32_t maxSymbols,
         }
         if (current.Symbols == 0) {
             current = piece;
-            currentBits.reset();
+            currentPriced = false;
         } else {
-            if (!currentBits) {
-                currentBits = blockBits(current);
+            if (!currentPriced) {
+                currentBits = pricedBits(current, *currentCodes);
+                currentPriced = true;
             }
-            const std::uint64_t pieceBits = blockBits(piece);
+            const std::uint64_t pieceBits = pricedBits(piece, *pieceCodes);
             SymbolCounts merged = current;
             merged.add(piece);
-            const std::uint64_t mergedBits = blockBits(merged);
-            if (mergedBits <= *currentBits + pieceBits) {
+            const std::uint64_t mergedBits = pricedBits(merged, *mergedCodes);
+            if (mergedBits <= currentBits + pieceBits) {
                 current = merged;
                 currentBits = mergedBits;
+                std::swap(currentCodes, mergedCodes);
             } else {
-                blocks.push_back(tokens.subspan(blockStart, at - blockStart));
-                blockStart = at;
+                endBlock(at);
                 current = piece;
                 currentBits = pieceBits;
+                std::swap(currentCodes, pieceCodes);
             }
         }
         at += take;
         if (current.Symbols == maxSymbols) {
-            blocks.push_back(tokens.subspan(blockStart, at - blockStart));
-            blockStart = at;
+            endBlock(at);
             current = {};
-            currentBits.reset();
+            currentPriced = false;
         }
     }
     if (blockStart < tokens.size()) {
-        blocks.push_back(tokens.subspan(blockStart));
+        endBlock(tokens.size());
     }
 }
 
-void writeBlock(BitWriter& out, std::span<const Token> tokens) {
-    SymbolCounts counts;
-    for (const Token& token : tokens) {
-        counts.add(token);
-    }
-    BlockCodes codes;
-    buildCodes(codes, counts, CodeUse::Write);
-
+// Writes a block whose codes are built to write it.
+void writeBlockWith(BitWriter& out, std::span<const Token> tokens, const SymbolCounts& counts,
+                    const BlockCodes& codes) {
     out.write(counts.Symbols & (MaxBlockSymbols - 1), lf::BlockCountBits); // 65536 is sent as 0
     writeTables(out, codes);
 
@@ -374,6 +383,49 @@ void writeBlock(BitWriter& out, std::span<const Token> tokens) {
             }
         }
     }
+}
+
+} // namespace
+
+std::uint64_t blockBits(const SymbolCounts& counts) {
+    BlockCodes codes;
+    return pricedBits(counts, codes);
+}
+
+std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
+                                                std::uint32_t maxSymbols) {
+    std::vector<std::span<const Token>> blocks;
+    forEachBlock(tokens, maxSymbols,
+                 [&blocks](std::span<const Token> block, const SymbolCounts&, const BlockCodes*) {
+                     blocks.push_back(block);
+                 });
+    return blocks;
+}
+
+void writeBlocks(BitWriter& out, std::span<const Token> tokens, std::uint32_t maxSymbols) {
+    BlockCodes built; // for a block that was never priced
+    forEachBlock(tokens, maxSymbols,
+                 [&](std::span<const Token> block, const SymbolCounts& counts, BlockCodes* priced) {
+                     if (priced != nullptr) {
+                         addCodes(priced->Chars);
+                         addCodes(priced->Positions);
+                         addCodes(priced->Pre);
+                         writeBlockWith(out, block, counts, *priced);
+                     } else {
+                         buildCodes(built, counts, CodeUse::Write);
+                         writeBlockWith(out, block, counts, built);
+                     }
+                 });
+}
+
+void writeBlock(BitWriter& out, std::span<const Token> tokens) {
+    SymbolCounts counts;
+    for (const Token& token : tokens) {
+        counts.add(token);
+    }
+    BlockCodes codes;
+    buildCodes(codes, counts, CodeUse::Write);
+    writeBlockWith(out, tokens, counts, codes);
 }
 
 } // namespace kvadron::lhapack

@@ -36,9 +36,10 @@ std::uint64_t blockBits(const SymbolCounts& counts);
 // Cuts the tokens into blocks of at most maxSymbols, where separate codes pay for their tables.
 std::vector<std::span<const Token>> splitBlocks(std::span<const Token> tokens,
                                                 std::uint32_t maxSymbols = MaxBlockSymbols);
-// The same into `blocks`, which it empties first: a packer that keeps them allocates them once.
-void splitBlocks(std::span<const Token> tokens, std::uint32_t maxSymbols,
-                 std::vector<std::span<const Token>>& blocks);
+// Cuts the tokens into blocks as splitBlocks does and writes each as writeBlock does, with
+// the codes that pricing a block built for it, which are then not built again.
+void writeBlocks(BitWriter& out, std::span<const Token> tokens,
+                 std::uint32_t maxSymbols = MaxBlockSymbols);
 
 // Writes one block: its symbol count, the pre-code, the character/length code, the position
 // code, then the tokens.

@@ -22,10 +22,7 @@ std::span<const std::uint8_t> Lh5Packer::packStream(std::span<const std::uint8_t
     // Tokens cost at most 9 bits a byte, and a short input's tables take about a kilobyte.
     constexpr std::size_t TablesRoom = 1024;
     Out.reserve(data.size() + data.size() / 8 + TablesRoom);
-    splitBlocks(tokens, options.MaxBlockSymbols, Blocks);
-    for (const std::span<const Token> block : Blocks) {
-        writeBlock(Out, block);
-    }
+    writeBlocks(Out, tokens, options.MaxBlockSymbols);
     return Out.flush();
 }
 

@@ -44,7 +44,6 @@ public:
 
 private:
     MatchFinder Finder;
-    std::vector<std::span<const Token>> Blocks;
     BitWriter Out;
 };
 
