@@ -52,17 +52,21 @@ public:
     HashChains(std::span<const std::uint8_t> data, std::vector<int>& head,
                std::vector<int>& previous)
         : Data(data), TableBits(hashBitsFor(data.size())),
-          PreviousMask(std::bit_ceil(std::clamp<std::size_t>(data.size(), 1, WindowSlots)) - 1),
-          Head(head), Previous(previous) {
-        Head.assign(std::size_t{1} << TableBits, -1);
+          PreviousMask(std::bit_ceil(std::clamp<std::size_t>(data.size(), 1, WindowSlots)) - 1) {
+        head.assign(std::size_t{1} << TableBits, -1);
         // A link is read only after its position has gone in, so old links do no harm.
-        if (Previous.size() < PreviousMask + 1) {
-            Previous.resize(PreviousMask + 1);
+        if (previous.size() < PreviousMask + 1) {
+            previous.resize(PreviousMask + 1);
+        }
+        Head = head.data();
+        Previous = previous.data();
+        if (data.size() >= 2) {
+            Full = (std::uint32_t{data[0]} << HashShift) ^ data[1];
         }
     }
 
-    // Adds position pos (which must have two more bytes after it, and `hash` its hashAt) to
-    // its chain.
+    // Adds position pos (which must have two more bytes after it, and `hash` its hash) to its
+    // chain.
     void insert(int pos, std::uint32_t hash) {
         Previous[static_cast<std::size_t>(pos) & PreviousMask] = Head[hash];
         Head[hash] = pos;
@@ -87,9 +91,8 @@ public:
         Match best{MinMatch - 1, 0};
         const std::uint8_t* ends = Data.data() + (best.Length - 1);
         std::uint16_t bestEnd = twoBytesAt(ends + pos);
-        const int* const links = Previous.data();
         for (int candidate = Head[hash]; candidate >= farthest && chain-- > 0;
-             candidate = links[static_cast<std::size_t>(candidate) & PreviousMask]) {
+             candidate = Previous[static_cast<std::size_t>(candidate) & PreviousMask]) {
             if (twoBytesAt(ends + candidate) != bestEnd) {
                 continue;
             }
@@ -109,15 +112,14 @@ public:
         return best;
     }
 
-    // Each byte shifted in by a third of the full hash's bits, as in deflate; a smaller table
-    // folds the full hash's top bits onto its low ones, so that all MinMatch bytes still count.
-    std::uint32_t hashAt(int pos) const {
-        constexpr int Shift = (HashBits + MinMatch - 1) / MinMatch;
-        const std::uint8_t* p = Data.data() + pos;
-        const std::uint32_t full =
-            ((std::uint32_t{p[0]} << (2 * Shift)) ^ (std::uint32_t{p[1]} << Shift) ^ p[2]) &
-            ((std::uint32_t{1} << HashBits) - 1);
-        return (full ^ (full >> TableBits)) & ((std::uint32_t{1} << TableBits) - 1);
+    // The hash of pos, which must be the position after the one hashed last (0 first): the
+    // parse hashes every position that has MinMatch bytes once, in order. Each byte is shifted
+    // in by a third of the full hash's bits, as in deflate, so the next position's full hash
+    // is the last one shifted once more; a smaller table folds the full hash's top bits onto
+    // its low ones, so that all MinMatch bytes still count.
+    std::uint32_t hashOfNext(int pos) {
+        Full = ((Full << HashShift) ^ Data[static_cast<std::size_t>(pos) + 2]) & FullHashMask;
+        return (Full ^ (Full >> TableBits)) & ((std::uint32_t{1} << TableBits) - 1);
     }
 
 private:
@@ -125,6 +127,8 @@ private:
     // is past the farthest distance a match may reach; an input shorter than the window needs
     // a link for each of its positions only.
     static constexpr std::size_t WindowSlots = lhaformat::WindowSize;
+    static constexpr int HashShift = (HashBits + MinMatch - 1) / MinMatch;
+    static constexpr std::uint32_t FullHashMask = (std::uint32_t{1} << HashBits) - 1;
 
     static std::uint16_t twoBytesAt(const std::uint8_t* p) {
         std::uint16_t bytes;
@@ -139,10 +143,13 @@ private:
     std::span<const std::uint8_t> Data;
     int TableBits;
     std::size_t PreviousMask;
-    std::vector<int>& Head;
+    // The MatchFinder's tables, through plain pointers as the parse reaches them for every
+    // position.
+    int* Head = nullptr;
     // Each position's link to the chain's next, earlier position, by the whole position: no
     // test for the end or the reach of a chain when a position goes in.
-    std::vector<int>& Previous;
+    int* Previous = nullptr;
+    std::uint32_t Full = 0; // the full hash of the position hashed last
 };
 
 } // namespace
@@ -165,7 +172,7 @@ std::span<const Token> MatchFinder::parse(std::span<const std::uint8_t> data) {
     int pos = 0;
     while (pos < size) {
         // The hash serves the search here and the insertion of pos after it.
-        const std::uint32_t hash = pos <= lastHashed ? chains.hashAt(pos) : 0;
+        const std::uint32_t hash = pos <= lastHashed ? chains.hashOfNext(pos) : 0;
         // Look for a better match here only while the pending one is not long already.
         Match here;
         if (pending.Length < MaxMatch) {
@@ -181,7 +188,7 @@ std::span<const Token> MatchFinder::parse(std::span<const std::uint8_t> data) {
                 chains.insert(pos, hash);
             }
             for (int p = pos + 1, stop = std::min(end, lastHashed + 1); p < stop; ++p) {
-                chains.insert(p, chains.hashAt(p));
+                chains.insert(p, chains.hashOfNext(p));
             }
             pos = end;
             pending = {};
