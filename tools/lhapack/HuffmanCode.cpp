@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -23,45 +24,50 @@ struct Item {
 // lightest two of the leaves left and the nodes made so far join, and nodes are made in order
 // of weight, so neither queue needs sorting. Returns the longest length.
 int huffmanLengths(std::span<const Item> leaves, std::span<std::uint8_t> lengths) {
-    struct Node {
-        std::uint64_t Weight;
-        std::uint32_t Parent;
-        std::uint32_t Depth;
-    };
     const std::size_t n = leaves.size();
     const std::size_t root = 2 * n - 2;
-    // The leaves, then the joined nodes. On the stack, since the packer builds a code for
-    // every block and, to price blocks, many more.
-    std::array<Node, 2 * MaxAlphabet - 1> nodes;
+    // Each queue ends in a weight that no real one reaches, the leaves' after the last and the
+    // nodes' at the node being made, so that the lighter of the two heads takes one comparison
+    // (a leaf on a tie). On the stack, since the packer builds a code for every block and, to
+    // price blocks, many more.
+    constexpr std::uint64_t Beyond = std::numeric_limits<std::uint64_t>::max();
+    std::array<std::uint64_t, MaxAlphabet + 1> leafWeights;
+    std::array<std::uint64_t, MaxAlphabet> nodeWeights;
+    // The parent of each leaf, then of each node (leaf count + its number).
+    std::array<std::uint32_t, 2 * MaxAlphabet - 1> parents;
     for (std::size_t i = 0; i < n; ++i) {
-        nodes[i].Weight = leaves[i].Weight;
+        leafWeights[i] = leaves[i].Weight;
     }
+    leafWeights[n] = Beyond;
     std::size_t nextLeaf = 0;
-    std::size_t nextNode = n;
-    const auto lightest = [&](std::size_t made) {
-        if (nextLeaf < n &&
-            (nextNode == made || nodes[nextLeaf].Weight <= nodes[nextNode].Weight)) {
-            return nextLeaf++;
+    std::size_t nextNode = 0;
+    for (std::size_t made = 0; made + 1 < n; ++made) {
+        nodeWeights[made] = Beyond;
+        const auto parent = static_cast<std::uint32_t>(n + made);
+        std::uint64_t weight = 0;
+        for (int pick = 0; pick < 2; ++pick) {
+            if (leafWeights[nextLeaf] <= nodeWeights[nextNode]) {
+                weight += leafWeights[nextLeaf];
+                parents[nextLeaf++] = parent;
+            } else {
+                weight += nodeWeights[nextNode];
+                parents[n + nextNode++] = parent;
+            }
         }
-        return nextNode++;
-    };
-    for (std::size_t made = n; made <= root; ++made) {
-        const std::size_t a = lightest(made);
-        const std::size_t b = lightest(made);
-        nodes[made].Weight = nodes[a].Weight + nodes[b].Weight;
-        nodes[a].Parent = static_cast<std::uint32_t>(made);
-        nodes[b].Parent = static_cast<std::uint32_t>(made);
+        nodeWeights[made] = weight;
     }
-    // Depths from the root down: every node is made after its children.
-    nodes[root].Depth = 0;
+    // Depths from the root down, nodes then leaves: every node is made after its children.
+    std::array<std::uint32_t, 2 * MaxAlphabet - 1> depths;
+    depths[root] = 0;
+    for (std::size_t i = root; i-- > n;) {
+        depths[i] = depths[parents[i]] + 1;
+    }
     std::uint32_t longest = 0;
-    for (std::size_t i = root; i-- > 0;) {
-        nodes[i].Depth = nodes[nodes[i].Parent].Depth + 1;
-        if (i < n) {
-            lengths[static_cast<std::size_t>(leaves[i].Symbol)] =
-                static_cast<std::uint8_t>(std::min<std::uint32_t>(nodes[i].Depth, 255));
-            longest = std::max(longest, nodes[i].Depth);
-        }
+    for (std::size_t i = n; i-- > 0;) {
+        const std::uint32_t depth = depths[parents[i]] + 1;
+        lengths[static_cast<std::size_t>(leaves[i].Symbol)] =
+            static_cast<std::uint8_t>(std::min<std::uint32_t>(depth, 255));
+        longest = std::max(longest, depth);
     }
     return static_cast<int>(longest);
 }
