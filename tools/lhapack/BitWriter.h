@@ -22,8 +22,10 @@ public:
     void clear();
 
 private:
+    static constexpr int WordBits = 32;
+
     std::vector<std::uint8_t> Bytes;
-    std::uint64_t Pending = 0; // bits not yet in bytes_, right-aligned
+    std::uint64_t Pending = 0; // bits not yet in Bytes, right-aligned; fewer than WordBits
     int PendingCount = 0;
 };
 

@@ -53,7 +53,13 @@ public:
                std::vector<int>& previous)
         : Data(data), TableBits(hashBitsFor(data.size())),
           PreviousMask(std::bit_ceil(std::clamp<std::size_t>(data.size(), 1, WindowSlots)) - 1) {
-        head.assign(std::size_t{1} << TableBits, -1);
+        // No chain yet: every head -1, all bits set, which one memset writes.
+        const std::size_t heads = std::size_t{1} << TableBits;
+        if (head.size() < heads) {
+            head.resize(heads);
+        }
+        static_assert(static_cast<int>(~0u) == -1);
+        std::memset(head.data(), 0xFF, heads * sizeof(int));
         // A link is read only after its position has gone in, so old links do no harm.
         if (previous.size() < PreviousMask + 1) {
             previous.resize(PreviousMask + 1);
