@@ -118,6 +118,23 @@ public:
         return best;
     }
 
+    // Hashes and adds the positions from `first` (the position after the one hashed last) up
+    // to `end`, which all have MinMatch bytes: the bytes a match covers. One loop over local
+    // copies of the tables, as a long match covers many.
+    void insertRun(int first, int end) {
+        int* const head = Head;
+        int* const previous = Previous;
+        const std::uint8_t* const bytes = Data.data();
+        std::uint32_t full = Full;
+        for (int p = first; p < end; ++p) {
+            full = ((full << HashShift) ^ bytes[static_cast<std::size_t>(p) + 2]) & FullHashMask;
+            const std::uint32_t hash = fold(full);
+            previous[static_cast<std::size_t>(p) & PreviousMask] = head[hash];
+            head[hash] = p;
+        }
+        Full = full;
+    }
+
     // The hash of pos, which must be the position after the one hashed last (0 first): the
     // parse hashes every position that has MinMatch bytes once, in order. Each byte is shifted
     // in by a third of the full hash's bits, as in deflate, so the next position's full hash
@@ -125,10 +142,15 @@ public:
     // its low ones, so that all MinMatch bytes still count.
     std::uint32_t hashOfNext(int pos) {
         Full = ((Full << HashShift) ^ Data[static_cast<std::size_t>(pos) + 2]) & FullHashMask;
-        return (Full ^ (Full >> TableBits)) & ((std::uint32_t{1} << TableBits) - 1);
+        return fold(Full);
     }
 
 private:
+    // The table's hash of a full hash.
+    std::uint32_t fold(std::uint32_t full) const {
+        return (full ^ (full >> TableBits)) & ((std::uint32_t{1} << TableBits) - 1);
+    }
+
     // Each position's link survives until the position one window later is inserted, which
     // is past the farthest distance a match may reach; an input shorter than the window needs
     // a link for each of its positions only.
@@ -193,9 +215,7 @@ std::span<const Token> MatchFinder::parse(std::span<const std::uint8_t> data) {
             if (pos <= lastHashed) {
                 chains.insert(pos, hash);
             }
-            for (int p = pos + 1, stop = std::min(end, lastHashed + 1); p < stop; ++p) {
-                chains.insert(p, chains.hashOfNext(p));
-            }
+            chains.insertRun(pos + 1, std::min(end, lastHashed + 1));
             pos = end;
             pending = {};
             hasPrevious = false;
