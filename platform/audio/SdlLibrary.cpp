@@ -42,7 +42,10 @@ SdlLibrary::SdlLibrary(const char* name, FailureCause& cause)
     }
     if (!resolveAll(Library.get(), Functions, cause)) {
         Library.reset();
+        return;
     }
+    Functions.TlsCleanup =
+        reinterpret_cast<decltype(&SDL_TLSCleanup)>(dlsym(Library.get(), "SDL_TLSCleanup"));
 }
 
 void SdlLibrary::Unload::operator()(void* library) const {

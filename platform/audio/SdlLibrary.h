@@ -22,6 +22,9 @@ struct SdlFunctions {
     decltype(&SDL_GetAudioDeviceStatus) GetAudioDeviceStatus = nullptr;
     decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
     decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+    // Frees what SDL keeps for the calling thread (its error text); since SDL 2.0.16, null
+    // before. A thread of ours that calls SDL calls it before it ends.
+    decltype(&SDL_TLSCleanup) TlsCleanup = nullptr;
 };
 
 class SdlLibrary {

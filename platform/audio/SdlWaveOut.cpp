@@ -32,40 +32,89 @@ bool sameFormat(const PCMWAVEFORMAT& a, const PCMWAVEFORMAT& b) {
 
 SdlSink::SdlSink() : SdlSink(SdlLibrary::DefaultName) {}
 
-SdlSink::SdlSink(const char* libraryName) : LibraryName(libraryName) {}
+SdlSink::SdlSink(const char* libraryName, std::chrono::milliseconds openLimit)
+    : Sound(std::make_shared<Output>(libraryName)), Opening(openLimit) {}
 
-SdlSink::~SdlSink() {
+SdlSink::~SdlSink() = default;
+
+MMRESULT SdlSink::start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) {
+    // Nothing is handed to an opening that still hangs: it reads what it was given.
+    std::optional<MMRESULT> opened;
+    if (!Opening.busy()) {
+        Sound->Requested = format;
+        opened = Opening.run(
+            Sound, [](void* sound) { return static_cast<Output*>(sound)->openOnHelper(); });
+    }
+    if (!opened) {
+        const std::chrono::duration<double> waited = Opening.limit();
+        std::snprintf(cause.data(), cause.size(),
+                      "SDL: the sound system has not answered within %.1f s", waited.count());
+        return MMSYSERR_NODRIVER;
+    }
+    if (*opened != MMSYSERR_NOERROR) {
+        cause = Sound->Cause;
+        return *opened;
+    }
+    // While paused SDL calls no pull; unpausing, at the first buffer, hands the source over to
+    // its audio thread.
+    Sound->Source = &source;
+    AwaitingFirstBuffer = true;
+    return MMSYSERR_NOERROR;
+}
+
+void SdlSink::queued() {
+    if (AwaitingFirstBuffer.exchange(false)) {
+        Sound->Sdl->functions().PauseAudioDevice(Sound->Device, 0);
+    }
+}
+
+void SdlSink::Stop() {
+    AwaitingFirstBuffer = false;
+    if (Sound->Device != 0) {
+        // Returns once a running pull has ended; a paused device pulls no more.
+        Sound->Sdl->functions().PauseAudioDevice(Sound->Device, 1);
+    }
+    Sound->Source = nullptr;
+}
+
+SdlSink::Output::Output(const char* libraryName) : LibraryName(libraryName) {}
+
+SdlSink::Output::~Output() {
     closeDevice();
     releaseSubsystem();
 }
 
-MMRESULT SdlSink::start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) {
-    if (const MMRESULT held = holdSubsystem(cause); held != MMSYSERR_NOERROR) {
+MMRESULT SdlSink::Output::openOnHelper() {
+    const MMRESULT result = open(Requested);
+    // The helper thread ends some day; what SDL keeps for it would be lost then.
+    if (Sdl && Sdl->functions().TlsCleanup != nullptr) {
+        Sdl->functions().TlsCleanup();
+    }
+    return result;
+}
+
+MMRESULT SdlSink::Output::open(const PCMWAVEFORMAT& format) {
+    Cause[0] = '\0';
+    if (const MMRESULT held = holdSubsystem(); held != MMSYSERR_NOERROR) {
         return held;
     }
     if (Device != 0 && (!sameFormat(DeviceFormat, format) || deviceLost())) {
         closeDevice();
     }
     if (Device == 0) {
-        if (const MMRESULT opened = openDevice(format, cause); opened != MMSYSERR_NOERROR) {
-            return opened;
-        }
+        return openDevice(format);
     }
-    // While paused SDL calls no pull; unpausing, at the first buffer, hands source_ over to its
-    // audio thread.
-    Source = &source;
-    AwaitingFirstBuffer = true;
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT SdlSink::holdSubsystem(FailureCause& cause) {
+MMRESULT SdlSink::Output::holdSubsystem() {
     // Our own reference to the subsystem (SDL counts them), kept while devices come and go so
     // that an Open does not re-detect every driver.
     if (AlsaMessages) {
         return MMSYSERR_NOERROR;
     }
     if (!Sdl) {
-        auto library = std::make_unique<const SdlLibrary>(LibraryName, cause);
+        auto library = std::make_unique<const SdlLibrary>(LibraryName, Cause);
         if (!library->loaded()) {
             return MMSYSERR_NODRIVER;
         }
@@ -77,27 +126,27 @@ MMRESULT SdlSink::holdSubsystem(FailureCause& cause) {
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     AlsaMessages.emplace();
     if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        keepCause(sdl, cause);
+        keepCause(sdl, Cause);
         AlsaMessages.reset();
         return MMSYSERR_NODRIVER;
     }
     return MMSYSERR_NOERROR;
 }
 
-void SdlSink::releaseSubsystem() {
+void SdlSink::Output::releaseSubsystem() {
     if (AlsaMessages) {
         Sdl->functions().QuitSubSystem(SDL_INIT_AUDIO);
         AlsaMessages.reset();
     }
 }
 
-MMRESULT SdlSink::openDevice(const PCMWAVEFORMAT& format, FailureCause& cause) {
+MMRESULT SdlSink::Output::openDevice(const PCMWAVEFORMAT& format) {
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(format.nSamplesPerSec);
     want.format = format.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     want.channels = static_cast<Uint8>(format.nChannels);
     want.samples = samplesPerBuffer(format.nSamplesPerSec);
-    want.callback = &SdlSink::pull;
+    want.callback = &Output::pull;
     want.userdata = this;
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts for the card, so `have` is `want` and what we write is
@@ -105,7 +154,7 @@ MMRESULT SdlSink::openDevice(const PCMWAVEFORMAT& format, FailureCause& cause) {
     const SdlFunctions& sdl = Sdl->functions();
     Device = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (Device == 0) {
-        keepCause(sdl, cause);
+        keepCause(sdl, Cause);
         // Give the subsystem back, so that the next Open looks for drivers again (a sound
         // server may have started since).
         releaseSubsystem();
@@ -116,41 +165,27 @@ MMRESULT SdlSink::openDevice(const PCMWAVEFORMAT& format, FailureCause& cause) {
     return MMSYSERR_NOERROR;
 }
 
-bool SdlSink::deviceLost() const {
+bool SdlSink::Output::deviceLost() const {
     // SDL keeps calling a device that failed, into a scratch buffer, and says so only here.
     return Sdl->functions().GetAudioDeviceStatus(Device) == SDL_AUDIO_STOPPED;
 }
 
-void SdlSink::queued() {
-    if (AwaitingFirstBuffer.exchange(false)) {
-        Sdl->functions().PauseAudioDevice(Device, 0);
-    }
-}
-
-void SdlSink::Stop() {
-    AwaitingFirstBuffer = false;
-    if (Device != 0) {
-        // Returns once a running pull has ended; a paused device pulls no more.
-        Sdl->functions().PauseAudioDevice(Device, 1);
-    }
-    Source = nullptr;
-}
-
-void SdlSink::closeDevice() {
+void SdlSink::Output::closeDevice() {
     if (Device != 0) {
         Sdl->functions().CloseAudioDevice(Device);
         Device = 0;
     }
 }
 
-void SdlSink::pull(void* sink, std::uint8_t* stream, int length) {
-    auto& self = *static_cast<SdlSink*>(sink);
+void SdlSink::Output::pull(void* output, std::uint8_t* stream, int length) {
+    auto& self = *static_cast<Output*>(output);
+    SampleSource* const source = self.Source;
     if (self.deviceLost()) {
-        self.Source->lost();
+        source->lost();
         std::memset(stream, self.Silence, static_cast<std::size_t>(length));
         return;
     }
-    self.Source->take(stream, static_cast<std::size_t>(length));
+    source->take(stream, static_cast<std::size_t>(length));
 }
 
 } // namespace kvadron::audio

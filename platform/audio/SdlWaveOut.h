@@ -3,12 +3,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "platform/audio/QuietAlsa.h"
 #include "platform/audio/StreamingWaveOut.h"
+#include "platform/audio/TimeLimitedStep.h"
 
 namespace kvadron::audio {
 
@@ -22,12 +24,22 @@ class SdlLibrary;
 // change of tune. A device that SDL reports stopped (lost) is reported to the core and opened
 // afresh by the next Start. SDL itself is loaded by the first Start (see SdlLibrary); without
 // it Start fails with MMSYSERR_NODRIVER, saying so.
+//
+// SDL's start-up and the opening of its device run on a thread of their own, waited for at
+// most OpenLimit: a sound server that does not answer makes Start fail with
+// MMSYSERR_NODRIVER, saying so, instead of holding its caller for as long as the server hangs.
+// While that opening still hangs, Starts fail at once; the first Start after it has ended
+// uses what it opened, or tries afresh.
 class SdlSink final : public AudioSink {
 public:
+    static constexpr std::chrono::milliseconds OpenLimit{3000};
+
     SdlSink();
-    // Loads SDL from the library called `libraryName` instead of SDL2's own.
-    explicit SdlSink(const char* libraryName);
-    // Closes the SDL device and gives back the audio subsystem if Start took them.
+    // Loads SDL from the library called `libraryName` instead of SDL2's own, and waits for its
+    // opening at most `openLimit`.
+    explicit SdlSink(const char* libraryName, std::chrono::milliseconds openLimit = OpenLimit);
+    // Closes the SDL device and gives back the audio subsystem if Start took them; an opening
+    // that still hangs does that itself when it ends.
     ~SdlSink() override;
     SdlSink(const SdlSink&) = delete;
     SdlSink& operator=(const SdlSink&) = delete;
@@ -37,22 +49,42 @@ public:
     void queued() override;
 
 private:
-    static void pull(void* sink, std::uint8_t* stream, int length);
-    MMRESULT holdSubsystem(FailureCause& cause);
-    void releaseSubsystem();
-    MMRESULT openDevice(const PCMWAVEFORMAT& format, FailureCause& cause);
-    bool deviceLost() const;
-    void closeDevice();
+    // What the opening makes: SDL, its audio subsystem and a device. Shared with an opening
+    // that may outlive the sink; SDL's audio thread gets it as its callback's data.
+    struct Output {
+        explicit Output(const char* libraryName);
+        ~Output();
+        Output(const Output&) = delete;
+        Output& operator=(const Output&) = delete;
 
-    const char* LibraryName;
-    std::unique_ptr<const SdlLibrary> Sdl;        // loaded by the first Start that finds it
-    SampleSource* Source = nullptr;               // set while the device is paused, before it plays
-    std::uint32_t Device = 0;                     // SDL_AudioDeviceID; 0 while none is open
-    std::uint8_t Silence = 0;                     // what SDL's output holds between sounds
-    PCMWAVEFORMAT DeviceFormat;                   // what device_ was opened for
+        // The subsystem held and a working device open for `format`.
+        MMRESULT open(const PCMWAVEFORMAT& format);
+        // Open for Requested, as the opening's helper thread runs it.
+        MMRESULT openOnHelper();
+        MMRESULT holdSubsystem();
+        void releaseSubsystem();
+        MMRESULT openDevice(const PCMWAVEFORMAT& format);
+        bool deviceLost() const;
+        void closeDevice();
+        static void pull(void* output, std::uint8_t* stream, int length);
+
+        const char* LibraryName;
+        std::unique_ptr<const SdlLibrary> Sdl;      // loaded by the first opening that finds it
+        PCMWAVEFORMAT Requested;                    // what the next opening opens for
+        FailureCause Cause{};                       // why the last opening failed
+        std::atomic<SampleSource*> Source{nullptr}; // set while the device is paused
+        std::uint32_t Device = 0;                   // SDL_AudioDeviceID; 0 while none is open
+        std::uint8_t Silence = 0;                   // what SDL's output holds between sounds
+        PCMWAVEFORMAT DeviceFormat;                 // what Device was opened for
+        // Quiets libasound while SDL holds it; made with the subsystem and kept while it is
+        // held.
+        std::optional<QuietAlsa> AlsaMessages;
+    };
+
+    std::shared_ptr<Output> Sound;
     std::atomic<bool> AwaitingFirstBuffer{false}; // started, still paused
-    // Quiets libasound while SDL holds it; made with the subsystem and kept while it is held.
-    std::optional<QuietAlsa> AlsaMessages;
+    // Last, so that it is gone, or left to its hanging step, before Sound is let go.
+    TimeLimitedStep Opening;
 };
 
 // Touches nothing of SDL until the first Open starts the audio subsystem.
