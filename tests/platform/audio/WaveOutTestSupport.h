@@ -160,8 +160,6 @@ private:
     bool Opened = false;
 };
 
-// Selects an SDL audio driver for layers made from now on (SDL reads it when its audio
-// subsystem starts, which a layer does at its first Open).
 // Polls `holds` until it does or the patience runs out; for what no message announces.
 inline bool eventually(const std::function<bool()>& holds) {
     const auto deadline = std::chrono::steady_clock::now() + Patience;
@@ -174,6 +172,8 @@ inline bool eventually(const std::function<bool()>& holds) {
     return true;
 }
 
+// Selects an SDL audio driver for layers made from now on (SDL reads it when its audio
+// subsystem starts, which a layer does at its first Open).
 inline void useSdlDriver(const char* driver) {
     ::setenv("SDL_AUDIODRIVER", driver, 1);
 }
