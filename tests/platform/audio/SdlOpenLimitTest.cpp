@@ -53,39 +53,42 @@ std::string errorText(WaveOut& layer, MMRESULT result) {
     return text.data();
 }
 
+// An SDL device on the stand-in, which waits 100 ms for its opening.
+struct StandInDevice {
+    MMRESULT open() { return testing::openRecorded(Layer, Device, Messages); }
+
+    SdlSink Sink{KVADRON_FAKE_SDL, 100ms};
+    StreamingWaveOut Layer{Sink};
+    Recorder Messages;
+    HWAVEOUT Device = nullptr;
+};
+
 TEST(SdlOpenLimit, ASoundSystemThatDoesNotAnswerFailsTheOpenAndPlaysOnceItAnswers) {
     FakeSdl sdl(true);
-    SdlSink sink(KVADRON_FAKE_SDL, 100ms);
-    StreamingWaveOut layer(sink);
-    Recorder recorder;
-    HWAVEOUT device = nullptr;
+    StandInDevice sound;
 
-    ASSERT_EQ(testing::openRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
-    EXPECT_EQ(errorText(layer, MMSYSERR_NODRIVER),
+    ASSERT_EQ(sound.open(), MMSYSERR_NODRIVER);
+    EXPECT_EQ(errorText(sound.Layer, MMSYSERR_NODRIVER),
               "There is no sound device: no audio driver could be started (SDL: the sound "
               "system has not answered within 0.1 s).");
-    EXPECT_TRUE(recorder.messages().empty());
+    EXPECT_TRUE(sound.Messages.messages().empty());
 
     // While the start-up hangs, the next Open gives up at once and asks nothing more.
-    EXPECT_EQ(testing::openRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
+    EXPECT_EQ(sound.open(), MMSYSERR_NODRIVER);
     EXPECT_EQ(sdl.startUps(), 1);
 
     // Once the sound system answers, an Open plays on what that start-up opened.
     sdl.answer();
-    EXPECT_TRUE(testing::eventually(
-        [&] { return testing::openRecorded(layer, device, recorder) == MMSYSERR_NOERROR; }));
+    EXPECT_TRUE(testing::eventually([&] { return sound.open() == MMSYSERR_NOERROR; }));
     EXPECT_EQ(sdl.startUps(), 1);
-    EXPECT_EQ(layer.Close(device), MMSYSERR_NOERROR);
+    EXPECT_EQ(sound.Layer.Close(sound.Device), MMSYSERR_NOERROR);
 }
 
 TEST(SdlOpenLimit, ADeviceGoneWhileItsStartUpHangsLeavesTheStartUpToEndAlone) {
     FakeSdl sdl(true);
     {
-        SdlSink sink(KVADRON_FAKE_SDL, 100ms);
-        StreamingWaveOut layer(sink);
-        Recorder recorder;
-        HWAVEOUT device = nullptr;
-        ASSERT_EQ(testing::openRecorded(layer, device, recorder), MMSYSERR_NODRIVER);
+        StandInDevice sound;
+        ASSERT_EQ(sound.open(), MMSYSERR_NODRIVER);
     } // gone without waiting for the start-up
     EXPECT_EQ(sdl.shutDowns(), 0);
     // The start-up ends after its device has gone, and gives SDL's audio back itself.
