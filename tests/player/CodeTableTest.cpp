@@ -1,6 +1,7 @@
 // The unpacker's code tables and bit reader on their own: codes made by our packer, with
 // lengths past the lookup width, decode symbol for symbol and take exactly their bits; the
 // reader gives every field at every bit offset, across its 8-byte refills and past the end.
+#include "formats/CanonicalCode.h"
 #include "player/CYmDecruncherBits.h"
 #include "player/CYmDecruncherCode.h"
 #include "tests/support/SampleData.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,8 +50,22 @@ std::vector<std::uint32_t> skewed(std::size_t symbols) {
 
 // Writes `symbols` with the packer's code, then a marker; decodes them with the table.
 template <typename Table> void expectRoundTrip(const std::vector<std::uint32_t>& frequencies) {
-    const lhapack::HuffmanCode code = lhapack::buildHuffmanCode(frequencies);
-    ASSERT_FALSE(code.isSingle());
+    // The packer's lengths, and its codes as the format lays them out.
+    struct {
+        std::vector<std::uint8_t> Lengths;
+        std::vector<std::uint16_t> Codes;
+    } code;
+    code.Lengths = lhapack::limitedCodeLengths(frequencies, lhaformat::LongestCode);
+    code.Codes.assign(frequencies.size(), 0);
+    lhaformat::forEachCode(code.Lengths, lhaformat::canonicalCode(code.Lengths),
+                           [&code](int symbol, int length, std::uint32_t leftAligned) {
+                               code.Codes[static_cast<std::size_t>(symbol)] =
+                                   static_cast<std::uint16_t>(leftAligned >>
+                                                              (lhaformat::LongestCode - length));
+                           });
+    ASSERT_GE(std::count_if(code.Lengths.begin(), code.Lengths.end(),
+                            [](std::uint8_t length) { return length != 0; }),
+              2);
     const auto table = std::make_unique<Table>();
     ASSERT_TRUE(table->buildTable(code.Lengths));
 

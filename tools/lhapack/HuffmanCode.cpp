@@ -1,7 +1,5 @@
 #include "tools/lhapack/HuffmanCode.h"
 
-#include "formats/CanonicalCode.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -209,43 +207,6 @@ std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> freq
     std::vector<std::uint8_t> lengths(frequencies.size());
     fillCodeLengths(frequencies, maxLength, lengths);
     return lengths;
-}
-
-HuffmanCode buildCodeLengths(std::span<const std::uint32_t> frequencies) {
-    HuffmanCode code;
-    code.Lengths.resize(frequencies.size());
-    const CodeLengthsFound found = fillCodeLengths(frequencies, LongestCode, code.Lengths);
-    if (found.Used < 2) {
-        std::fill(code.Lengths.begin(), code.Lengths.end(), 0);
-        code.SingleSymbol = found.FirstSymbol;
-    }
-    return code;
-}
-
-HuffmanCode buildHuffmanCode(std::span<const std::uint32_t> frequencies) {
-    HuffmanCode code = buildCodeLengths(frequencies);
-    code.Codes.assign(frequencies.size(), 0);
-    if (code.isSingle()) {
-        return code;
-    }
-    lhaformat::forEachCode(code.Lengths, lhaformat::canonicalCode(code.Lengths),
-                           [&code](int symbol, int length, std::uint32_t leftAligned) {
-                               code.Codes[static_cast<std::size_t>(symbol)] =
-                                   static_cast<std::uint16_t>(leftAligned >>
-                                                              (LongestCode - length));
-                           });
-    return code;
-}
-
-std::uint64_t HuffmanCode::cost(std::span<const std::uint32_t> frequencies) const {
-    if (isSingle()) {
-        return 0;
-    }
-    std::uint64_t bits = 0;
-    for (std::size_t s = 0; s < frequencies.size(); ++s) {
-        bits += std::uint64_t{frequencies[s]} * Lengths[s];
-    }
-    return bits;
 }
 
 } // namespace kvadron::lhapack

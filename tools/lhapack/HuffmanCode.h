@@ -14,19 +14,6 @@ using lhaformat::LongestCode;
 // limitedCodeLengths throws std::length_error for more.
 constexpr std::size_t MaxAlphabet = lhaformat::CharSymbols;
 
-// A canonical prefix code as the "-lh5-" tables describe it: shorter codes first, symbols in
-// order within a length. A code with fewer than two symbols in use has no lengths at all and is
-// sent as a single symbol that costs no bits.
-struct HuffmanCode {
-    std::vector<std::uint8_t> Lengths; // 0 for a symbol that does not occur
-    std::vector<std::uint16_t> Codes;  // right-aligned, `lengths[s]` bits long
-    int SingleSymbol = -1;             // the one symbol when fewer than two are in use
-
-    bool isSingle() const { return SingleSymbol >= 0; }
-    // Bits that coding the given frequencies with this code takes.
-    std::uint64_t cost(std::span<const std::uint32_t> frequencies) const;
-};
-
 // What fillCodeLengths found: the symbols in use and, when fewer than two are, the first of
 // them (0 when none is).
 struct CodeLengthsFound {
@@ -48,11 +35,5 @@ CodeLengthsFound fillCodeLengths(std::span<const std::uint32_t> frequencies,
 // package-merge's when they do not.
 std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> frequencies,
                                              int maxLength);
-
-// The code for the given frequencies; lengths at most LongestCode.
-HuffmanCode buildHuffmanCode(std::span<const std::uint32_t> frequencies);
-
-// The same code's lengths only, with `codes` left empty: enough to tell what it costs.
-HuffmanCode buildCodeLengths(std::span<const std::uint32_t> frequencies);
 
 } // namespace kvadron::lhapack
