@@ -201,9 +201,6 @@ CodeLengthsFound fillCodeLengths(std::span<const std::uint32_t> frequencies,
 
 std::vector<std::uint8_t> limitedCodeLengths(std::span<const std::uint32_t> frequencies,
                                              int maxLength) {
-    if (frequencies.size() > MaxAlphabet) {
-        throw std::length_error("an alphabet larger than the format's largest");
-    }
     std::vector<std::uint8_t> lengths(frequencies.size());
     fillCodeLengths(frequencies, maxLength, lengths);
     return lengths;

@@ -29,11 +29,11 @@ void print(std::FILE* to, std::string_view text) {
 }
 
 // Help and version text that did not reach standard output (a full disk, a closed pipe) is a
-// failed output like any other: one line, and status 1 instead of `status`.
-int afterPrinting(const std::string& prefix, int status) {
+// failed output like any other: one line, and status 1 instead of 0.
+int afterPrinting(const std::string& prefix) {
     errno = 0;
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
-        return status;
+        return 0;
     }
     print(stderr, prefix + kvadron::ymtool::displayName("-", true) + ": " +
                       kvadron::ymtool::fileReason(errno != 0 ? errno : EIO) + "\n");
@@ -70,7 +70,7 @@ int runCommand(const Command& command, std::span<const std::string_view> args) {
     const std::string prefix = "ymtool " + std::string(command.Name) + ": ";
     if (kvadron::ymtool::asksForHelp(args)) {
         printCommandHelp(command);
-        return afterPrinting(prefix, 0);
+        return afterPrinting(prefix);
     }
     try {
         return command.Run(args);
@@ -94,11 +94,11 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printHelp(stdout);
-        return afterPrinting("ymtool: ", 0);
+        return afterPrinting("ymtool: ");
     }
     if (args[0] == "--version") {
         print(stdout, "ymtool " + std::string(kvadron::Version) + "\n");
-        return afterPrinting("ymtool: ", 0);
+        return afterPrinting("ymtool: ");
     }
     for (const Command& command : kvadron::ymtool::commands()) {
         if (command.Name == args[0]) {

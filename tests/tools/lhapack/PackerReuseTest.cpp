@@ -2,27 +2,20 @@
 // (the chains' tables, the tokens, the output buffer) must not leak from an earlier input into
 // a later one, whether that one is larger, smaller, or cut into other blocks.
 #include "tests/support/SampleData.h"
+#include "tests/tools/lhapack/PackCase.h"
 #include "tools/lhapack/LhaPack.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
 namespace kvadron::lhatest {
 namespace {
 
-struct PackStep {
-    std::string Name;
-    std::vector<std::uint8_t> Data;
-    std::uint32_t MaxBlockSymbols = 65535;
-};
-
 TEST(PackerReuse, PacksEachInputAsAFreshPackerDoes) {
     // Large before small and small before large: tables of every size are left behind for the
     // next input, with chains and links that reach positions it does not have.
-    const std::vector<PackStep> steps = {
+    const std::vector<PackCase> steps = {
         {"ProseLarge", proseText(40000)},
         {"ProseSmall", proseText(300)},
         {"SongSmallBlocks", ymLikeSong(400), 64},
@@ -34,9 +27,8 @@ TEST(PackerReuse, PacksEachInputAsAFreshPackerDoes) {
         {"OneByteBlocks", proseText(200, 5), 1},
     };
     lhapack::Lh5Packer packer;
-    for (const PackStep& step : steps) {
-        lhapack::PackOptions options;
-        options.MaxBlockSymbols = step.MaxBlockSymbols;
+    for (const PackCase& step : steps) {
+        const lhapack::PackOptions options = step.options();
         EXPECT_EQ(packer.packArchive(step.Data, "member.bin", options),
                   lhapack::packLh5Archive(step.Data, "member.bin", options))
             << step.Name;

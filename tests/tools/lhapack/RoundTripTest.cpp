@@ -5,6 +5,7 @@
 #include "tests/support/LhaTestSupport.h"
 #include "tests/support/SampleData.h"
 #include "tests/support/TempFolder.h"
+#include "tests/tools/lhapack/PackCase.h"
 #include "tools/lhapack/HuffmanCode.h"
 #include "tools/lhapack/LhaPack.h"
 
@@ -21,12 +22,6 @@
 namespace kvadron::lhatest {
 namespace {
 
-struct RoundTripCase {
-    std::string Name;
-    std::vector<std::uint8_t> Data;
-    std::uint32_t MaxBlockSymbols = 65535;
-};
-
 std::vector<std::uint8_t> repeated(std::size_t n, std::uint8_t byte) {
     return std::vector<std::uint8_t>(n, byte);
 }
@@ -41,7 +36,7 @@ std::vector<std::uint8_t> prefix(std::vector<std::uint8_t> data, std::size_t n) 
     return data;
 }
 
-std::vector<RoundTripCase> roundTripCases() {
+std::vector<PackCase> roundTripCases() {
     return {
         {"Empty", {}},
         {"OneByte", {0x5A}},
@@ -62,14 +57,12 @@ std::vector<RoundTripCase> roundTripCases() {
     };
 }
 
-class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+class RoundTrip : public ::testing::TestWithParam<PackCase> {};
 
 TEST_P(RoundTrip, UnpacksToTheSameBytes) {
-    const RoundTripCase& c = GetParam();
-    lhapack::PackOptions options;
-    options.MaxBlockSymbols = c.MaxBlockSymbols;
+    const PackCase& c = GetParam();
     const std::vector<std::uint8_t> archive =
-        lhapack::packLh5Archive(c.Data, "member.bin", options);
+        lhapack::packLh5Archive(c.Data, "member.bin", c.options());
 
     testing::TempFolder dir;
     const auto decruncher = std::make_unique<CYmDecruncher>();
