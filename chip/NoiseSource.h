@@ -41,6 +41,26 @@ public:
         return parity(TopBitMasks[Pending] & State);
     }
 
+    // Up to MaxRun draws in a row whose bits do not wait for one another: the k-th of them
+    // is a parity of the state as it stands, as in SkipBits. BeginRun makes room for them
+    // among the pending steps, and EndRun counts the ones drawn.
+    static constexpr std::uint32_t MaxRun = 64;
+    struct Run {
+        std::uint64_t State;
+        std::uint32_t First; // the pending steps once the run's first bit is drawn
+
+        std::uint16_t bit(std::uint32_t draw) const {
+            return parity(TopBitMasks[First + draw] & State);
+        }
+    };
+    Run beginRun() {
+        if (Pending > MaxPending - MaxRun) [[unlikely]] {
+            catchUp();
+        }
+        return {State, Pending + 1};
+    }
+    void endRun(std::uint32_t draws) { Pending += draws; }
+
     // One step of the generator.
     static constexpr std::uint64_t step(std::uint64_t state) {
         state ^= state << 13;

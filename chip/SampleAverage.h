@@ -26,6 +26,14 @@ inline constexpr std::uint32_t SampleSumLimit = 1u << 24;
 
 } // namespace sample_average
 
+// The average for a sum below SampleSumLimit and a count above 0. The rounding up of the
+// reciprocal adds less than 2^24 / 2^32 = 1 / 256 to the true quotient, too little to reach
+// the next integer (a remainder is at most 1 - 1 / 255 below it).
+inline std::int32_t averageOfSmallSum(std::uint32_t sum, std::uint8_t ticks) {
+    using namespace sample_average;
+    return static_cast<std::int32_t>((std::uint64_t{sum} * Reciprocals[ticks]) >> ReciprocalShift);
+}
+
 inline std::int32_t averageOverTicks(std::uint32_t sum, std::uint8_t ticks) {
     using namespace sample_average;
     // Large sums (negative ones included) take the division; so does a count of 0, which the
@@ -33,10 +41,7 @@ inline std::int32_t averageOverTicks(std::uint32_t sum, std::uint8_t ticks) {
     if (sum >= SampleSumLimit || ticks == 0) {
         return static_cast<std::int32_t>(sum) / ticks;
     }
-    // For sum < 2^24 the rounding up of the reciprocal adds less than 2^24 / 2^32 = 1 / 256
-    // to the true quotient, too little to reach the next integer (a remainder is at most
-    // 1 - 1 / 255 below it).
-    return static_cast<std::int32_t>((std::uint64_t{sum} * Reciprocals[ticks]) >> ReciprocalShift);
+    return averageOfSmallSum(sum, ticks);
 }
 
 } // namespace kvadron

@@ -1,10 +1,13 @@
-// The oversampling writers that jump from one generator event to the next instead of
-// running every tick.
+// The oversampling writers that skip the step on every tick: from one generator event to the
+// next where events are few, and a block of ticks at a time, the gates as bits, where they are
+// many.
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 
 #include "chip/EnvelopeSteppers.h"
+#include "chip/SampleAverage.h"
 #include "chip/SampleWriters.h"
 #include "chip/SampleWriting.h"
 
@@ -66,24 +69,24 @@ struct EventTrain {
     std::uint64_t Origin; // the first event of the call, from which the counter restarts
     std::uint32_t Every;
 
-    void start(std::uint32_t first, std::uint32_t every, bool live) {
+    [[gnu::always_inline]] void start(std::uint32_t first, std::uint32_t every, bool live) {
         First = first;
         Origin = first;
         Every = every;
         Next = live ? first : Never;
     }
-    bool live() const { return Next != Never; }
-    void silence() { Next = Never; }
+    [[gnu::always_inline]] bool live() const { return Next != Never; }
+    [[gnu::always_inline]] void silence() { Next = Never; }
     // A live train that can no longer be heard: the events from its next one on are counted
     // when it is heard again or when the call ends.
-    void rest() {
+    [[gnu::always_inline]] void rest() {
         First = Next;
         Next = Never;
     }
     // Events on the ticks up to `now`, the ones handled while live included. A call spans
     // fewer than 2^32 ticks; most silent trains see at most one event in it, and the noise
     // that runs fastest has a power of two for a period: for those the division is skipped.
-    std::uint32_t countUpTo(std::uint64_t now) const {
+    [[gnu::always_inline]] std::uint32_t countUpTo(std::uint64_t now) const {
         if (now < First) {
             return 0;
         }
@@ -96,24 +99,37 @@ struct EventTrain {
     }
     // For a silent train at the end of the call: sets Next to its first event after tick `now`
     // and gives the number of events up to `now`.
-    std::uint32_t catchUp(std::uint64_t now) {
+    [[gnu::always_inline]] std::uint32_t catchUp(std::uint64_t now) {
         const std::uint32_t passed = countUpTo(now);
         Next = First + std::uint64_t{passed} * Every;
         return passed;
     }
 };
 
-// The oversampling writers without a per-tick step. Between two generator events the mix is
-// constant, so the ticks up to the next event add (ticks x mix) to the sums at once, and the
-// samples that end before it are emitted straight away. The generator counters are turned into
-// event trains on entry and back into counters on return, wrap-arounds included, so that the
-// chip ends in exactly the state that ChipTick would leave. Generators that cannot be heard in
-// this call (a tone or noise on silent channels only, an envelope that nobody follows or that
-// holds) do not cut spans at all: songs run their noise and envelope at tiny periods on muted
-// channels, and those events would otherwise cost more than the audible ones. The bits such a
-// noise would have drawn are skipped in one go at the end, the same bits all the same. A heard
-// noise changes every other tick at its fastest: the mixes for both of its bits are ready, so
-// that a new bit only picks one.
+// The oversampling writers without a per-tick step, in two ways that give the same samples.
+//
+// Spans: between two generator events the mix is constant, so the ticks up to the next event add
+// (ticks x mix) to the sums at once, and the samples that end before it are emitted straight away.
+// The generator counters are turned into event trains on entry and back into counters on return,
+// wrap-arounds included, so that the chip ends in exactly the state that ChipTick would leave.
+// Generators that cannot be heard in this call (a tone or noise on silent channels only, an
+// envelope that nobody follows or that holds) do not cut spans at all: songs run their noise and
+// envelope at tiny periods on muted channels, and those events would otherwise cost more than the
+// audible ones. The bits such a noise would have drawn are skipped in one go at the end, the same
+// bits all the same. A heard noise changes every other tick at its fastest: the mixes for both of
+// its bits are ready, so that a new bit only picks one.
+//
+// Gates: where the heard generators make many events, the writer takes up to 63 ticks at a
+// time. Each channel's gate over them (its tone's and its noise's, both open) is one 64-bit
+// word, built from the block's events with a shift and an xor each, and a sample's sum is each
+// channel's level times its open ticks in the sample, a popcount. Envelope steps cut a block
+// into pieces of constant levels. Spans must branch, event by event, on whether the event or
+// the end of a sample comes first, and in busy songs that order is random: mispredicting it
+// cost more than the mixing. The gates have no such branch.
+//
+// The periods stay for the call, and only level writes change which generators are heard: the
+// way is chosen on load and after each level write, by the events the heard generators make in
+// a block.
 //
 // Level writes that the engine queues for the run (the effect timers' levels) stop the loop at
 // their ticks; the run goes on from there with the new level, its trains live or resting as
@@ -123,29 +139,30 @@ struct EventTrain {
 // the compiler can keep that state in registers instead of memory.
 template <bool Stereo, unsigned Bits> class SpanWriter {
 public:
-    explicit SpanWriter(ChipState& target) : Chip(target) {}
+    [[gnu::always_inline]] explicit SpanWriter(ChipState& target) : Chip(target) {}
 
-    void run() {
+    [[gnu::always_inline]] void run() {
         load();
         if (WriteCount == 0 && ticksCostLessThanSpans()) [[unlikely]] {
             writeTickByTick<true, Stereo, Bits>(Chip);
             return;
         }
         for (;;) {
-            // The ticks before the next event mix the current state.
-            const std::uint64_t until = std::min(EventAt - 1, StopAt);
-            if (SampleAt <= until && emitSamplesThrough(until)) {
+            if (Dense) {
+                const std::uint64_t end = std::min({Now + BlockTicks, StopAt, fillTick()});
+                buildGates(end);
+                if (mixBlock(end)) {
+                    return;
+                }
+            } else if (spansThrough(StopAt)) {
                 return;
             }
-            addTicks(until - Now);
             if (Now == StopAt) {
                 applyLevelWrites();
                 if (Now == FrameAt) {
                     break;
                 }
-                continue;
             }
-            applyEvents(); // the generators change first, then the event tick mixes them
         }
         writeBack();
         finishRun(Chip);
@@ -154,12 +171,9 @@ public:
 private:
     [[gnu::always_inline]] void load() {
         loadGenerators();
-        findNextEvent();
         if constexpr (!Stereo) {
             RightMixes = {};
         }
-        buildMixes();
-        selectMix();
 
         FrameEnd = whole32(Chip.FrameLen);
         FramePosAtStart = Chip.FramePos;
@@ -172,10 +186,13 @@ private:
         SampleStart = std::uint64_t{0} - Chip.TickCount; // TickCount ticks before the call
         SampleTicks = Chip.SampleTicks;
         TickStep = Chip.TickStep;
-        SteadySampleStep = TickStep >= 0x10000u && TickStep <= 0xFF0000u;
         Out = static_cast<SampleValue<Bits>*>(Chip.OutPtr) + Chip.OutCount;
         OutEnd = static_cast<SampleValue<Bits>*>(Chip.OutPtr) + Chip.OutCapacity;
         SampleAt = sampleDue(Now, ticksToSample(Chip.TickCount, whole16(SampleTicks)));
+        FillAt = Never;
+        countEventsPerBlock();
+        SteadySampleStep = TickStep >= 0x10000u && TickStep <= 0xFF0000u;
+        Steady = steadyNow();
     }
 
     // Where the loop next stops for level writes or the end of the run. The writes count
@@ -203,9 +220,7 @@ private:
         StopAt = nextStop();
         if (wrote) {
             hearAgain();
-            buildMixes();
-            findNextEvent();
-            selectMix();
+            Dense = eventsPerBlock() >= DenseEvents;
         }
     }
 
@@ -292,6 +307,28 @@ private:
         return everyTick >= 2 || (Envelope.live() && Envelope.Every == 1);
     }
 
+    // Spans.
+
+    // The ticks through `end`, span by span; true when the buffer is now full and the writer
+    // has handed the state back.
+    [[gnu::always_inline]] bool spansThrough(std::uint64_t end) {
+        findNextEvent();
+        buildMixes();
+        selectMix();
+        for (;;) {
+            // The ticks before the next event mix the current state.
+            const std::uint64_t until = std::min(EventAt - 1, end);
+            if (SampleAt <= until && emitSamplesThrough(until)) {
+                return true;
+            }
+            addSpan(until - Now);
+            if (Now == end) {
+                return false;
+            }
+            applyEvents(); // the generators change first, then the event tick mixes them
+        }
+    }
+
     // The noise, the most frequent event where it is heard, is kept apart from the others, so
     // that a tick on which it alone changes costs little.
     [[gnu::always_inline]] void findNextEvent() {
@@ -335,7 +372,7 @@ private:
         Noise.Next += Noise.Every;
     }
 
-    [[gnu::always_inline]] void addTicks(std::uint64_t ticks) {
+    [[gnu::always_inline]] void addSpan(std::uint64_t ticks) {
         const auto span = static_cast<std::uint32_t>(ticks);
         LeftSum += span * LeftMix;
         RightSum += span * RightMix;
@@ -367,6 +404,220 @@ private:
         selectMix();
     }
 
+    // Gates.
+
+    // About how many events the live trains make in a block: each train's share is worked out
+    // on load, the periods staying for the call.
+    [[gnu::always_inline]] std::uint32_t eventsPerBlock() const {
+        std::uint32_t events = Noise.live() ? NoisePerBlock : 0;
+        for (int c = 0; c < ChipChannels; ++c) {
+            events += Tone[c].live() ? TonePerBlock[c] : 0;
+        }
+        return events;
+    }
+    [[gnu::always_inline]] void countEventsPerBlock() {
+        for (int c = 0; c < ChipChannels; ++c) {
+            TonePerBlock[c] = static_cast<std::uint32_t>(BlockTicks / Tone[c].Every);
+        }
+        NoisePerBlock = static_cast<std::uint32_t>(BlockTicks / Noise.Every);
+        Dense = eventsPerBlock() >= DenseEvents;
+    }
+
+    // The tick on which the sample that fills the buffer ends, once that can fall within a
+    // block (every sample takes at least one tick); Never before then. The block that ends
+    // there leaves the generators exactly where the returning writer must hand them back.
+    [[gnu::always_inline]] std::uint64_t fillTick() {
+        const auto room =
+            static_cast<std::uint64_t>(OutEnd - Out + ValuesPerSample - 1) / ValuesPerSample;
+        if (FillAt != Never || room > BlockTicks) [[likely]] {
+            return FillAt;
+        }
+        std::uint64_t at = SampleAt;
+        std::uint64_t start = SampleStart;
+        std::uint32_t boundary = SampleTicks;
+        for (std::uint64_t left = room; left > 1 && at != Never; --left) {
+            boundary = nextSampleTicks(boundary, TickStep, static_cast<std::uint8_t>(at - start));
+            start = at;
+            at = sampleDue(at, ticksToSample(0, whole16(boundary)));
+        }
+        FillAt = at;
+        return at;
+    }
+
+    // The gates of the ticks after Now up to `end` (at most BlockTicks of them), bit i for tick
+    // Now + 1 + i; the live trains move on past `end`. A train that is not live belongs to a
+    // channel that adds nothing, and a disabled tone or noise keeps its gate open.
+    [[gnu::always_inline]] void buildGates(std::uint64_t end) {
+        const std::uint64_t start = Now;
+        BlockStart = start;
+        std::uint64_t toneWords[ChipChannels];
+        for (int c = 0; c < ChipChannels; ++c) {
+            std::uint64_t word = allBitsIf(ToneBits >> c & 1u);
+            std::uint64_t next = Tone[c].Next;
+            const std::uint64_t every = Tone[c].Every;
+            std::uint32_t toggles = 0;
+            for (; next <= end; next += every) {
+                word ^= ~std::uint64_t{0} << (next - start - 1);
+                ++toggles;
+            }
+            Tone[c].Next = next;
+            ToneBits ^= (toggles & 1u) << c;
+            toneWords[c] = word | allBitsIf(ToneOpenBits >> c & 1u);
+        }
+        std::uint64_t noiseWord = allBitsIf(NoiseOut);
+        if (std::uint64_t next = Noise.Next; next <= end) {
+            // The block's draws are read from the state as it stands, so that they do not wait
+            // for one another as steps of the generator would; a block holds at most 32.
+            const NoiseSource::Run run = NoiseBits.beginRun();
+            const std::uint64_t every = Noise.Every;
+            std::uint32_t bit = NoiseOut;
+            std::uint32_t draws = 0;
+            for (; next <= end; next += every) {
+                const std::uint32_t drawn = run.bit(draws++);
+                noiseWord ^= (~std::uint64_t{0} << (next - start - 1)) & allBitsIf(drawn ^ bit);
+                bit = drawn;
+            }
+            NoiseBits.endRun(draws);
+            Noise.Next = next;
+            NoiseOut = bit;
+        }
+        for (int c = 0; c < ChipChannels; ++c) {
+            Gates[c] = toneWords[c] & (noiseWord | allBitsIf(NoiseOpenBits >> c & 1u));
+        }
+    }
+    static std::uint64_t allBitsIf(std::uint32_t bit) { return std::uint64_t{0} - (bit & 1u); }
+
+    // Mixes the block through `end` in pieces of constant levels, cut where the envelope
+    // steps, and emits the samples as they end; true when the buffer is now full and the
+    // writer has handed the state back.
+    [[gnu::always_inline]] bool mixBlock(std::uint64_t end) {
+        for (;;) {
+            const std::uint64_t pieceEnd = std::min(Envelope.Next - 1, end);
+            if (Steady) [[likely]] {
+                if (Stereo && sumsPack()) {
+                    mixSteadySamplesThrough<true>(pieceEnd);
+                } else {
+                    mixSteadySamplesThrough<false>(pieceEnd);
+                }
+            } else {
+                while (SampleAt <= pieceEnd) {
+                    mixThrough(SampleAt);
+                    emitBlockSample();
+                }
+            }
+            mixThrough(pieceEnd);
+            if (Out >= OutEnd) [[unlikely]] {
+                writeBack();
+                stopAtFullBuffer(Chip, FrameEnd);
+                return true;
+            }
+            if (Now == end) {
+                return false;
+            }
+            stepEnvelope(); // on the next tick, which the next piece mixes
+        }
+    }
+
+    // Adds the gated levels of the ticks after Now up to `until`, within the block, to the
+    // sums: each channel's level once for every tick its gate is open.
+    [[gnu::always_inline]] void mixThrough(std::uint64_t until) {
+        const std::uint64_t ticks = lowBits(until - BlockStart) & ~lowBits(Now - BlockStart);
+        std::uint32_t left = 0;
+        std::uint32_t right = 0;
+        for (int c = 0; c < ChipChannels; ++c) {
+            const auto open = static_cast<std::uint32_t>(std::popcount(Gates[c] & ticks));
+            left += open * LeftLevel[c];
+            if constexpr (Stereo) {
+                right += open * RightLevel[c];
+            }
+        }
+        LeftSum += left;
+        RightSum += right;
+        Now = until;
+    }
+
+    // Both sums fit in one word, without a carry from the left one into the right: levels
+    // under 2^21 and a pending sum under 2^31, which up to 255 ticks of three channels keep
+    // under 2^32.
+    [[gnu::always_inline]] bool sumsPack() const {
+        const std::uint32_t levels = LeftLevel[0] | LeftLevel[1] | LeftLevel[2] | RightLevel[0] |
+                                     RightLevel[1] | RightLevel[2];
+        return levels < (1u << 21) && (LeftSum | RightSum) < (1u << 31);
+    }
+
+    // The samples that end by `until` within the piece, once steady: each takes all the whole
+    // ticks of its boundary. Packed: the sums add up in one word, as SumsPack allows. The loop
+    // works on locals, which the stores of samples cannot alias.
+    template <bool Packed>
+    [[gnu::always_inline]] void mixSteadySamplesThrough(std::uint64_t until) {
+        std::uint64_t at = SampleAt;
+        if (at > until) {
+            return;
+        }
+        const std::uint64_t gates0 = Gates[0];
+        const std::uint64_t gates1 = Gates[1];
+        const std::uint64_t gates2 = Gates[2];
+        const std::uint32_t step = TickStep;
+        const std::uint64_t blockStart = BlockStart;
+        std::uint64_t before = lowBits(Now - blockStart); // the block's ticks already mixed
+        std::uint64_t start = SampleStart;
+        std::uint32_t boundary = SampleTicks;
+        std::uint32_t leftSum = LeftSum;
+        std::uint32_t rightSum = RightSum;
+        SampleValue<Bits>* out = Out;
+        const std::uint64_t both0 = LeftLevel[0] | std::uint64_t{RightLevel[0]} << 32;
+        const std::uint64_t both1 = LeftLevel[1] | std::uint64_t{RightLevel[1]} << 32;
+        const std::uint64_t both2 = LeftLevel[2] | std::uint64_t{RightLevel[2]} << 32;
+        do {
+            const std::uint64_t through = lowBits(at - blockStart);
+            const std::uint64_t ticks = through ^ before;
+            const auto open0 = static_cast<std::uint32_t>(std::popcount(gates0 & ticks));
+            const auto open1 = static_cast<std::uint32_t>(std::popcount(gates1 & ticks));
+            const auto open2 = static_cast<std::uint32_t>(std::popcount(gates2 & ticks));
+            const auto tickCount = static_cast<std::uint8_t>(at - start);
+            if constexpr (Packed) {
+                const std::uint64_t both = (leftSum | std::uint64_t{rightSum} << 32) +
+                                           open0 * both0 + open1 * both1 + open2 * both2;
+                leftSum = static_cast<std::uint32_t>(both);
+                rightSum = static_cast<std::uint32_t>(both >> 32);
+            } else {
+                leftSum += open0 * LeftLevel[0] + open1 * LeftLevel[1] + open2 * LeftLevel[2];
+                if constexpr (Stereo) {
+                    rightSum +=
+                        open0 * RightLevel[0] + open1 * RightLevel[1] + open2 * RightLevel[2];
+                }
+            }
+            // A steady sample has at least one tick: the quick average needs only small sums.
+            if ((leftSum | rightSum) < sample_average::SampleSumLimit) [[likely]] {
+                out[0] = toSample<Bits>(averageOfSmallSum(leftSum, tickCount));
+                if constexpr (Stereo) {
+                    out[1] = toSample<Bits>(averageOfSmallSum(rightSum, tickCount));
+                }
+            } else {
+                out[0] = toSample<Bits>(averageOverTicks(leftSum, tickCount));
+                if constexpr (Stereo) {
+                    out[1] = toSample<Bits>(averageOverTicks(rightSum, tickCount));
+                }
+            }
+            out += ValuesPerSample;
+            leftSum = 0;
+            rightSum = 0;
+            start = at;
+            before = through;
+            boundary = (boundary & 0xFFFFu) + step;
+            at += whole16(boundary);
+        } while (at <= until);
+        Out = out;
+        LeftSum = 0;
+        RightSum = 0;
+        SampleStart = start;
+        Now = start;
+        SampleTicks = boundary;
+        SampleAt = at;
+    }
+
+    static std::uint64_t lowBits(std::uint64_t count) { return (std::uint64_t{1} << count) - 1; }
+
     [[gnu::always_inline]] void stepEnvelope() {
         const bool moved = Chip.stepEnvelope();
         Envelope.Next += Envelope.Every;
@@ -390,8 +641,37 @@ private:
     // spans need not count them.
     std::uint8_t TickCount() const { return static_cast<std::uint8_t>(Now - SampleStart); }
 
-    // Emits the completed sample; true when the buffer is now full and the writer must return.
-    [[gnu::always_inline]] bool emitSample() {
+    // Emits the sample that ends now, in a block: the buffer fills only at a block's end.
+    [[gnu::always_inline]] void emitBlockSample() {
+        const std::uint8_t tickCount = TickCount();
+        *Out++ = toSample<Bits>(averageOverTicks(LeftSum, tickCount));
+        if constexpr (Stereo) {
+            *Out++ = toSample<Bits>(averageOverTicks(RightSum, tickCount));
+        }
+        LeftSum = 0;
+        RightSum = 0;
+        SampleStart = Now;
+        if (Steady) [[likely]] {
+            // The sample took every whole tick of its boundary: only the fraction stays.
+            SampleTicks = (SampleTicks & 0xFFFFu) + TickStep;
+            SampleAt = Now + whole16(SampleTicks);
+            return;
+        }
+        SampleTicks = nextSampleTicks(SampleTicks, TickStep, tickCount);
+        SampleAt = sampleDue(Now, ticksToSample(0, whole16(SampleTicks)));
+        Steady = steadyNow();
+    }
+
+    // Every sample from the pending one on takes all the whole ticks of its boundary and
+    // spans 1 to 255 ticks: the boundary then only keeps its fraction and adds the step.
+    bool steadyNow() const {
+        const std::uint32_t whole = whole16(SampleTicks);
+        return SteadySampleStep && whole - 1u < 0xFFu && SampleAt - SampleStart == whole;
+    }
+
+    // Emits the sample that ends now, in a span; true when the buffer is now full and the
+    // writer must return.
+    [[gnu::always_inline]] bool emitSpanSample() {
         const std::uint8_t tickCount = TickCount();
         SampleTicks = nextSampleTicks(SampleTicks, TickStep, tickCount);
         *Out++ = toSample<Bits>(averageOverTicks(LeftSum, tickCount));
@@ -402,14 +682,15 @@ private:
         RightSum = 0;
         SampleStart = Now;
         SampleAt = sampleDue(Now, ticksToSample(0, whole16(SampleTicks)));
+        Steady = steadyNow();
         return bufferFull();
     }
 
     // Emits the samples that end by tick `until`, before which the mix does not change; true
     // when the buffer is now full and the writer must return.
     [[gnu::always_inline]] bool emitSamplesThrough(std::uint64_t until) {
-        addTicks(SampleAt - Now);
-        if (emitSample()) {
+        addSpan(SampleAt - Now);
+        if (emitSpanSample()) {
             return true;
         }
         // Whole samples of a constant mix: their average is the mix itself, and the sums and
@@ -420,8 +701,8 @@ private:
             return emitSteadySamplesThrough(until);
         }
         while (SampleAt <= until) {
-            addTicks(SampleAt - Now);
-            if (emitSample()) {
+            addSpan(SampleAt - Now);
+            if (emitSpanSample()) {
                 return true;
             }
         }
@@ -436,7 +717,7 @@ private:
         const SampleValue<Bits> left = toSample<Bits>(static_cast<std::int32_t>(LeftMix));
         const SampleValue<Bits> right = toSample<Bits>(static_cast<std::int32_t>(RightMix));
         const std::uint32_t step = TickStep;
-        SampleValue<Bits>* const end = OutEnd;
+        SampleValue<Bits>* const outEnd = OutEnd;
         SampleValue<Bits>* next = Out;
         std::uint64_t at = SampleAt;
         std::uint64_t last = Now;
@@ -450,7 +731,7 @@ private:
                 *next++ = right;
             }
             at = last + whole16(boundary);
-            if (next >= end) {
+            if (next >= outEnd) {
                 filled = true;
                 break;
             }
@@ -557,6 +838,14 @@ private:
     bool FollowsEnvelope[ChipChannels];
     std::uint32_t LeftLevel[ChipChannels];
     std::uint32_t RightLevel[ChipChannels];
+    // The way: gates when the heard trains make at least DenseEvents in a block. Even one
+    // event a block makes the gates the cheaper way, for the spans branch on every event.
+    static constexpr std::uint32_t DenseEvents = 1;
+    std::uint32_t TonePerBlock[ChipChannels]; // the events each train makes in a block
+    std::uint32_t NoisePerBlock;
+    bool Dense;
+
+    // Spans.
     std::array<std::uint32_t, 8> LeftMixes; // by open gates; the right ones stay 0 in mono
     std::array<std::uint32_t, 8> RightMixes;
     std::array<std::uint32_t, 2> LeftMixByNoise; // by the noise bit
@@ -565,6 +854,12 @@ private:
     std::uint32_t RightMix;
     std::uint64_t EventAt;
     std::uint64_t OtherEventAt; // the first event of a tone or the envelope
+
+    // Gates: the block being mixed, at most BlockTicks ticks, so that the gates of its first
+    // n ticks are (1 << n) - 1 under a mask for every n it holds.
+    static constexpr std::uint64_t BlockTicks = 63;
+    std::uint64_t BlockStart;          // the tick before its first
+    std::uint64_t Gates[ChipChannels]; // bit i: the channel's gate on tick BlockStart + 1 + i
 
     // Output accounting.
     std::uint32_t FrameEnd;
@@ -580,23 +875,59 @@ private:
     std::uint64_t SampleStart; // the tick after which the pending sample began
     std::uint32_t SampleTicks;
     std::uint32_t TickStep; // the chip's, kept here: 8-bit stores may alias the chip
+    std::uint64_t FillAt;   // where the sample that fills the buffer ends, once known
     bool SteadySampleStep;  // a sample boundary plus the step has 1 to 255 whole ticks
+    bool Steady;            // as SteadyNow finds it
+    static constexpr std::ptrdiff_t ValuesPerSample = Stereo ? 2 : 1;
     SampleValue<Bits>* Out; // the next value goes here
     SampleValue<Bits>* OutEnd;
 };
 
-} // namespace
+// The gates take a popcount per channel and sample. The x86-64 baseline has no instruction
+// for it, so there each writer comes twice, for processors with one and for the rest, and the
+// loader picks. The whole writer is forced inline into both. Compilers take the versions on
+// plain functions only, hence one for each format. ThreadSanitizer's runtime is not up yet when
+// the loader picks, so its builds have one version.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+#define KVADRON_POPCOUNT_VERSIONS [[gnu::target_clones("popcnt", "default")]]
+#else
+#define KVADRON_POPCOUNT_VERSIONS
+#endif
 
-template <bool Stereo, unsigned Bits> void writeBySpans(ChipState& chip) {
+template <bool Stereo, unsigned Bits>
+[[gnu::always_inline]] inline void writeSpans(ChipState& chip) {
     if (alreadyFull(chip)) {
         return;
     }
     SpanWriter<Stereo, Bits>(chip).run();
 }
 
-template void writeBySpans<true, 16>(ChipState& chip);
-template void writeBySpans<true, 8>(ChipState& chip);
-template void writeBySpans<false, 16>(ChipState& chip);
-template void writeBySpans<false, 8>(ChipState& chip);
+KVADRON_POPCOUNT_VERSIONS void writeStereo16(ChipState& chip) {
+    writeSpans<true, 16>(chip);
+}
+KVADRON_POPCOUNT_VERSIONS void writeStereo8(ChipState& chip) {
+    writeSpans<true, 8>(chip);
+}
+KVADRON_POPCOUNT_VERSIONS void writeMono16(ChipState& chip) {
+    writeSpans<false, 16>(chip);
+}
+KVADRON_POPCOUNT_VERSIONS void writeMono8(ChipState& chip) {
+    writeSpans<false, 8>(chip);
+}
+
+} // namespace
+
+template <> void writeBySpans<true, 16>(ChipState& chip) {
+    writeStereo16(chip);
+}
+template <> void writeBySpans<true, 8>(ChipState& chip) {
+    writeStereo8(chip);
+}
+template <> void writeBySpans<false, 16>(ChipState& chip) {
+    writeMono16(chip);
+}
+template <> void writeBySpans<false, 8>(ChipState& chip) {
+    writeMono8(chip);
+}
 
 } // namespace kvadron

@@ -1,6 +1,7 @@
 // Skipped noise bits must be the very bits that drawing them one by one gives: the last one
 // returned, and the generator left where the draws would leave it, over short skips that stay
-// pending, skips past what may stay pending and skips of the largest powers of two.
+// pending, skips past what may stay pending and skips of the largest powers of two; the same
+// for runs of bits read ahead.
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,31 @@ TEST(NoiseSkip, LargestSkipsAddUp) {
         EXPECT_TRUE(whole == halves) << "halves of " << half;
         EXPECT_FALSE(whole == NoiseSource{}) << "a skip of " << 2 * half << " went nowhere";
     }
+}
+
+// Runs of draws read from the state as it stands, as the gate writer takes a block's draws:
+// the same bits, run after run, with skips and drawn bits between, and the pending steps close
+// to their limit, where a run must first take them.
+TEST(NoiseRun, GivesTheBitsOfSingleDraws) {
+    NoiseSource run;
+    NoiseSource drawn;
+    for (std::uint32_t round = 0; round < 400; ++round) {
+        const std::uint32_t draws = 1 + round * 13 % NoiseSource::MaxRun;
+        const NoiseSource::Run bits = run.beginRun();
+        for (std::uint32_t draw = 0; draw < draws; ++draw) {
+            ASSERT_EQ(bits.bit(draw), drawn.nextBit()) << "round " << round << ", draw " << draw;
+        }
+        run.endRun(draws);
+        const std::uint32_t skip = round % 5 == 0 ? 900 + round % 100 : round % 3;
+        if (skip != 0) {
+            ASSERT_EQ(run.skipBits(skip), drawEach(drawn, skip)) << "round " << round;
+        }
+        if (round % 7 == 0) {
+            ASSERT_EQ(run.nextBit(), drawn.nextBit()) << "round " << round;
+        }
+    }
+    EXPECT_TRUE(run == drawn);
+    expectSameBitsAhead(run, drawn);
 }
 
 TEST(NoiseSkip, ReseedForgetsPendingSteps) {

@@ -1,5 +1,6 @@
 // The span writers must give, bit for bit, what ChipTick and a mixer on every tick give:
 // same samples, same chip state after every run, over long random register streams.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -192,6 +193,55 @@ protected:
 TEST_P(SpansEqualTicks, OverLongRandomRegisterStreams) {
     prepareBuiltTables({255, 13, 170, 170, 13, 255});
     runRounds(2500);
+}
+
+// Level writes made on the way through one run, as the engine queues the effect timers' levels,
+// sound as runs cut at the writes with each level stored between them. The writes make
+// channels heard and unheard, and so switch the writer between its ways within the run.
+TEST_P(SpansEqualTicks, LevelWritesOnTheWay) {
+    prepareBuiltTables({255, 13, 170, 170, 13, 255});
+    const std::size_t bytesPerValue = GetParam().Bits / 8;
+    const std::uint32_t valuesPerSample = GetParam().Stereo ? 2 : 1;
+    for (int round = 0; round < 1500; ++round) {
+        writeRandomRegisters();
+        // The engine queues writes only for runs that cannot fill the buffer.
+        both([&](ChipState& chip) {
+            chip.OutCount = 0;
+            chip.OutCapacity = valuesPerSample * 1200;
+        });
+        const std::uint32_t ticks = chance(50) ? pick(1, 200) : pick(1, 2400);
+        std::vector<LevelWrite> writes(pick(0, 12));
+        for (LevelWrite& write : writes) {
+            write = {.AfterTick = pick(0, ticks),
+                     .Channel = static_cast<std::uint8_t>(pick(0, 2)),
+                     .Value = static_cast<std::uint8_t>(chance(30) ? 0 : pick(0, 31))};
+        }
+        std::stable_sort(
+            writes.begin(), writes.end(),
+            [](const LevelWrite& a, const LevelWrite& b) { return a.AfterTick < b.AfterTick; });
+        std::copy(writes.begin(), writes.end(), Spans.LevelWrites.begin());
+        Spans.LevelWriteCount = static_cast<std::uint8_t>(writes.size());
+        runFrameUnits(Spans, ticks);
+        std::uint32_t done = 0;
+        for (const LevelWrite& write : writes) {
+            if (write.AfterTick > done) {
+                runFrameUnits(Ticks, write.AfterTick - done);
+                done = write.AfterTick;
+            }
+            Ticks.ChipRegs[8 + write.Channel] = write.Value;
+        }
+        if (ticks > done) {
+            runFrameUnits(Ticks, ticks - done);
+        }
+        test::expectSameState(Spans, Ticks);
+        ASSERT_EQ(Spans.OutCount, Ticks.OutCount) << "round " << round;
+        for (std::size_t i = 0; i < Spans.OutCount * bytesPerValue; ++i) {
+            ASSERT_EQ(SpansBuffer[i], TicksBuffer[i]) << "round " << round << ", byte " << i;
+        }
+        if (HasFailure()) {
+            FAIL() << "state differs after round " << round;
+        }
+    }
 }
 
 // A sample longer than the byte that counts its ticks never completes within a run; the span
