@@ -408,12 +408,16 @@ private:
 
     // About how many events the live trains make in a block: each train's share is worked out
     // on load, the periods staying for the call.
+    // Which trains are heard changes at random with the levels: masks, not branches.
     [[gnu::always_inline]] std::uint32_t eventsPerBlock() const {
-        std::uint32_t events = Noise.live() ? NoisePerBlock : 0;
+        std::uint32_t events = NoisePerBlock & liveMask(Noise);
         for (int c = 0; c < ChipChannels; ++c) {
-            events += Tone[c].live() ? TonePerBlock[c] : 0;
+            events += TonePerBlock[c] & liveMask(Tone[c]);
         }
         return events;
+    }
+    static std::uint32_t liveMask(const EventTrain& train) {
+        return 0u - static_cast<std::uint32_t>(train.live());
     }
     [[gnu::always_inline]] void countEventsPerBlock() {
         for (int c = 0; c < ChipChannels; ++c) {
@@ -682,7 +686,9 @@ private:
         RightSum = 0;
         SampleStart = Now;
         SampleAt = sampleDue(Now, ticksToSample(0, whole16(SampleTicks)));
-        Steady = steadyNow();
+        if (!Steady) [[unlikely]] {
+            Steady = steadyNow(); // once steady, the samples stay so
+        }
         return bufferFull();
     }
 
@@ -902,32 +908,32 @@ template <bool Stereo, unsigned Bits>
     SpanWriter<Stereo, Bits>(chip).run();
 }
 
-KVADRON_POPCOUNT_VERSIONS void writeStereo16(ChipState& chip) {
+KVADRON_POPCOUNT_VERSIONS void spansStereo16(ChipState& chip) {
     writeSpans<true, 16>(chip);
 }
-KVADRON_POPCOUNT_VERSIONS void writeStereo8(ChipState& chip) {
+KVADRON_POPCOUNT_VERSIONS void spansStereo8(ChipState& chip) {
     writeSpans<true, 8>(chip);
 }
-KVADRON_POPCOUNT_VERSIONS void writeMono16(ChipState& chip) {
+KVADRON_POPCOUNT_VERSIONS void spansMono16(ChipState& chip) {
     writeSpans<false, 16>(chip);
 }
-KVADRON_POPCOUNT_VERSIONS void writeMono8(ChipState& chip) {
+KVADRON_POPCOUNT_VERSIONS void spansMono8(ChipState& chip) {
     writeSpans<false, 8>(chip);
 }
 
 } // namespace
 
 template <> void writeBySpans<true, 16>(ChipState& chip) {
-    writeStereo16(chip);
+    spansStereo16(chip);
 }
 template <> void writeBySpans<true, 8>(ChipState& chip) {
-    writeStereo8(chip);
+    spansStereo8(chip);
 }
 template <> void writeBySpans<false, 16>(ChipState& chip) {
-    writeMono16(chip);
+    spansMono16(chip);
 }
 template <> void writeBySpans<false, 8>(ChipState& chip) {
-    writeMono8(chip);
+    spansMono8(chip);
 }
 
 } // namespace kvadron
