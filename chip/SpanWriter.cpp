@@ -407,8 +407,8 @@ private:
     // Gates.
 
     // About how many events the live trains make in a block: each train's share is worked out
-    // on load, the periods staying for the call.
-    // Which trains are heard changes at random with the levels: masks, not branches.
+    // on load, the periods staying for the call. Which trains are heard changes at random with
+    // the levels, hence masks, not branches.
     [[gnu::always_inline]] std::uint32_t eventsPerBlock() const {
         std::uint32_t events = NoisePerBlock & liveMask(Noise);
         for (int c = 0; c < ChipChannels; ++c) {
@@ -506,7 +506,7 @@ private:
             } else {
                 while (SampleAt <= pieceEnd) {
                     mixThrough(SampleAt);
-                    emitBlockSample();
+                    emitSample();
                 }
             }
             mixThrough(pieceEnd);
@@ -645,8 +645,9 @@ private:
     // spans need not count them.
     std::uint8_t TickCount() const { return static_cast<std::uint8_t>(Now - SampleStart); }
 
-    // Emits the sample that ends now, in a block: the buffer fills only at a block's end.
-    [[gnu::always_inline]] void emitBlockSample() {
+    // Emits the sample that ends now and moves the boundary on. A block's samples end only
+    // here; a span's also check the buffer.
+    [[gnu::always_inline]] void emitSample() {
         const std::uint8_t tickCount = TickCount();
         *Out++ = toSample<Bits>(averageOverTicks(LeftSum, tickCount));
         if constexpr (Stereo) {
@@ -663,7 +664,12 @@ private:
         }
         SampleTicks = nextSampleTicks(SampleTicks, TickStep, tickCount);
         SampleAt = sampleDue(Now, ticksToSample(0, whole16(SampleTicks)));
-        Steady = steadyNow();
+        Steady = steadyNow(); // once steady, the samples stay so
+    }
+    // True when the buffer is now full and the writer must return.
+    [[gnu::always_inline]] bool emitSpanSample() {
+        emitSample();
+        return bufferFull();
     }
 
     // Every sample from the pending one on takes all the whole ticks of its boundary and
@@ -671,25 +677,6 @@ private:
     bool steadyNow() const {
         const std::uint32_t whole = whole16(SampleTicks);
         return SteadySampleStep && whole - 1u < 0xFFu && SampleAt - SampleStart == whole;
-    }
-
-    // Emits the sample that ends now, in a span; true when the buffer is now full and the
-    // writer must return.
-    [[gnu::always_inline]] bool emitSpanSample() {
-        const std::uint8_t tickCount = TickCount();
-        SampleTicks = nextSampleTicks(SampleTicks, TickStep, tickCount);
-        *Out++ = toSample<Bits>(averageOverTicks(LeftSum, tickCount));
-        if constexpr (Stereo) {
-            *Out++ = toSample<Bits>(averageOverTicks(RightSum, tickCount));
-        }
-        LeftSum = 0;
-        RightSum = 0;
-        SampleStart = Now;
-        SampleAt = sampleDue(Now, ticksToSample(0, whole16(SampleTicks)));
-        if (!Steady) [[unlikely]] {
-            Steady = steadyNow(); // once steady, the samples stay so
-        }
-        return bufferFull();
     }
 
     // Emits the samples that end by tick `until`, before which the mix does not change; true

@@ -166,20 +166,25 @@ protected:
     }
 
     void runRounds(int rounds) {
-        const std::size_t bytesPerValue = GetParam().Bits / 8;
         for (int round = 0; round < rounds; ++round) {
             writeRandomRegisters();
             newBufferWhenFull();
             const std::uint16_t from = Spans.OutCount;
             Run();
-            test::expectSameState(Spans, Ticks);
-            ASSERT_EQ(Spans.OutCount, Ticks.OutCount) << "round " << round;
-            for (std::size_t i = from * bytesPerValue; i < Spans.OutCount * bytesPerValue; ++i) {
-                ASSERT_EQ(SpansBuffer[i], TicksBuffer[i]) << "round " << round << ", byte " << i;
-            }
-            if (HasFailure()) {
-                FAIL() << "state differs after round " << round;
-            }
+            ASSERT_NO_FATAL_FAILURE(expectSameAfterRound(round, from));
+        }
+    }
+
+    // The same state, and the same values written from value `from` on.
+    void expectSameAfterRound(int round, std::uint16_t from) {
+        const std::size_t bytesPerValue = GetParam().Bits / 8;
+        test::expectSameState(Spans, Ticks);
+        ASSERT_EQ(Spans.OutCount, Ticks.OutCount) << "round " << round;
+        for (std::size_t i = from * bytesPerValue; i < Spans.OutCount * bytesPerValue; ++i) {
+            ASSERT_EQ(SpansBuffer[i], TicksBuffer[i]) << "round " << round << ", byte " << i;
+        }
+        if (HasFailure()) {
+            FAIL() << "state differs after round " << round;
         }
     }
 
@@ -200,7 +205,6 @@ TEST_P(SpansEqualTicks, OverLongRandomRegisterStreams) {
 // channels heard and unheard, and so switch the writer between its ways within the run.
 TEST_P(SpansEqualTicks, LevelWritesOnTheWay) {
     prepareBuiltTables({255, 13, 170, 170, 13, 255});
-    const std::size_t bytesPerValue = GetParam().Bits / 8;
     const std::uint32_t valuesPerSample = GetParam().Stereo ? 2 : 1;
     for (int round = 0; round < 1500; ++round) {
         writeRandomRegisters();
@@ -233,14 +237,7 @@ TEST_P(SpansEqualTicks, LevelWritesOnTheWay) {
         if (ticks > done) {
             runFrameUnits(Ticks, ticks - done);
         }
-        test::expectSameState(Spans, Ticks);
-        ASSERT_EQ(Spans.OutCount, Ticks.OutCount) << "round " << round;
-        for (std::size_t i = 0; i < Spans.OutCount * bytesPerValue; ++i) {
-            ASSERT_EQ(SpansBuffer[i], TicksBuffer[i]) << "round " << round << ", byte " << i;
-        }
-        if (HasFailure()) {
-            FAIL() << "state differs after round " << round;
-        }
+        ASSERT_NO_FATAL_FAILURE(expectSameAfterRound(round, 0));
     }
 }
 
