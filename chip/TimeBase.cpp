@@ -6,7 +6,7 @@
 
 namespace kvadron {
 
-std::uint32_t tickStepFor(std::uint16_t sampleRate, std::uint32_t chipClock) {
+std::uint32_t tickStepFor(std::uint32_t sampleRate, std::uint32_t chipClock) {
     // The 16.16 scale with the cycles of a tick taken out (a power of two over a power of two,
     // so the quotient is exact).
     constexpr double ScalePerCycle = 65536.0 / ChipCyclesPerTick;
@@ -17,7 +17,7 @@ double frameTicksExactFor(std::uint32_t chipClock, std::uint32_t frameRate) {
     return chipClock / (frameRate / 1000.0 * ChipCyclesPerTick);
 }
 
-double frameSamplesExactFor(std::uint16_t sampleRate, std::uint32_t frameRate) {
+double frameSamplesExactFor(std::uint32_t sampleRate, std::uint32_t frameRate) {
     return static_cast<double>(sampleRate) / frameRate * 1000;
 }
 
@@ -31,7 +31,7 @@ std::int32_t durationMsFor(std::uint32_t frameCount, std::uint32_t frameRate) {
 }
 
 double convertUnits(double units, bool toTicks, std::uint32_t ticksPerSecond,
-                    std::uint16_t sampleRate) {
+                    std::uint32_t sampleRate) {
     return toTicks ? units / sampleRate * ticksPerSecond : units / ticksPerSecond * sampleRate;
 }
 

@@ -20,10 +20,16 @@ audio::WaveOut& noSoundOutput() {
 
 CYmEngine::CYmEngine() : CYmEngine(noSoundOutput()) {}
 
-CYmEngine::CYmEngine(audio::WaveOut& waveOut)
+CYmEngine::CYmEngine(audio::WaveOut& waveOut) : CYmEngine(waveOut, true) {}
+
+CYmEngine::CYmEngine(RenderOnly) : CYmEngine(noSoundOutput(), false) {}
+
+CYmEngine::CYmEngine(audio::WaveOut& waveOut, bool becomeActive)
     : Stream(std::make_unique<StreamMemory>()), Buffer1(Stream->Buffer1), Buffer2(Stream->Buffer2),
       Header1(Stream->Header1), Header2(Stream->Header2), Wave(waveOut) {
-    ActiveEngine = this;
+    if (becomeActive) {
+        ActiveEngine = this;
+    }
     Song = std::make_unique<CYmSong>(Range);
     Decruncher = std::make_unique<CYmDecruncher>();
     Buffer1 = std::make_unique<std::uint8_t[]>(BufferBytes);

@@ -37,6 +37,10 @@ public:
     // Play reports that there is no sound device.
     explicit CYmEngine(audio::WaveOut& waveOut);
     CYmEngine();
+    // An engine that only renders (fillInto, skipInto): it has no device and never becomes the
+    // ActiveEngine, so any number of them may live beside the game's, one per thread.
+    struct RenderOnly {};
+    explicit CYmEngine(RenderOnly);
     // Destroy: Stop, release everything, clear ActiveEngine.
     ~CYmEngine();
     CYmEngine(const CYmEngine&) = delete;
@@ -57,6 +61,13 @@ public:
     // output does for each buffer; returns the sample values written (OutCount), 0 at the end
     // of the song or when the loaded song has no fill routine. Rewind starts the song over.
     std::uint32_t fillInto(std::uint8_t* buffer);
+    // The same as fillInto, but the chip runs without mixing: everything but the samples in
+    // `buffer` (and the sums of a sample still pending in it) ends as fillInto leaves it, so a
+    // seek can pass over whole buffers at a fraction of their cost.
+    std::uint32_t skipInto(std::uint8_t* buffer);
+    // The output rate in Hz, with the time base that follows from it: ticks per sample and
+    // samples per frame. Only while stopped, before a song is loaded or after a Rewind.
+    void setSampleRate(std::uint32_t sampleRate);
     // Bytes of one sample value in the current format.
     std::uint32_t bytesPerValue() const { return BitsPerSample / 8u; }
 
@@ -142,11 +153,13 @@ public:
     std::uint8_t SongLoaded = 0;               // [setup] 1 once a song is unpacked and parsed
     audio::HWAVEOUT WaveDevice = nullptr;      // [stream] open while Playing; set by Play and
                                                // cleared by the stop that closes it
-    std::uint16_t SampleRate = 0;              // [setup] output samples a second (Hz)
-    std::uint32_t ChipClock = 0;               // [setup] chip clock cycles a second (Hz)
-    std::atomic<std::uint8_t> Playing{0};      // [atomic] 1 while buffers circulate
-    std::atomic<std::uint8_t> SongEnded{0};    // [atomic] 1 once a song that does not loop
-                                               // has been rendered to its end
+    // [setup] Output samples a second (Hz). Wider than the 16 bits the player's own 44,100 Hz
+    // needs, so that programs rendering through the library may ask for up to 192,000 Hz.
+    std::uint32_t SampleRate = 0;
+    std::uint32_t ChipClock = 0;            // [setup] chip clock cycles a second (Hz)
+    std::atomic<std::uint8_t> Playing{0};   // [atomic] 1 while buffers circulate
+    std::atomic<std::uint8_t> SongEnded{0}; // [atomic] 1 once a song that does not loop
+                                            // has been rendered to its end
     // [atomic] 1 when the engine stopped itself because the device took neither buffer back
     // (it was lost); Play clears it.
     std::atomic<std::uint8_t> DeviceLost{0};
@@ -217,6 +230,8 @@ public:
     ChipState Chip;
 
 private:
+    CYmEngine(audio::WaveOut& waveOut, bool becomeActive);
+
     // The device's side of the streaming (CYmEngineWaveOut.cpp).
     void bufferDone(audio::WAVEHDR& header);
     // False when the device refused the buffer.

@@ -80,6 +80,18 @@ std::uint32_t CYmEngine::fillInto(std::uint8_t* buffer) {
     return Chip.OutCount;
 }
 
+std::uint32_t CYmEngine::skipInto(std::uint8_t* buffer) {
+    return fillInto(buffer);
+}
+
+void CYmEngine::setSampleRate(std::uint32_t sampleRate) {
+    SampleRate = sampleRate;
+    FrameSamplesExact = frameSamplesExactFor(SampleRate, FrameRate);
+    FrameSamples = static_cast<std::uint16_t>(roundHalfEven(FrameSamplesExact));
+    Chip.TickStep = tickStepFor(SampleRate, ChipClock);
+    Chip.SampleTicks = Chip.TickStep;
+}
+
 void CYmEngine::RunFrame() {
     runFrameUnits(Chip, Oversampling != 0 ? FrameTicks : FrameSamples);
 }

@@ -2,8 +2,8 @@
 
 #include "formats/YmSongFormat.h"
 #include "player/CYmDecruncher.h"
+#include "player/UnpackRefusal.h"
 #include "tools/ymtool/CommandFiles.h"
-#include "tools/ymtool/RefusalText.h"
 
 namespace kvadron::ymtool {
 

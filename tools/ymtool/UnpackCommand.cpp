@@ -1,11 +1,11 @@
 // ymtool unpack ARCHIVE OUTPUT: the first member of an "-lh5-" archive, through the player's
 // own unpacker, so that what the tool accepts is what the game plays.
+#include "player/UnpackRefusal.h"
 #include "tools/ymtool/Arguments.h"
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/Commands.h"
 #include "tools/ymtool/InputFile.h"
 #include "tools/ymtool/OutputFile.h"
-#include "tools/ymtool/RefusalText.h"
 
 #include "player/CYmDecruncher.h"
 

@@ -172,7 +172,7 @@ std::vector<CommandLineCase> commandLineCases() {
          1,
          Nothing,
          exactly(failure("render", "lh6.lzh",
-                         "packed with -lh6-, which ymtool does not unpack (only -lh5-)")),
+                         "packed with -lh6-, not -lh5-")),
          {}},
         {{"unpack", "cut.lzh", "out.ym"},
          "",

@@ -1,17 +1,14 @@
-#include "tools/ymtool/RefusalText.h"
+#include "player/UnpackRefusal.h"
 
 #include "formats/LhaHeader.h"
 #include "formats/YmSongFormat.h"
 
 #include <string_view>
 
-namespace kvadron::ymtool {
+namespace kvadron {
 
 namespace lf = lhaformat;
 
-namespace {
-
-// The method id at its place in a member header, or empty where the bytes hold none.
 std::string_view methodIdOf(std::span<const std::uint8_t> archive) {
     if (archive.size() < lf::MethodAt + lf::MethodSize) {
         return {};
@@ -20,6 +17,8 @@ std::string_view methodIdOf(std::span<const std::uint8_t> archive) {
                               lf::MethodSize);
     return lf::isMethodId(id) ? id : std::string_view{};
 }
+
+namespace {
 
 std::string notAnArchive(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) {
@@ -56,8 +55,7 @@ std::string refusalText(const CYmDecruncher& decruncher, std::span<const std::ui
         return notAnArchive(archive);
     }
     if (method != lf::Lh5Method) {
-        return "packed with " + std::string(method) + ", which ymtool does not unpack (only " +
-               std::string(lf::Lh5Method) + ")";
+        return "packed with " + std::string(method) + ", not " + std::string(lf::Lh5Method);
     }
     if (archive.size() < lf::BaseHeaderSize) {
         return "truncated archive: it ends inside the member header";
@@ -82,4 +80,4 @@ std::string refusalText(const CYmDecruncher& decruncher, std::span<const std::ui
     return "not unpacked";
 }
 
-} // namespace kvadron::ymtool
+} // namespace kvadron
