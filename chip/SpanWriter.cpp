@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "chip/EnvelopeSteppers.h"
+#include "chip/GeneratorEvents.h"
 #include "chip/SampleAverage.h"
 #include "chip/SampleWriters.h"
 #include "chip/SampleWriting.h"
@@ -14,46 +15,6 @@
 namespace kvadron {
 
 namespace {
-
-// Ticks from now to the tick on which a tone channel toggles (that tick counted).
-inline std::uint32_t ticksToToggle(std::uint32_t count, std::uint32_t period) {
-    if (period == 0) {
-        return 1;
-    }
-    if (count < period) {
-        return period - count;
-    }
-    return count < 0xFFFFu ? 1 : period + 1; // a full 16-bit count wraps to 0 first
-}
-
-// Ticks to the next noise bit: the count must be even and at least twice R6.
-inline std::uint32_t ticksToNoiseBit(std::uint32_t count, std::uint32_t twiceR6) {
-    std::uint32_t target = std::max(count + 1, twiceR6);
-    target += target & 1;
-    if (target <= 0xFFFFu) {
-        return target - count;
-    }
-    return 0x10000u - count + twiceR6; // past the 16-bit wrap
-}
-
-// Ticks to the tick that steps the envelope: the one that finds the count at 0.
-inline std::uint32_t ticksToEnvStep(std::uint32_t count, std::uint32_t period) {
-    if (count == 0) {
-        return 1;
-    }
-    return count < period ? period - count + 1 : 2;
-}
-
-// Ticks to the tick that completes the pending output sample (TickCount is a byte).
-inline std::uint32_t ticksToSample(std::uint8_t tickCount, std::uint32_t sampleWhole) {
-    if (sampleWhole > 0xFFu) {
-        return 0xFFFFFFFFu; // a byte never gets there: only the end of the run stops it
-    }
-    if (tickCount < 0xFFu) {
-        return tickCount + 1u >= sampleWhole ? 1 : sampleWhole - tickCount;
-    }
-    return sampleWhole == 0 ? 1 : sampleWhole + 1;
-}
 
 // Ticks are counted from the start of a span-writer call; an event that does not come is at Never.
 constexpr std::uint64_t Never = ~std::uint64_t{0};
@@ -293,7 +254,7 @@ private:
     // The tick on which a sample that takes `ticks` from tick `from` on is due; Never when a
     // sample is longer than its byte of tick count can hold.
     static std::uint64_t sampleDue(std::uint64_t from, std::uint32_t ticks) {
-        return ticks == 0xFFFFFFFFu ? Never : from + ticks;
+        return ticks == SampleNeverDue ? Never : from + ticks;
     }
 
     // Events on every tick leave no span to jump over. One tone toggling on every tick (a period

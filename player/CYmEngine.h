@@ -63,7 +63,9 @@ public:
     std::uint32_t fillInto(std::uint8_t* buffer);
     // The same as fillInto, but the chip runs without mixing: everything but the samples in
     // `buffer` (and the sums of a sample still pending in it) ends as fillInto leaves it, so a
-    // seek can pass over whole buffers at a fraction of their cost.
+    // seek can pass over whole buffers at a fraction of their cost. For the call the chip's
+    // runs go through the skipping writer of its format (chip/SkipWriter.h); without
+    // oversampling that is the real writer. Allocates nothing.
     std::uint32_t skipInto(std::uint8_t* buffer);
     // The output rate in Hz, with the time base that follows from it: ticks per sample and
     // samples per frame. Only while stopped, before a song is loaded or after a Rewind.

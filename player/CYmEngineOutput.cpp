@@ -5,6 +5,7 @@
 
 #include "chip/ChipRegisters.h"
 #include "chip/SampleWriters.h"
+#include "chip/SkipWriter.h"
 
 namespace kvadron {
 
@@ -80,7 +81,28 @@ std::uint32_t CYmEngine::fillInto(std::uint8_t* buffer) {
     return Chip.OutCount;
 }
 
+namespace {
+
+// The chip runs through another writer for as long as this lives, and through its own again
+// afterwards.
+class WriterInUse {
+public:
+    WriterInUse(ChipState& chip, SampleWriter writer) : Chip(chip), Own(chip.WriteSample) {
+        chip.WriteSample = writer;
+    }
+    ~WriterInUse() { Chip.WriteSample = Own; }
+    WriterInUse(const WriterInUse&) = delete;
+    WriterInUse& operator=(const WriterInUse&) = delete;
+
+private:
+    ChipState& Chip;
+    SampleWriter Own;
+};
+
+} // namespace
+
 std::uint32_t CYmEngine::skipInto(std::uint8_t* buffer) {
+    const WriterInUse skipping(Chip, skippingWriter(Chip.WriteSample));
     return fillInto(buffer);
 }
 

@@ -1,44 +1,47 @@
-// Ten minutes of looped music through the engine's own fill routine, as
-// `ymtool render SONG OUT.wav --seconds 600 --loop` makes them (without the file writing).
-// The counter "x_realtime" is seconds of music per second of computing (wall-clock time);
-// "x_realtime_cpu" is the same per second of the process's CPU time, the steadier figure on a
-// machine that other work shares.
+// Ten minutes of looped music through the engine's own fill routine, buffer after buffer as the
+// sound card takes them, without the file writing.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
+#include "bench/song/MusicCounters.h"
 #include "player/CYmEngine.h"
 #include "tests/support/SongImages.h"
-#include "tools/ymtool/SongRender.h"
 
 namespace {
 
 constexpr std::uint64_t MusicSeconds = 600;
 
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+// Fills from the start until `samples` output samples are made; gives a checksum.
+std::uint64_t fillFromStart(kvadron::CYmEngine& engine, std::uint64_t samples,
+                            std::vector<std::uint8_t>& buffer) {
+    engine.Rewind();
+    const auto channels = static_cast<std::uint64_t>(engine.Channels);
+    std::uint64_t made = 0;
+    std::uint64_t checksum = 0;
+    while (made < samples) {
+        const std::uint32_t values = engine.fillInto(buffer.data());
+        if (values == 0) {
+            break;
+        }
+        checksum += buffer[values - 1];
+        made += values / channels;
+    }
+    return checksum;
 }
 
 void renderTenMinutes(benchmark::State& state, kvadron::CYmEngine& engine) {
     const std::uint64_t samples = MusicSeconds * engine.SampleRate;
+    std::vector<std::uint8_t> buffer(kvadron::CYmEngine::BufferBytes);
     std::uint64_t checksum = 0;
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = kvadron::bench::processCpuSeconds();
     for (auto _ : state) {
-        kvadron::ymtool::renderSong(engine, samples, [&](std::span<const std::uint8_t> bytes) {
-            checksum += bytes.back();
-        });
+        checksum += fillFromStart(engine, samples, buffer);
     }
-    const double cpuSeconds = processCpuSeconds() - cpuStart;
     benchmark::DoNotOptimize(checksum);
-    state.counters["x_realtime"] = benchmark::Counter(
-        static_cast<double>(MusicSeconds), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["x_realtime_cpu"] =
-        static_cast<double>(MusicSeconds * state.iterations()) / cpuSeconds;
+    kvadron::bench::countMusic(state, MusicSeconds, kvadron::bench::processCpuSeconds() - cpuStart);
 }
 
 void BM_RenderGameTune(benchmark::State& state) {
@@ -46,8 +49,8 @@ void BM_RenderGameTune(benchmark::State& state) {
         state.SkipWithError("no " KVADRON_GAME_TUNE " (build the data files first)");
         return;
     }
-    kvadron::CYmEngine engine;
-    kvadron::ymtool::setOutputFormat(engine, {.Loop = true});
+    kvadron::CYmEngine engine(kvadron::CYmEngine::RenderOnly{});
+    engine.SetLoop(true);
     if (!engine.LoadSong(KVADRON_GAME_TUNE) || engine.FillBuffer == nullptr) {
         state.SkipWithError("cannot load " KVADRON_GAME_TUNE);
         return;
@@ -80,8 +83,8 @@ void BM_RenderBusyEffectSong(benchmark::State& state) {
         song.Frames.push_back(frame);
     }
     std::vector<std::uint8_t> image = kvadron::songtest::effectImage(song);
-    kvadron::CYmEngine engine;
-    kvadron::ymtool::setOutputFormat(engine, {.Loop = true});
+    kvadron::CYmEngine engine(kvadron::CYmEngine::RenderOnly{});
+    engine.SetLoop(true);
     if (!engine.parseSongImage(image)) {
         state.SkipWithError("the busy song does not parse");
         return;

@@ -1,11 +1,8 @@
 // Nothing is allocated while music plays: every allocation of this program, on every thread,
-// goes through the malloc below, which counts while a test has armed it.
+// is counted while a test has armed the counting allocator.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstddef>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -13,52 +10,8 @@
 #include "platform/audio/ScriptedWaveOut.h"
 #include "platform/audio/SdlWaveOut.h"
 #include "player/CYmEngine.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/support/SongImages.h"
-
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-}
-
-namespace {
-
-std::atomic<bool> Armed{false};
-std::atomic<std::uint64_t> Allocations{0};
-
-void countAllocation() {
-    if (Armed.load(std::memory_order_relaxed)) {
-        Allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
-} // namespace
-
-// glibc's own allocator does the work; operator new and SDL_malloc end up here too.
-extern "C" {
-void* malloc(std::size_t size) {
-    countAllocation();
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) {
-    countAllocation();
-    return __libc_calloc(count, size);
-}
-void* realloc(void* block, std::size_t size) {
-    countAllocation();
-    return __libc_realloc(block, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    countAllocation();
-    return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
-    countAllocation();
-    *block = __libc_memalign(alignment, size);
-    return *block != nullptr ? 0 : ENOMEM;
-}
-}
 
 namespace kvadron {
 namespace {
@@ -66,14 +19,7 @@ namespace {
 using songtest::Frame;
 using songtest::levelFrame;
 
-// Counts the allocations that `action` makes on any thread.
-template <typename Action> std::uint64_t allocationsDuring(Action&& action) {
-    Allocations = 0;
-    Armed = true;
-    action();
-    Armed = false;
-    return Allocations;
-}
+using testing::allocationsDuring;
 
 class PlaybackAllocationTest : public ::testing::Test {
 protected:
