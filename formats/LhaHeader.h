@@ -31,6 +31,9 @@ constexpr bool isMethodId(std::string_view id) {
 }
 inline constexpr std::size_t PackedSizeAt = 7;    // 4 bytes
 inline constexpr std::size_t OriginalSizeAt = 11; // 4 bytes
+// Both sizes are read as signed 32-bit numbers, so no member, packed or not, and no song file
+// that the player reads, reaches 2 GiB.
+inline constexpr std::uint64_t MaxMemberBytes = (std::uint64_t{1} << 31) - 1;
 // Bytes 15 to 19: the MS-DOS time stamp and the attribute byte.
 inline constexpr std::size_t LevelAt = 20;
 inline constexpr std::size_t CrcWidth = 2; // the CRC-16 of the member's data

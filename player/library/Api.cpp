@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/LhaHeader.h"
 #include "player/library/OpenSong.h"
 #include "player/library/SongHandle.h"
 
@@ -56,7 +57,8 @@ int seekCounted(kvym_song* song, std::int64_t count, std::int64_t unitsPerSecond
 
 constexpr std::int64_t MillisecondsPerSecond = 1000;
 
-// The whole file, or the errno of what failed.
+// The whole file, or the errno of what failed. A file that goes on past the largest song (a
+// device, a pipe that never ends) is refused once it gets there, as too big.
 int readWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
     if (!file) {
@@ -65,6 +67,9 @@ int readWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
     std::uint8_t block[1 << 16];
     for (;;) {
         const std::size_t got = std::fread(block, 1, sizeof block, file.get());
+        if (bytes.size() + got > kvadron::lhaformat::MaxMemberBytes) {
+            return EFBIG;
+        }
         bytes.insert(bytes.end(), block, block + got);
         if (got < sizeof block) {
             return std::ferror(file.get()) != 0 ? (errno != 0 ? errno : EIO) : 0;

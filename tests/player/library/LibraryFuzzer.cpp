@@ -1,0 +1,69 @@
+// Any bytes through the whole C interface: opened from memory with the options that the last
+// byte picks, rendered, sought to a place that the bytes before it pick, rendered again, closed.
+// Every call must return a code or frames, never crash, leak or read out of bounds.
+#include <kvadron/ym.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr std::array<std::uint32_t, 5> Rates = {8000, 22050, 44100, 48000, 192000};
+// A little over a song frame at 44,100 Hz per render, in two calls of different sizes.
+constexpr std::int64_t FirstRender = 700;
+constexpr std::int64_t SecondRender = 300;
+
+kvym_options optionsFrom(std::uint8_t choice) {
+    kvym_options options;
+    kvym_options_init(&options);
+    options.sample_rate = Rates[choice % Rates.size()];
+    options.channels = (choice & 0x08) != 0 ? 1 : 2;
+    options.format = (choice >> 4) % 3;
+    options.loop = (choice & 0x40) != 0 ? 1 : 0;
+    options.oversampling = (choice & 0x80) != 0 ? 0 : 1;
+    return options;
+}
+
+void renderTwice(kvym_song* song, std::vector<float>& buffer) {
+    for (const std::int64_t frames : {FirstRender, SecondRender}) {
+        const std::int64_t got = kvym_render(song, buffer.data(), frames);
+        if (got < 0 || got > frames) {
+            std::abort();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
+    const std::uint16_t place =
+        size > 2 ? static_cast<std::uint16_t>(data[size - 2] << 8 | data[size - 3]) : 0;
+    const kvym_options options = optionsFrom(choice);
+    kvym_song* song = nullptr;
+    kvym_open_error error{};
+    const int status = kvym_open_memory(data, size, &options, &song, &error);
+    if (status != KVYM_OK) {
+        if (song != nullptr || error.status != status || kvym_error_text(status) == nullptr) {
+            std::abort();
+        }
+        return 0;
+    }
+    std::vector<float> buffer(2 * static_cast<std::size_t>(FirstRender));
+    renderTwice(song, buffer);
+    kvym_info info{};
+    kvym_get_info(song, &info);
+    // Around the end of the song, where the loop and the last frame meet.
+    const std::int64_t target = info.length > 0 ? info.length - 1000 + place % 2000 : place;
+    if (kvym_seek(song, target < 0 ? 0 : target) != KVYM_OK) {
+        std::abort();
+    }
+    renderTwice(song, buffer);
+    kvym_seek_frame(song, place);
+    renderTwice(song, buffer);
+    kvym_close(song);
+    return 0;
+}
