@@ -5,3 +5,5 @@
 include(GNUInstallDirs)
 set(KVADRON_INSTALL_GAMESDIR games)
 set(KVADRON_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kvadron)
+# The music library's reference manual (docs/), which its manual page kvym(3) names.
+set(KVYM_INSTALL_MANUALDIR ${CMAKE_INSTALL_DATADIR}/doc/libkvadron-ym/html)

@@ -99,7 +99,11 @@ typedef struct kvym_options {
                               (the player's sound); 0: one chip step per sample, rougher. */
 } kvym_options;
 
-/** What a song is, as its file tells it; the texts live as long as the handle. */
+/**
+ * What a song is, as its file tells it. The texts live as long as the handle; a file stores
+ * them one byte a character, which the library reads as Windows-1251 (the code page of the
+ * game's own tunes; its Latin letters are ASCII's).
+ */
 typedef struct kvym_info {
     uint32_t kind;          /**< A ::kvym_kind. */
     uint32_t packed;        /**< 1 when the data was an LHA archive, 0 for an unpacked song. */

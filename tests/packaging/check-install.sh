@@ -50,7 +50,7 @@ for size in 48 128 256; do
 done
 
 # The manual pages, compressed as Debian wants them, render without a warning.
-for page in man/man6/kvadron.6.gz man/man1/ymtool.1.gz; do
+for page in man/man6/kvadron.6.gz man/man1/ymtool.1.gz man/man3/kvym.3.gz; do
     path="$usr/share/$page"
     if [[ ! -f "$path" ]]; then
         fail "share/$page is missing"
@@ -88,13 +88,27 @@ else
     fail "share/metainfo/ holds no metadata"
 fi
 
-# Nothing else is installed: a stray file would land in the package unnoticed.
+# The library's reference manual: Doxygen's pages, whose names are Doxygen's business.
+manual="$usr/share/doc/libkvadron-ym/html"
+grep -q 'kvym_render' "$manual/index.html" "$manual/ym_8h.html" 2>/dev/null ||
+    fail "share/doc/libkvadron-ym/html/ holds no reference manual of kvym_render"
+
+# Nothing else is installed: a stray file would land in a package unnoticed. The library's files
+# lie in the build's library folder (lib/ or lib/<multiarch>/), and its CMake targets' file is
+# named after the build's configuration.
 expected="$(dirname "$0")/installed-files.txt"
-diff <(sed 's|^|usr/|' "$expected" | sort) <(cd "$stage" && find . -type f -printf '%P\n' | sort) ||
-    fail "the installed files differ from installed-files.txt (< missing, > unexpected)"
+library_expected="$(dirname "$0")/installed-library-files.txt"
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+libdir="$(cached CMAKE_INSTALL_LIBDIR)" config="$(cached CMAKE_BUILD_TYPE)"
+diff <({
+    cat "$expected"
+    sed "s|^LIBDIR/|$libdir/|;s|-CONFIG\.cmake$|-${config,,}.cmake|" "$library_expected"
+} | sed 's|^|usr/|' | sort) \
+    <(cd "$stage" && find . -type f -printf '%P\n' | grep -v '^usr/share/doc/libkvadron-ym/html/' | sort) ||
+    fail "the installed files differ from installed-files.txt and installed-library-files.txt (< missing, > unexpected)"
 
 if ((failures)); then
     echo "$failures problem(s) with the install" >&2
     exit 1
 fi
-echo "install: all $(wc -l <"$expected") files in place, desktop entry and metadata valid"
+echo "install: all $(cat "$expected" "$library_expected" | wc -l) files and the library's manual in place, desktop entry and metadata valid"

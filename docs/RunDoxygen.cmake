@@ -1,0 +1,35 @@
+# cmake -DDOXYGEN=PATH -DDOXYFILE=FILE -DOUTPUT=FOLDER -DHEADERS=H1;H2 -DPAGES=P1 -P RunDoxygen.cmake:
+# makes the manual afresh into FOLDER/html. Doxygen reads copies of the headers laid out as a
+# program includes them (FOLDER/input/kvadron/), so that the manual names <kvadron/ym.h> and
+# nothing of the folders they were built in. A warning (an undocumented public name, a broken
+# reference) fails, with the sources' own paths, and then no manual is left to be installed.
+cmake_policy(VERSION 3.25)
+set(_input ${OUTPUT}/input)
+file(REMOVE_RECURSE ${OUTPUT}/html ${_input})
+file(MAKE_DIRECTORY ${_input}/kvadron)
+set(_copies)
+foreach(_file IN LISTS HEADERS PAGES)
+    if(_file IN_LIST HEADERS)
+        set(_to ${_input}/kvadron)
+    else()
+        set(_to ${_input})
+    endif()
+    get_filename_component(_name ${_file} NAME)
+    file(COPY_FILE ${_file} ${_to}/${_name})
+    list(APPEND _copies ${_to}/${_name} ${_file})
+endforeach()
+
+set(_log ${OUTPUT}/warnings.log)
+execute_process(COMMAND ${DOXYGEN} ${DOXYFILE} RESULT_VARIABLE _result)
+set(_warnings "")
+if(EXISTS ${_log})
+    file(READ ${_log} _warnings)
+endif()
+while(_copies)
+    list(POP_FRONT _copies _copy _source)
+    string(REPLACE "${_copy}" "${_source}" _warnings "${_warnings}")
+endwhile()
+if(NOT _result EQUAL 0 OR NOT _warnings STREQUAL "")
+    file(REMOVE_RECURSE ${OUTPUT}/html)
+    message(FATAL_ERROR "Doxygen finds problems in the library's documentation:\n${_warnings}")
+endif()
