@@ -29,16 +29,16 @@ std::string notAnArchive(std::span<const std::uint8_t> bytes) {
                std::string(reinterpret_cast<const char*>(bytes.data()), SongMagicSize) +
                " song, not an LHA archive";
     }
-    return "neither a " + knownSongMagics() + " song nor an LHA archive";
+    return "neither a YM song (" + knownSongMagics(", ") + ") nor an LHA archive";
 }
 
 } // namespace
 
-std::string knownSongMagics() {
+std::string knownSongMagics(std::string_view lastSeparator) {
     std::string list;
     for (std::size_t i = 0; i < SongMagics.size(); ++i) {
         if (i > 0) {
-            list += i + 1 < SongMagics.size() ? ", " : " or ";
+            list += i + 1 < SongMagics.size() ? ", " : lastSeparator;
         }
         list += SongMagics[i].Magic;
     }

@@ -19,7 +19,7 @@ std::string refusalText(const CYmDecruncher& decruncher, std::span<const std::ui
 // bytes hold none.
 std::string_view methodIdOf(std::span<const std::uint8_t> archive);
 
-// "YM2!, YM3!, YM3b, YM5! or YM6!"
-std::string knownSongMagics();
+// "YM2!, YM3!, YM3b, YM5! or YM6!", or with another word than " or " before the last.
+std::string knownSongMagics(std::string_view lastSeparator = " or ");
 
 } // namespace kvadron

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # game-music.sh [BUILD_DIR]: plays the game on a private Xvfb display with SDL's disk audio
 # driver, which writes what the sound card is given to a file in real time, and checks that
-#   - at start-up the card receives exactly what `ymtool render korobka.ym - --loop` writes;
+#   - at start-up the card receives exactly what `ymtool render korobka.ym - --raw --loop` writes;
 #   - after a game played to its end (xdotool), it receives exactly the render of over.ym,
 #     on a new device (SDL starts the file anew) or on the same one after the game tune;
 #   - closing the main window as a window manager does ends the game promptly with status 0;
@@ -70,7 +70,7 @@ same() {
 
 # render SONG SECONDS: renders a song looping, as the card should get it; prints the file.
 render() {
-    "$build/bin/ymtool" render "$data/$1" - --loop --seconds "$2" >"$work/$1.raw"
+    "$build/bin/ymtool" render "$data/$1" - --raw --loop --seconds "$2" >"$work/$1.raw"
     echo "$work/$1.raw"
 }
 

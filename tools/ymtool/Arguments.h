@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <span>
 #include <string>
@@ -8,7 +9,8 @@
 
 namespace kvadron::ymtool {
 
-// An option a command knows: a flag, or one that takes the next argument as its value.
+// An option a command knows: a flag, or one that takes a value, as the next argument or after
+// an equals sign ("--seconds 3" or "--seconds=3").
 struct OptionSpec {
     std::string_view Name;
     bool TakesValue = false;
@@ -21,13 +23,20 @@ struct Arguments {
     std::vector<std::string> Positionals;
 
     bool has(std::string_view name) const { return Options.contains(name); }
+    // The value of an option that was given.
+    const std::string& value(std::string_view name) const { return Options.find(name)->second; }
 };
 
-// Throws UsageError for an option not in `known`, or one that lacks its value.
+// Whether an argument is written as an option: a dash and something after it.
+bool isOption(std::string_view arg);
+
+// Throws UsageError for an option not in `known`, one that lacks its value, and a flag given
+// a value.
 Arguments parseArguments(std::span<const std::string_view> args, std::span<const OptionSpec> known);
 
-// Throws UsageError unless there are exactly `count` positionals.
-void expectPositionals(const Arguments& arguments, std::size_t count);
+// Throws UsageError unless there is one positional for each of `names` (as the usage line
+// shows them), saying which are missing or which one is too many.
+void expectPositionals(const Arguments& arguments, std::initializer_list<std::string_view> names);
 
 // Whether the user asked for the command's help: "--help" or "-h" before any "--".
 bool asksForHelp(std::span<const std::string_view> args);

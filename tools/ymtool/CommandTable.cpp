@@ -24,9 +24,12 @@ constexpr std::array Table{
             "frames, loop and end frame, duration, drums, name, author and comment.\n",
             runInfo},
     Command{"render", "SONG OUTPUT.wav [options]", "play a song into a WAV file",
-            "Plays SONG through the player's output into a WAV file (44100 Hz, 16-bit\n"
-            "stereo unless the options say otherwise); an OUTPUT of - writes the raw samples\n"
-            "to standard output instead. Without --seconds the song plays to its end.\n"
+            "Plays SONG through the player's library into a WAV file (44100 Hz, 16-bit\n"
+            "stereo PCM unless the options say otherwise). An OUTPUT of - writes the same\n"
+            "WAV file to standard output, for a program that reads one from a pipe (such as\n"
+            "sox - or lame -); --raw writes the bare samples instead, without a header.\n"
+            "Without --seconds the song plays to its end. An option's value may follow it\n"
+            "or an = sign (--seconds 30, --seconds=30).\n"
             "\n"
             "  --seconds N        stop after N seconds (a decimal number, 0 or more; a song\n"
             "                     that ends sooner ends the output sooner without --loop)\n"
@@ -34,12 +37,19 @@ constexpr std::array Table{
             "                     a WAV file then needs --seconds\n"
             "  --mono             one channel instead of two\n"
             "  --8bit             8-bit samples instead of 16-bit\n"
-            "  --no-oversampling  step the chip once per output sample, not per chip tick\n",
+            "  --float            32-bit float samples (WAV format 3, IEEE float) instead of\n"
+            "                     16-bit; not with --8bit\n"
+            "  --rate HZ          HZ samples a second, 8000 to 192000, instead of 44100; the\n"
+            "                     chip runs at that rate, nothing is resampled\n"
+            "  --no-oversampling  step the chip once per output sample, not per chip tick\n"
+            "  --raw              the samples alone, channels interleaved, in the machine's\n"
+            "                     byte order, no WAV header; with --loop and no --seconds\n"
+            "                     they never end\n",
             runRender},
     Command{"play", "SONG [--loop]", "play a song on the sound card",
-            "Plays SONG on the sound card until it ends, or for ever with --loop; Ctrl+C\n"
-            "(exit status 130) or SIGTERM (exit status 0) stops it. SDL_AUDIODRIVER picks\n"
-            "the sound driver.\n"
+            "Plays SONG on the sound card until it ends, or for ever with --loop, and shows\n"
+            "how far the card has played it; Ctrl+C (exit status 130) or SIGTERM (exit\n"
+            "status 0) stops it. SDL_AUDIODRIVER picks the sound driver.\n"
             "\n"
             "  --loop  wrap to the song's loop frame at its end, as the game does\n",
             runPlay},

@@ -111,25 +111,6 @@ void OutputFile::write(std::span<const std::uint8_t> bytes) {
     }
 }
 
-bool OutputFile::canRewrite() const {
-    return ::lseek(Fd, 0, SEEK_CUR) >= 0;
-}
-
-void OutputFile::rewriteStart(std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written =
-            ::pwrite(Fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            fail(errno);
-        }
-        done += static_cast<std::size_t>(written);
-    }
-}
-
 void OutputFile::commit() {
     if (Direct.isOpen()) {
         if (Direct.close() != 0) {

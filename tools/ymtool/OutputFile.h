@@ -32,10 +32,6 @@ public:
 
     const std::string& name() const { return Name; }
     void write(std::span<const std::uint8_t> bytes);
-    // Whether rewriteStart can go back: not on a pipe or a terminal.
-    bool canRewrite() const;
-    // Writes `bytes` over the start of what was written.
-    void rewriteStart(std::span<const std::uint8_t> bytes);
     // The written file takes its name: flushed to disk, renamed over the earlier file (which
     // keeps its permissions) and its directory flushed.
     void commit();

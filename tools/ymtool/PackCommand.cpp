@@ -70,7 +70,7 @@ std::string memberName(const Arguments& arguments) {
 
 int runPack(std::span<const std::string_view> args) {
     const Arguments arguments = parseArguments(args, Options);
-    expectPositionals(arguments, 2);
+    expectPositionals(arguments, {"INPUT", "ARCHIVE"});
     const std::string name = memberName(arguments);
     if (name.empty()) {
         throw UsageError("the member needs a name (give --name)");

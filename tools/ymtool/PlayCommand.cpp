@@ -1,18 +1,20 @@
 // ymtool play SONG [--loop]: plays a song on the sound card until it ends or Ctrl+C / SIGTERM
-// stops it, through the same engine output that render writes to a file. Exit status 0 at the
-// song's end or after SIGTERM, 130 after Ctrl+C, 1 for a refused song, a device failure or a
-// device lost while playing, 2 for a command line it cannot take.
+// stops it, rendered by the same library calls that render writes to a file. Exit status 0 at
+// the song's end or after SIGTERM, 130 after Ctrl+C, 1 for a refused song, a device failure or
+// a device lost while playing, 2 for a command line it cannot take.
 #include "tools/ymtool/Arguments.h"
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/Commands.h"
 #include "tools/ymtool/InputFile.h"
+#include "tools/ymtool/PlaySource.h"
 #include "tools/ymtool/PlayStatus.h"
-#include "tools/ymtool/SongFile.h"
-#include "tools/ymtool/SongRender.h"
 #include "tools/ymtool/SongText.h"
 #include "tools/ymtool/StopSignals.h"
+#include "tools/ymtool/WaveFile.h"
+#include "tools/ymtool/YmSong.h"
 
 #include "platform/audio/SdlWaveOut.h"
+#include "platform/audio/WaveOutErrors.h"
 
 #include <unistd.h>
 
@@ -20,10 +22,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace kvadron::ymtool {
 
@@ -45,26 +45,24 @@ struct PlayRequest {
 
 PlayRequest parseRequest(std::span<const std::string_view> args) {
     const Arguments arguments = parseArguments(args, Options);
-    expectPositionals(arguments, 1);
+    expectPositionals(arguments, {"SONG"});
     PlayRequest request;
     request.Song = arguments.Positionals[0];
     request.Loop = arguments.has("--loop");
     return request;
 }
 
-// The engine reports a device failure as "[step]", CR LF, the device's text (several such
-// parts joined by CR LF when a release failed too); on the command line that is one line,
-// after the song it was playing.
-[[noreturn]] void raiseDeviceFailure(const std::string& song, const std::runtime_error& error) {
-    const std::string_view parts = error.what();
-    std::string line = song + ": ";
-    std::size_t from = 0;
-    for (std::size_t at = parts.find("\r\n"); at != std::string_view::npos;
-         from = at + 2, at = parts.find("\r\n", from)) {
-        line.append(parts.substr(from, at - from)).push_back(' ');
-    }
-    line.append(parts.substr(from));
-    throw CommandError(line);
+// "[step] what the device layer says", as the game's message box names a failed step.
+[[noreturn]] void raiseOpenFailure(const std::string& song, audio::MMRESULT result,
+                                   const audio::FailureCause& cause) {
+    std::array<char, audio::MAXERRORLENGTH> text{};
+    audio::waveOutErrorText(result, cause.data(), text.data(),
+                            static_cast<std::uint32_t>(text.size()));
+    throw CommandError(song + ": [WaveOutOpen] " + text.data());
+}
+
+std::chrono::milliseconds timeOf(std::int64_t frames, std::uint32_t rate) {
+    return std::chrono::milliseconds{frames * 1000 / rate};
 }
 
 } // namespace
@@ -72,51 +70,44 @@ PlayRequest parseRequest(std::span<const std::string_view> args) {
 int runPlay(std::span<const std::string_view> args) {
     const PlayRequest request = parseRequest(args);
     InputFile input(request.Song);
-    audio::SdlWaveOut soundCard; // before the engine, which plays through it until it goes
-    // The same load as render's, so that play refuses exactly the files render refuses.
-    const LoadedSong loaded(
-        input.name(), input.readAll(),
-        [&](CYmEngine& e) { setOutputFormat(e, OutputFormat{.Loop = request.Loop}); }, &soundCard);
-    CYmEngine& engine = loaded.engine();
-    std::string name = printableSongText(engine.Song->SongName);
+    // The same open as render's, before the device is touched, so that play refuses exactly
+    // the files render refuses.
+    const kvym_options options = defaultOptions(request.Loop);
+    const YmSong song(input.name(), input.readAll(), options);
+    const kvym_info& info = song.info();
+    std::string name = printableSongText(info.name);
     if (name.empty()) {
         name = input.name();
     }
-    const std::string author = printableSongText(engine.Song->Author);
-    const std::chrono::milliseconds duration{engine.DurationMs};
+    const std::string author = printableSongText(info.author);
+    const SampleLayout layout = layoutOf(options);
+    PlaySource source(song.handle(), layout.frameBytes());
 
-    // Before Play, so that a Ctrl+C during the start still ends in a clean stop.
+    // Before the device starts, so that a Ctrl+C during the start still ends in a clean stop.
     const StopSignals stopSignals;
-    PlayStatus status(stdout, isatty(fileno(stdout)) != 0, duration, request.Loop);
-    try {
-        engine.Play();
-    } catch (const std::runtime_error& error) {
-        raiseDeviceFailure(input.name(), error);
+    PlayStatus status(stdout, isatty(fileno(stdout)) != 0,
+                      std::chrono::milliseconds{info.duration_ms}, request.Loop);
+    // After the source and the song, so that it has stopped pulling before they go.
+    audio::SdlSink soundCard;
+    audio::FailureCause cause{};
+    const audio::MMRESULT opened = soundCard.start(
+        audio::pcmFormat(layout.Channels, layout.BitsPerSample, layout.SampleRate), source, cause);
+    if (opened != audio::MMSYSERR_NOERROR) {
+        raiseOpenFailure(input.name(), opened, cause);
     }
-    const auto start = std::chrono::steady_clock::now();
-    const auto elapsed = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
-    };
+    soundCard.queued(); // there is a song to pull: the device may play
     status.started(name, author);
 
-    // Playing is the one engine field this thread reads while the device's thread refills.
-    while (engine.Playing != 0 && stopSignals.caught() == 0) {
-        status.playing(elapsed());
+    const auto played = [&] { return timeOf(source.framesPlayed(), layout.SampleRate); };
+    while (!source.finished() && !source.deviceLost() && stopSignals.caught() == 0) {
+        status.playing(played());
         std::this_thread::sleep_for(PollInterval);
     }
+    // Once it returns, the device's thread no longer renders.
+    soundCard.Stop();
     const int signal = stopSignals.caught();
-    // The engine stopped itself: the song ended, or the device stopped taking buffers.
-    const bool lost = engine.DeviceLost != 0;
-    const bool ended = engine.Playing == 0 && signal == 0 && !lost;
-    // Also after the song's own end: waits until the device is closed and reports a failure
-    // of that stop.
-    try {
-        engine.Stop();
-    } catch (const std::runtime_error& error) {
-        raiseDeviceFailure(input.name(), error);
-    }
-    status.finished(ended, elapsed());
+    const bool lost = source.deviceLost();
+    status.finished(source.finished() && signal == 0 && !lost, played());
     if (lost) {
         throw CommandError(input.name() + ": the sound device stopped working while playing");
     }

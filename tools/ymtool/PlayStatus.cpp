@@ -36,14 +36,14 @@ void PlayStatus::started(const std::string& name, const std::string& author) {
     line(author.empty() ? "playing " + name : "playing " + name + " by " + author);
 }
 
-void PlayStatus::playing(std::chrono::milliseconds elapsed) {
+void PlayStatus::playing(std::chrono::milliseconds played) {
     if (Terminal) {
-        drawCounter(elapsed);
+        drawCounter(played);
     }
 }
 
-void PlayStatus::finished(bool ended, std::chrono::milliseconds elapsed) {
-    const std::chrono::milliseconds at = ended ? Duration : shown(elapsed);
+void PlayStatus::finished(bool ended, std::chrono::milliseconds played) {
+    const std::chrono::milliseconds at = ended ? Duration : shown(played);
     if (Terminal) {
         drawCounter(at);
         CounterOpen = false;
@@ -54,12 +54,12 @@ void PlayStatus::finished(bool ended, std::chrono::milliseconds elapsed) {
     line((ended ? "ended at " : "stopped at ") + minutesSeconds(at));
 }
 
-std::chrono::milliseconds PlayStatus::shown(std::chrono::milliseconds elapsed) const {
-    return Loop ? elapsed : std::min(elapsed, Duration);
+std::chrono::milliseconds PlayStatus::shown(std::chrono::milliseconds played) const {
+    return Loop ? played : std::min(played, Duration);
 }
 
-void PlayStatus::drawCounter(std::chrono::milliseconds elapsed) {
-    std::string text = minutesSeconds(shown(elapsed)) + " / " + minutesSeconds(Duration);
+void PlayStatus::drawCounter(std::chrono::milliseconds played) {
+    std::string text = minutesSeconds(shown(played)) + " / " + minutesSeconds(Duration);
     if (Loop) {
         text += " loop";
     }

@@ -10,9 +10,9 @@ namespace kvadron::ymtool {
 // "mm:ss" of a time, the seconds cut down (minutes go past 99 if they must).
 std::string minutesSeconds(std::chrono::milliseconds time);
 
-// What `ymtool play` tells while it plays. On a terminal: the song line, then an elapsed-time
-// counter redrawn in place; on anything else (a log, a pipe) plain lines only, so that the
-// output reads the same in a file.
+// What `ymtool play` tells while it plays. On a terminal: the song line, then a counter of the
+// time played (the frames the device has been given, not the wall clock) redrawn in place; on
+// anything else (a log, a pipe) plain lines only, so that the output reads the same in a file.
 class PlayStatus {
 public:
     PlayStatus(std::FILE* out, bool terminal, std::chrono::milliseconds duration, bool loop);
@@ -23,14 +23,14 @@ public:
 
     void started(const std::string& name, const std::string& author);
     // Redraws the counter when the shown second changes; nothing off a terminal.
-    void playing(std::chrono::milliseconds elapsed);
-    // The song ran to its end (`ended`) or was stopped after `elapsed`.
-    void finished(bool ended, std::chrono::milliseconds elapsed);
+    void playing(std::chrono::milliseconds played);
+    // The song ran to its end (`ended`) or was stopped after `played`.
+    void finished(bool ended, std::chrono::milliseconds played);
 
 private:
     // A looping song plays on past its length; one that does not cannot be heard past it.
-    std::chrono::milliseconds shown(std::chrono::milliseconds elapsed) const;
-    void drawCounter(std::chrono::milliseconds elapsed);
+    std::chrono::milliseconds shown(std::chrono::milliseconds played) const;
+    void drawCounter(std::chrono::milliseconds played);
     void line(const std::string& text);
 
     std::FILE* Out;

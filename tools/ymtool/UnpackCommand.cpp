@@ -16,7 +16,7 @@ namespace kvadron::ymtool {
 
 int runUnpack(std::span<const std::string_view> args) {
     const Arguments arguments = parseArguments(args, {});
-    expectPositionals(arguments, 2);
+    expectPositionals(arguments, {"ARCHIVE", "OUTPUT"});
     InputFile archive(arguments.Positionals[0]);
     const std::array inputs{&archive};
     OutputFile output(arguments.Positionals[1], std::span<const InputFile* const>(inputs));

@@ -1,13 +1,8 @@
 #include "tools/ymtool/WaveFile.h"
 
-#include <string>
-#include <string_view>
-#include <sys/stat.h>
-
 #include "formats/Bytes.h"
-#include "tools/ymtool/CommandFiles.h"
-#include "tools/ymtool/FileReason.h"
-#include "tools/ymtool/OutputFile.h"
+
+#include <string_view>
 
 namespace kvadron::ymtool {
 
@@ -16,64 +11,73 @@ namespace {
 using formats::appendLe16;
 using formats::appendLe32;
 
-constexpr std::uint32_t FormatChunkBytes = sizeof(audio::PCMWAVEFORMAT);
+constexpr std::uint16_t PcmTag = 1;
+constexpr std::uint16_t IeeeFloatTag = 3;
+// The PCM "fmt " chunk; a non-PCM one adds the size of its (here empty) extension.
+constexpr std::uint32_t PcmFormatBytes = 16;
+constexpr std::uint32_t ExtendedFormatBytes = 18;
+constexpr std::uint32_t FactBytes = 4;
+constexpr std::uint32_t ChunkHeaderBytes = 8; // tag and size
+// "RIFF" and its size stand outside what the size counts; "WAVE" inside.
+constexpr std::uint32_t RiffHeaderBytes = 12;
+constexpr std::uint32_t RiffCountedFrom = 8;
+constexpr std::uint64_t MostRiffSize = 0xFFFFFFFFull;
 
 void appendTag(std::vector<std::uint8_t>& out, std::string_view tag) {
     out.insert(out.end(), tag.begin(), tag.end());
 }
 
-[[noreturn]] void refuseUnrewritable(const std::string& name) {
-    throw CommandError(name + ": cannot go back to fill in the WAV header (a pipe or a terminal?); "
-                              "write to a file, or use - for raw samples");
+std::uint32_t headerBytes(const SampleLayout& layout) {
+    if (!layout.Float) {
+        return RiffHeaderBytes + ChunkHeaderBytes + PcmFormatBytes + ChunkHeaderBytes;
+    }
+    return RiffHeaderBytes + ChunkHeaderBytes + ExtendedFormatBytes + ChunkHeaderBytes + FactBytes +
+           ChunkHeaderBytes;
 }
 
 } // namespace
 
-void refusePipeForWave(std::string_view name) {
-    struct stat info {};
-    if (name != "-" && ::stat(std::string(name).c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
-        refuseUnrewritable(displayName(name, true));
+SampleLayout layoutOf(const kvym_options& options) {
+    SampleLayout layout;
+    layout.Channels = static_cast<std::uint16_t>(options.channels);
+    layout.SampleRate = options.sample_rate;
+    layout.Float = options.format == KVYM_SAMPLE_F32;
+    layout.BitsPerSample = options.format == KVYM_SAMPLE_U8    ? 8
+                           : options.format == KVYM_SAMPLE_F32 ? 32
+                                                               : 16;
+    return layout;
+}
+
+std::uint64_t mostWaveFrames(const SampleLayout& layout) {
+    return (MostRiffSize - (headerBytes(layout) - RiffCountedFrom)) / layout.frameBytes();
+}
+
+std::vector<std::uint8_t> waveHeader(const SampleLayout& layout, std::uint64_t frames) {
+    const std::uint32_t header = headerBytes(layout);
+    // The caller keeps frames within mostWaveFrames, so every count fits its 32 bits.
+    const auto dataBytes = static_cast<std::uint32_t>(frames * layout.frameBytes());
+    std::vector<std::uint8_t> out;
+    out.reserve(header);
+    appendTag(out, "RIFF");
+    appendLe32(out, header - RiffCountedFrom + dataBytes);
+    appendTag(out, "WAVE");
+    appendTag(out, "fmt ");
+    appendLe32(out, layout.Float ? ExtendedFormatBytes : PcmFormatBytes);
+    appendLe16(out, layout.Float ? IeeeFloatTag : PcmTag);
+    appendLe16(out, layout.Channels);
+    appendLe32(out, layout.SampleRate);
+    appendLe32(out, layout.SampleRate * layout.frameBytes());
+    appendLe16(out, static_cast<std::uint16_t>(layout.frameBytes()));
+    appendLe16(out, layout.BitsPerSample);
+    if (layout.Float) {
+        appendLe16(out, 0); // no extension
+        appendTag(out, "fact");
+        appendLe32(out, FactBytes);
+        appendLe32(out, static_cast<std::uint32_t>(frames));
     }
-}
-
-WaveFile::WaveFile(OutputFile& output, const audio::PCMWAVEFORMAT& format)
-    : Output(output), Format(format) {
-    if (!Output.canRewrite()) {
-        refuseUnrewritable(Output.name());
-    }
-    Output.write(header());
-}
-
-std::vector<std::uint8_t> WaveFile::header() const {
-    std::vector<std::uint8_t> header;
-    header.reserve(HeaderBytes);
-    appendTag(header, "RIFF");
-    appendLe32(header, static_cast<std::uint32_t>(HeaderBytes - RiffCountedFrom + DataBytes));
-    appendTag(header, "WAVE");
-    appendTag(header, "fmt ");
-    appendLe32(header, FormatChunkBytes);
-    appendLe16(header, Format.wFormatTag);
-    appendLe16(header, Format.nChannels);
-    appendLe32(header, Format.nSamplesPerSec);
-    appendLe32(header, Format.nAvgBytesPerSec);
-    appendLe16(header, Format.nBlockAlign);
-    appendLe16(header, Format.wBitsPerSample);
-    appendTag(header, "data");
-    appendLe32(header, static_cast<std::uint32_t>(DataBytes));
-    return header;
-}
-
-void WaveFile::write(std::span<const std::uint8_t> bytes) {
-    // The render is sized before it starts; this only guards the header's 32-bit counts.
-    if (DataBytes + bytes.size() > MaxDataBytes) {
-        throw CommandError(Output.name() + ": more samples than a WAV file can count");
-    }
-    Output.write(bytes);
-    DataBytes += bytes.size();
-}
-
-void WaveFile::finish() {
-    Output.rewriteStart(header());
+    appendTag(out, "data");
+    appendLe32(out, dataBytes);
+    return out;
 }
 
 } // namespace kvadron::ymtool

@@ -1,45 +1,35 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <string_view>
-#include <vector>
+#include <kvadron/ym.h>
 
-#include "platform/audio/WaveOut.h"
+#include <cstdint>
+#include <vector>
 
 namespace kvadron::ymtool {
 
-class OutputFile;
+// How render's samples are laid out, in a WAV file or raw: interleaved channels, 8-bit
+// unsigned, 16-bit signed or 32-bit float.
+struct SampleLayout {
+    std::uint16_t Channels = 2;
+    std::uint32_t SampleRate = KVYM_DEFAULT_SAMPLE_RATE;
+    std::uint16_t BitsPerSample = 16;
+    bool Float = false;
 
-// Refuses a named output that is a pipe (a FIFO, or a link to one), which a WAV file's header
-// cannot go back into, before it is opened: opening it would wait for a reader, for nothing.
-void refusePipeForWave(std::string_view name);
-
-// A PCM WAV file written into an output as the samples come; the sizes in its header are
-// filled in by finish(), which goes back to the output's start. Throws CommandError when the
-// output cannot be written.
-class WaveFile {
-public:
-    // `format`'s record is the file's "fmt " chunk as it stands.
-    WaveFile(OutputFile& output, const audio::PCMWAVEFORMAT& format);
-
-    void write(std::span<const std::uint8_t> bytes);
-    void finish();
-
-    // What stands before the samples: the RIFF header, the "fmt " chunk of 16 bytes, the "data"
-    // tag and the sample byte count.
-    static constexpr std::uint32_t HeaderBytes = 44;
-    // The RIFF size counts what follows its own field, header included, in 32 bits.
-    static constexpr std::uint32_t RiffCountedFrom = 8;
-    // The most sample bytes a WAV file can count.
-    static constexpr std::uint64_t MaxDataBytes = 0xFFFFFFFFull - (HeaderBytes - RiffCountedFrom);
-
-private:
-    std::vector<std::uint8_t> header() const;
-
-    OutputFile& Output;
-    audio::PCMWAVEFORMAT Format;
-    std::uint64_t DataBytes = 0;
+    std::uint32_t frameBytes() const { return std::uint32_t{Channels} * BitsPerSample / 8; }
 };
+
+// The layout of what the library renders with `options`.
+SampleLayout layoutOf(const kvym_options& options);
+
+// A WAV file's header for `frames` sample frames, written before the samples, so that it
+// needs no going back and a pipe or standard output can take the file. PCM: the RIFF header,
+// the 16-byte "fmt " chunk and the "data" header (44 bytes). Float: the 18-byte "fmt " chunk of
+// a non-PCM format (tag 3, IEEE float) and the "fact" chunk with the frame count, which such
+// formats carry (58 bytes).
+std::vector<std::uint8_t> waveHeader(const SampleLayout& layout, std::uint64_t frames);
+
+// The most sample frames a WAV file of the layout can count: the RIFF size is 32 bits and
+// counts the header too.
+std::uint64_t mostWaveFrames(const SampleLayout& layout);
 
 } // namespace kvadron::ymtool

@@ -47,7 +47,7 @@ std::string usageLine(const Command& command) {
 
 void printHelp(std::FILE* to) {
     print(to, "usage: ymtool COMMAND ARGUMENTS...\n"
-              "       ymtool COMMAND --help\n"
+              "       ymtool COMMAND --help, or ymtool help COMMAND\n"
               "       ymtool --version\n\ncommands:\n");
     for (const Command& command : kvadron::ymtool::commands()) {
         const std::string head = std::string(command.Name) + " " + std::string(command.Arguments);
@@ -84,6 +84,38 @@ int runCommand(const Command& command, std::span<const std::string_view> args) {
     return Failed;
 }
 
+const Command* findCommand(std::string_view name) {
+    for (const Command& command : kvadron::ymtool::commands()) {
+        if (command.Name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+int refuse(const std::string& what) {
+    print(stderr, "ymtool: " + what + "\n(see ymtool --help for the commands)\n");
+    return UsageRefused;
+}
+
+// "ymtool help" alone lists the commands; "ymtool help COMMAND" is "ymtool COMMAND --help".
+int runHelp(std::span<const std::string_view> args) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        printHelp(stdout);
+        return afterPrinting("ymtool: ");
+    }
+    if (args.size() > 1) {
+        return refuse("too many arguments ('" + std::string(args[1]) +
+                      "' is one more than help takes)");
+    }
+    const Command* command = findCommand(args[0]);
+    if (command == nullptr) {
+        return refuse("unknown command '" + std::string(args[0]) + "'");
+    }
+    printCommandHelp(*command);
+    return afterPrinting("ymtool " + std::string(command->Name) + ": ");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,20 +124,23 @@ int main(int argc, char** argv) {
         printHelp(stderr);
         return UsageRefused;
     }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args[0] == "--help" || args[0] == "-h") {
         printHelp(stdout);
         return afterPrinting("ymtool: ");
+    }
+    if (args[0] == "help") {
+        return runHelp(std::span(args).subspan(1));
     }
     if (args[0] == "--version") {
         print(stdout, "ymtool " + std::string(kvadron::Version) + "\n");
         return afterPrinting("ymtool: ");
     }
-    for (const Command& command : kvadron::ymtool::commands()) {
-        if (command.Name == args[0]) {
-            return runCommand(command, std::span(args).subspan(1));
-        }
+    if (const Command* command = findCommand(args[0])) {
+        return runCommand(*command, std::span(args).subspan(1));
     }
-    print(stderr, "ymtool: unknown command '" + std::string(args[0]) +
-                      "'\n(see ymtool --help for the commands)\n");
-    return UsageRefused;
+    // An option before any command is a mistyped one (--verison), not a command.
+    if (kvadron::ymtool::isOption(args[0])) {
+        return refuse("unknown option '" + std::string(args[0]) + "'");
+    }
+    return refuse("unknown command '" + std::string(args[0]) + "'");
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # play-vs-render.sh [BUILD_DIR] [SONG]: plays SONG with `ymtool play --loop` for about five
 # seconds into SDL's disk driver, stops it with Ctrl+C (SIGINT) and checks that the device got
-# exactly what `ymtool render --loop` writes: after the silence SDL plays before the first
+# exactly what `ymtool render --raw --loop` writes: after the silence SDL plays before the first
 # buffer comes, the same bytes, then nothing but the silence after the stop. Prints
 # "same samples: N bytes after M bytes of leading silence" or the first difference; exit 1 on
 # a difference.
@@ -42,7 +42,7 @@ if [[ $status -ne 130 ]]; then
 fi
 
 # Twice the played time: the played samples must be a prefix of it.
-"$ymtool" render "$song" - --loop --seconds $((2 * play_seconds)) >"$work/rendered.raw"
+"$ymtool" render "$song" - --raw --loop --seconds $((2 * play_seconds)) >"$work/rendered.raw"
 
 played_size="$(stat -c %s "$work/played.raw")"
 silence="$(leading_zeros "$work/played.raw")"

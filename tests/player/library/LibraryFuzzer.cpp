@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     renderTwice(song, buffer);
-    kvym_seek_frame(song, place);
+    // Within two passes, so that a looping song does not make one input run for minutes.
+    kvym_seek_frame(song, place % (2 * std::int64_t{info.frame_count} + 50));
     renderTwice(song, buffer);
     kvym_close(song);
     return 0;

@@ -70,13 +70,19 @@ std::string failure(const std::string& command, const std::string& file,
     return "ymtool " + command + ": " + file + ": " + reason + "\n";
 }
 
+std::string rateRefusal(const std::string& value) {
+    return "--rate takes a whole number of hertz from 8000 to 192000, not '" + value + "'";
+}
+
 std::vector<CommandLineCase> commandLineCases() {
     const YmtoolFolder reference;
     const std::string raw = reference.read("raw.ym");
     const std::string packed = reference.read("song.ym");
     const std::string songKinds =
-        "neither a YM2!, YM3!, YM3b, YM5! or YM6! song nor an LHA archive";
-    const std::string raw441 = std::string(441 * 4, '\0'); // only its size is compared
+        "neither a YM song (YM2!, YM3!, YM3b, YM5!, YM6!) nor an LHA archive";
+    // Only their sizes are compared: 441 stereo 16-bit frames, bare and after a WAV header.
+    const std::string raw441 = std::string(441 * 4, '\0');
+    const std::string wave441 = std::string(44 + 441 * 4, '\0');
     return {
         // The program itself.
         {{}, "", 2, Nothing, startsWith("usage: ymtool COMMAND"), {}},
@@ -105,7 +111,7 @@ std::vector<CommandLineCase> commandLineCases() {
          {}},
         {{"play", "--help"}, "", 0, startsWith("usage: ymtool play SONG"), Nothing, {}},
         // Command lines a command cannot take.
-        {{"info"}, "", 2, Nothing, exactly(usageError("info", "missing arguments", "SONG")), {}},
+        {{"info"}, "", 2, Nothing, exactly(usageError("info", "missing SONG", "SONG")), {}},
         {{"info", "song.ym", "raw.ym"},
          "",
          2,
@@ -117,7 +123,7 @@ std::vector<CommandLineCase> commandLineCases() {
          "",
          2,
          Nothing,
-         exactly(usageError("unpack", "too few arguments", "ARCHIVE OUTPUT")),
+         exactly(usageError("unpack", "missing OUTPUT", "ARCHIVE OUTPUT")),
          {}},
         {{"render", "song.ym", "out.wav", "--lop"},
          "",
@@ -151,6 +157,113 @@ std::vector<CommandLineCase> commandLineCases() {
          exactly(usageError("pack", "the member needs a name (give --name)",
                             "INPUT ARCHIVE [--name NAME]")),
          {}},
+        // What a new user types: a mistyped option is one, before a command or in it; every
+        // missing argument is named; an option's value may follow an equals sign, a flag's not.
+        {{"--verison"},
+         "",
+         2,
+         Nothing,
+         exactly("ymtool: unknown option '--verison'\n(see ymtool --help for the commands)\n"),
+         {}},
+        {{"render", "--sceonds", "3", "song.ym", "out.wav"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", "unknown option '--sceonds'", "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"render", "song.ym", "out.wav", "--sceonds=3"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", "unknown option '--sceonds'", "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"render", "song.ym", "out.wav", "--loop=yes", "--seconds=1"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", "--loop takes no value", "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"help", "frobnicate"},
+         "",
+         2,
+         Nothing,
+         exactly("ymtool: unknown command 'frobnicate'\n(see ymtool --help for the commands)\n"),
+         {}},
+        {{"help", "info", "render"},
+         "",
+         2,
+         Nothing,
+         exactly("ymtool: too many arguments ('render' is one more than help takes)\n(see ymtool "
+                 "--help for the commands)\n"),
+         {}},
+        {{"render"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", "missing SONG and OUTPUT.wav", "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"render", "song.ym"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", "missing OUTPUT.wav", "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"unpack"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("unpack", "missing ARCHIVE and OUTPUT", "ARCHIVE OUTPUT")),
+         {}},
+        {{"pack", "raw.ym"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("pack", "missing ARCHIVE", "INPUT ARCHIVE [--name NAME]")),
+         {}},
+        // render's sample formats and rates: what it takes and what it refuses.
+        {{"render", "song.ym", "out.wav", "--8bit", "--float"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", "--8bit and --float exclude each other",
+                            "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"render", "song.ym", "out.wav", "--rate", "7999"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", rateRefusal("7999"), "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"render", "song.ym", "out.wav", "--rate=192001"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", rateRefusal("192001"), "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"render", "song.ym", "out.wav", "--rate", "44.1k"},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", rateRefusal("44.1k"), "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"render", "song.ym", "out.wav", "--rate="},
+         "",
+         2,
+         Nothing,
+         exactly(usageError("render", rateRefusal(""), "SONG OUTPUT.wav [options]")),
+         {}},
+        {{"render", "raw.ym", "out.wav", "--rate=8000", "--float", "--seconds=0.5"},
+         "",
+         0,
+         Nothing,
+         Nothing,
+         {"out.wav"}},
+        {{"render", "raw.ym", "-", "--rate", "192000", "--seconds", "0.01", "--raw"},
+         "",
+         0,
+         exactly(std::string(1920 * 4, '\0')),
+         Nothing,
+         {}},
         // Files that are not what the command reads.
         {{"info", "missing.ym"},
          "",
@@ -171,8 +284,7 @@ std::vector<CommandLineCase> commandLineCases() {
          "",
          1,
          Nothing,
-         exactly(failure("render", "lh6.lzh",
-                         "packed with -lh6-, not -lh5-")),
+         exactly(failure("render", "lh6.lzh", "packed with -lh6-, not -lh5-")),
          {}},
         {{"unpack", "cut.lzh", "out.ym"},
          "",
@@ -233,7 +345,13 @@ std::vector<CommandLineCase> commandLineCases() {
         {{"pack", "raw.ym", "-"}, "", 0, unpacksTo(raw), Nothing, {}},
         {{"pack", "-", "out.lzh"}, raw, 0, Nothing, Nothing, {"out.lzh"}},
         {{"render", "raw.ym", "out.wav", "--seconds", "0.5"}, "", 0, Nothing, Nothing, {"out.wav"}},
-        {{"render", "-", "-", "--seconds", "0.01"}, packed, 0, exactly(raw441), Nothing, {}},
+        {{"render", "-", "-", "--seconds", "0.01"}, packed, 0, exactly(wave441), Nothing, {}},
+        {{"render", "-", "-", "--seconds", "0.01", "--raw"},
+         packed,
+         0,
+         exactly(raw441),
+         Nothing,
+         {}},
     };
 }
 
@@ -280,6 +398,39 @@ TEST(YmtoolCommandLine, WhatItWritesReadsBackAsTheSong) {
     ASSERT_EQ(folder.run({"render", "song.ym", "b.wav"}).Status, 0);
     EXPECT_EQ(folder.read("a.wav"), folder.read("b.wav"));
     EXPECT_GT(folder.read("a.wav").size(), 44u);
+}
+
+// Other spellings of a command line do exactly what its usual form does: "help COMMAND" for
+// "COMMAND --help", "--name=value" for "--name value".
+TEST(YmtoolCommandLine, EachOtherSpellingActsAsTheUsualForm) {
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> pairs = {
+        {{"help"}, {"--help"}},
+        {{"help", "render"}, {"render", "--help"}},
+        {{"help", "unpack"}, {"unpack", "--help"}},
+        {{"render", "raw.ym", "-", "--seconds=0.5"}, {"render", "raw.ym", "-", "--seconds", "0.5"}},
+        {{"render", "raw.ym", "-", "--rate=22050", "--seconds=.1", "--raw"},
+         {"render", "raw.ym", "-", "--rate", "22050", "--seconds", ".1", "--raw"}},
+        {{"render", "raw.ym", "out.wav", "--seconds=1e400"},
+         {"render", "raw.ym", "out.wav", "--seconds", "1e400"}},
+        {{"pack", "raw.ym", "-", "--name=other.ym"}, {"pack", "raw.ym", "-", "--name", "other.ym"}},
+        {{"pack", "raw.ym", "-", "--name="}, {"pack", "raw.ym", "-", "--name", ""}},
+    };
+    for (const auto& [spelled, usual] : pairs) {
+        // One folder for both, so that a member packed takes the same file time.
+        const YmtoolFolder folder;
+        const auto written = [&] {
+            return folder.names().contains("out.wav") ? folder.read("out.wav") : std::string();
+        };
+        const Outcome expected = folder.run(usual);
+        const std::string expectedFile = written();
+        const std::set<std::string> expectedNames = folder.names();
+        const Outcome got = folder.run(spelled);
+        EXPECT_EQ(got.Status, expected.Status) << describe(spelled) << "\n" << got.Errors;
+        EXPECT_EQ(got.Out, expected.Out) << describe(spelled);
+        EXPECT_EQ(got.Errors, expected.Errors) << describe(spelled);
+        EXPECT_EQ(folder.names(), expectedNames) << describe(spelled);
+        EXPECT_EQ(written(), expectedFile) << describe(spelled);
+    }
 }
 
 // Text for standard output that cannot be written there is a failure, said on standard error,

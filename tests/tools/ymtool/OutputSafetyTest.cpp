@@ -5,7 +5,6 @@
 #include "tests/tools/ymtool/YmtoolFolder.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -207,32 +206,6 @@ TEST(OutputSafetyWhileRendering, SigtermMidRenderLeavesTheEarlierFile) {
     EXPECT_EQ(process.wait(), -SIGTERM);
     EXPECT_EQ(folder.read("out.wav"), Earlier);
     EXPECT_EQ(folder.names(), before);
-}
-
-// A WAV file cannot be written into a pipe, so a render into a named pipe is refused at once,
-// not after waiting for a reader that may never come.
-TEST(OutputSafetyWhileRendering, ANamedPipeIsRefusedWithoutWaitingForAReader) {
-    if (!std::filesystem::exists(testing::ymtoolPath())) {
-        GTEST_SKIP() << "ymtool is not built next to the tests";
-    }
-    YmtoolFolder folder;
-    ASSERT_EQ(::mkfifo(folder.path("pipe").c_str(), 0600), 0);
-    std::filesystem::create_symlink("pipe", folder.path("link"));
-    const std::set<std::string> before = folder.names();
-    for (const std::string output : {"pipe", "link"}) {
-        const testing::UniqueFd out = testing::openForWriting(folder.scratch("stdout"));
-        const testing::UniqueFd err = testing::openForWriting(folder.scratch("stderr"));
-        testing::ChildSetup inFolder;
-        inFolder.WorkingDirectory = folder.path("");
-        testing::YmtoolProcess process({"render", "song.ym", output}, {}, out.get(), err.get(),
-                                       inFolder);
-        const std::string refusal = "ymtool render: " + output +
-                                    ": cannot go back to fill in the WAV header (a pipe or a "
-                                    "terminal?); write to a file, or use - for raw samples\n";
-        ASSERT_TRUE(testing::waitForText(folder.scratch("stderr"), refusal)) << output;
-        EXPECT_EQ(process.wait(), 1) << output;
-        EXPECT_EQ(folder.names(), before) << output;
-    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
-// render --seconds at its edges: every value it takes is honoured to the frame, a WAV file that
-// could not count the samples is refused at once with the sizes, and without --loop a limit
-// past the song's end plays the song.
+// render --seconds at its edges: every value it takes is honoured to the frame, in a WAV file,
+// a WAV on standard output and bare samples alike; a WAV file that could not count the samples
+// is refused at once, saying plainly that it would be too long; and without --loop a limit past
+// the song's end plays the song.
 #include "tests/tools/ymtool/YmtoolFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,16 +19,16 @@ constexpr std::size_t StereoFrameBytes = 4;
 
 struct SecondsCase {
     std::vector<std::string> Options;
-    std::string Output; // "out.wav", or "-" for raw samples
+    std::string Output; // "out.wav", "-" for a WAV on standard output, "raw" for bare samples
     int Status;
     // Sample bytes written; nothing: the whole song, as it plays without a limit.
     std::optional<std::size_t> SampleBytes;
     std::string Errors = {};
 };
 
-std::string tooLong(const std::string& bytes, const std::string& seconds) {
-    return "ymtool render: out.wav: the WAV would hold " + bytes + " bytes; at most " + seconds +
-           " seconds fit\n";
+std::string tooLong(const std::string& value, const std::string& seconds) {
+    return "ymtool render: --seconds " + value + ": too long for a WAV file (at most " + seconds +
+           " seconds at this format)\n";
 }
 
 std::string notANumber(const std::string& value) {
@@ -44,6 +46,9 @@ const std::vector<SecondsCase> Cases{
     {{"--seconds", "0.5"}, "out.wav", 0, 22050 * StereoFrameBytes},
     {{"--seconds", "0.5", "--loop", "--mono", "--8bit"}, "out.wav", 0, 22050},
     {{"--seconds", "0.5", "--loop"}, "-", 0, 22050 * StereoFrameBytes},
+    {{"--seconds", "0.5", "--loop"}, "raw", 0, 22050 * StereoFrameBytes},
+    {{"--seconds", "0.5", "--loop", "--rate", "48000"}, "-", 0, 24000 * StereoFrameBytes},
+    {{"--seconds", "0.5", "--loop", "--float"}, "raw", 0, 22050 * 8},
     // Without --loop the song ends first, however far the limit lies.
     {{"--seconds", "25000"}, "out.wav", 0, std::nullopt},
     {{"--seconds", "1e12"}, "out.wav", 0, std::nullopt},
@@ -51,22 +56,26 @@ const std::vector<SecondsCase> Cases{
     {{"--seconds", "1e16"}, "out.wav", 0, std::nullopt},
     {{"--seconds", "1e400"}, "out.wav", 0, std::nullopt},
     {{"--seconds", "1e16"}, "-", 0, std::nullopt},
+    {{"--seconds", "1e400"}, "raw", 0, std::nullopt},
     // With --loop, more than a WAV file counts: refused before anything is rendered.
-    {{"--seconds", "24348", "--loop"}, "out.wav", 1, 0, tooLong("4294987244", "24347")},
-    {{"--seconds", "25000", "--loop"}, "out.wav", 1, 0, tooLong("4410000044", "24347")},
-    {{"--seconds", "48696", "--loop", "--mono"}, "out.wav", 1, 0, tooLong("4294987244", "48695")},
+    {{"--seconds", "24348", "--loop"}, "out.wav", 1, 0, tooLong("24348", "24347")},
+    {{"--seconds", "25000", "--loop"}, "-", 1, 0, tooLong("25000", "24347")},
+    {{"--seconds", "48696", "--loop", "--mono"}, "out.wav", 1, 0, tooLong("48696", "48695")},
     {{"--seconds", "97392", "--loop", "--mono", "--8bit"},
      "out.wav",
      1,
      0,
-     tooLong("4294987244", "97391")},
-    {{"--seconds", "1e15", "--loop"}, "out.wav", 1, 0, tooLong("176400000000000000044", "24347")},
-    {{"--seconds", "1e16", "--loop"}, "out.wav", 1, 0, tooLong("1764000000000000000044", "24347")},
-    {{"--seconds", "1e400", "--loop"},
-     "out.wav",
+     tooLong("97392", "97391")},
+    {{"--seconds", "12174", "--loop", "--float"}, "out.wav", 1, 0, tooLong("12174", "12173")},
+    {{"--seconds", "2797", "--loop", "--float", "--rate", "192000"},
+     "-",
      1,
      0,
-     tooLong("more than 1764000000000000000000000000000000", "24347")},
+     tooLong("2797", "2796")},
+    {{"--seconds", "1e15", "--loop"}, "out.wav", 1, 0, tooLong("1e15", "24347")},
+    {{"--seconds", "1e16", "--loop"}, "out.wav", 1, 0, tooLong("1e16", "24347")},
+    {{"--seconds", "1e400", "--loop"}, "out.wav", 1, 0, tooLong("1e400", "24347")},
+    {{"--seconds", "1e400", "--loop"}, "-", 1, 0, tooLong("1e400", "24347")},
     // Not a number of seconds at all.
     {{"--seconds", "inf"}, "out.wav", 2, 0, notANumber("inf")},
     {{"--seconds", "nan", "--loop"}, "-", 2, 0, notANumber("nan")},
@@ -75,14 +84,18 @@ const std::vector<SecondsCase> Cases{
 
 TEST(RenderSeconds, HonoursEveryValueItTakesAndRefusesTheRestAtOnce) {
     const YmtoolFolder reference;
-    const Outcome whole = reference.run({"render", "song.ym", "-"});
+    const Outcome whole = reference.run({"render", "song.ym", "-", "--raw"});
     ASSERT_EQ(whole.Status, 0) << whole.Errors;
     ASSERT_GT(whole.Out.size(), 0u);
 
     for (const SecondsCase& c : Cases) {
         const YmtoolFolder folder;
-        std::vector<std::string> args{"render", "song.ym", c.Output};
+        const bool raw = c.Output == "raw";
+        std::vector<std::string> args{"render", "song.ym", raw ? "-" : c.Output};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
+        if (raw) {
+            args.emplace_back("--raw");
+        }
         std::string call;
         for (const auto& arg : args) {
             call += arg + " ";
@@ -91,15 +104,19 @@ TEST(RenderSeconds, HonoursEveryValueItTakesAndRefusesTheRestAtOnce) {
         ASSERT_EQ(outcome.Status, c.Status) << call << "\n" << outcome.Errors;
         if (c.Status != 0) {
             EXPECT_TRUE(outcome.Errors.starts_with(c.Errors)) << call << "\n" << outcome.Errors;
+            EXPECT_EQ(outcome.Out, "") << call;
             EXPECT_EQ(folder.names(), YmtoolFolder::fixtureNames()) << call;
             continue;
         }
         EXPECT_EQ(outcome.Errors, "") << call;
-        const std::size_t expected = c.SampleBytes.value_or(whole.Out.size());
-        if (c.Output == "-") {
-            EXPECT_EQ(outcome.Out.size(), expected) << call;
+        const std::size_t floatHeader = 14; // the float format's longer "fmt " and its "fact"
+        const bool isFloat = std::find(args.begin(), args.end(), "--float") != args.end();
+        const std::size_t header = raw ? 0 : WaveHeaderBytes + (isFloat ? floatHeader : 0);
+        const std::size_t expected = header + c.SampleBytes.value_or(whole.Out.size());
+        if (c.Output == "out.wav") {
+            EXPECT_EQ(folder.read("out.wav").size(), expected) << call;
         } else {
-            EXPECT_EQ(folder.read("out.wav").size(), WaveHeaderBytes + expected) << call;
+            EXPECT_EQ(outcome.Out.size(), expected) << call;
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -63,7 +64,7 @@ protected:
     }
 
     std::vector<std::uint8_t> rendered(const std::vector<std::string>& options) const {
-        std::vector<std::string> args{"render", Song.path(), "-"};
+        std::vector<std::string> args{"render", Song.path(), "-", "--raw"};
         args.insert(args.end(), options.begin(), options.end());
         EXPECT_EQ(runYmtool(args, {}, Scratch / "rendered.raw", Scratch / "render.err"), 0);
         return readByteVector(Scratch / "rendered.raw");
@@ -107,6 +108,40 @@ TEST_F(YmtoolPlay, LoopsUntilSigtermThenStopsCleanly) {
     const std::string shown = readBytes(Output);
     EXPECT_TRUE(shown.starts_with("playing " + Song.path() + "\nstopped at 00:0")) << shown;
     EXPECT_EQ(shown.find('\r'), std::string::npos) << shown;
+}
+
+// The time it tells is the song's, as far as the device has taken it, not the wall clock's: SDL's
+// disk driver, told to wait 5 ms between buffers of 46 ms, plays some nine times faster than
+// real time.
+TEST_F(YmtoolPlay, TellsThePositionTheDeviceReachedNotTheTimeItTook) {
+    Environment fastDevice = diskDevice();
+    fastDevice.emplace_back("SDL_DISKAUDIODELAY", "5");
+    const std::filesystem::path played = Scratch / "played.raw";
+    {
+        const UniqueFd out = openForWriting(Output);
+        const UniqueFd err = openForWriting(Errors);
+        YmtoolProcess player({"play", Song.path(), "--loop"}, fastDevice, out.get(), err.get());
+        ASSERT_TRUE(waitUntil([&] {
+            std::error_code unknown;
+            return std::filesystem::file_size(played, unknown) > 4 * BytesPerSecond && !unknown;
+        }));
+        player.signal(SIGTERM);
+        ASSERT_EQ(player.wait(), 0) << readBytes(Errors);
+    }
+    // What the device got between the silence before the first buffer and the one after the stop.
+    const std::vector<std::uint8_t> bytes = readByteVector(played);
+    const auto isSound = [](std::uint8_t byte) { return byte != 0; };
+    const auto first = std::find_if(bytes.begin(), bytes.end(), isSound);
+    const auto last = std::find_if(bytes.rbegin(), bytes.rend(), isSound).base();
+    ASSERT_LT(first, last);
+    const auto seconds = static_cast<std::size_t>(last - first) / BytesPerSecond;
+    ASSERT_GE(seconds, 4u);
+    const auto twoDigits = [](std::size_t n) {
+        std::string text = std::to_string(n);
+        return text.size() < 2 ? "0" + text : text;
+    };
+    const std::string shown = twoDigits(seconds / 60) + ":" + twoDigits(seconds % 60);
+    EXPECT_EQ(readBytes(Output), "playing " + Song.path() + "\nstopped at " + shown + "\n");
 }
 
 TEST_F(YmtoolPlay, OnATerminalRedrawsOneCounterLineAndEndsItOnCtrlC) {
@@ -196,7 +231,7 @@ TEST_F(YmtoolPlay, RefusesWhatRenderRefusesAndBadArguments) {
     };
     const std::string usage = "\nusage: ymtool play SONG [--loop]\n(see ymtool play --help)\n";
     const std::vector<BadCall> calls{
-        {{"play"}, "ymtool play: missing arguments" + usage},
+        {{"play"}, "ymtool play: missing SONG" + usage},
         {{"play", Song.path(), Song.path()},
          "ymtool play: too many arguments ('" + Song.path() +
              "' is one more than the command takes)" + usage},
