@@ -6,8 +6,11 @@
 #include "game/ShapeTable.h"
 #include "game/TileSheetPainter.h"
 #include "game/savefile/SaveFile.h"
+#include "platform/text/Cp1251.h"
+#include "platform/text/FileErrors.h"
 #include "platform/ui/VirtualKeys.h"
 #include "scores/Unit2.h"
+#include "scores/records/RecordsFile.h"
 
 #include <exception>
 #include <stdexcept>
@@ -27,6 +30,13 @@ ui::Font captionFont() {
 }
 
 constexpr const char* SavedGameFilter = "Файлы квадрона|*.kvd";
+constexpr const char* NothingToSave = "Нечего сохранять :(";
+
+// Told when the records file could not take this game's entry, so that the result is known.
+std::string lostResultNote(const std::string& name, std::int32_t score) {
+    return "Результат этой игры (" + fromCp1251(toCp1251(name).substr(0, maxNameLength(score))) +
+           ", счёт " + std::to_string(score) + ") не попал в таблицу рекордов.";
+}
 
 } // namespace
 
@@ -47,6 +57,8 @@ TForm1::TForm1(ui::Dialogs& dialogs, ui::RandomSource& random, MusicPlayerFactor
       S1(dialogs, SavedGameFilter,
          ui::ofHideReadOnly | ui::ofNoReadOnlyReturn | ui::ofEnableSizing),
       Random(random), MakeMusicPlayer(std::move(makeMusicPlayer)) {
+    // The dialog asks before replacing the file that will really be written.
+    S1.setWrittenName(savedGameFileName);
     Image3.setTransparent(true);
     Label2.setVisible(false);
     handle([this] { FormCreate(); });
@@ -249,9 +261,14 @@ TForm2& TForm1::recordsWindow() const {
 
 void TForm1::recordsEntry() {
     TForm2& records = recordsWindow();
-    const std::string name = dialogs().inputBox("Квадрон", "Введите ваше имя", "Анонимус");
+    const std::string name =
+        dialogs().inputBox("Квадрон", "Введите ваше имя", "Анонимус", maxNameLength(Game.Score));
     const std::string entry = records.compact(name, Game.Score);
-    records.sort(entry);
+    try {
+        records.sort(entry);
+    } catch (const InOutError& error) {
+        throw InOutError(std::string(error.what()) + "\n" + lostResultNote(name, Game.Score));
+    }
     records.showe();
     records.showModal();
 }
@@ -349,10 +366,15 @@ void TForm1::SpeedButton4Click() {
 
 void TForm1::SpeedButton5Click() {
     if (!Game.GameInProgress) {
-        dialogs().showMessage("Нечего сохранять :(");
+        dialogs().showMessage(NothingToSave);
         return;
     }
     if (!S1.execute()) {
+        return;
+    }
+    // The fall timer goes on beneath the dialog, so the game may have ended there.
+    if (!Game.GameInProgress) {
+        dialogs().showMessage(NothingToSave);
         return;
     }
     save(savedGameFileName(S1.fileName()));

@@ -1,7 +1,10 @@
 #include "scores/Unit2.h"
 
 #include "platform/text/Cp1251.h"
+#include "platform/text/SystemErrorText.h"
 #include "scores/records/RecordsFile.h"
+
+#include <system_error>
 
 namespace kvadron {
 
@@ -11,6 +14,18 @@ constexpr ui::Colour TextColour{85, 85, 32};
 constexpr int LineLeft = 10;
 constexpr int LineStep = 16;
 constexpr std::int32_t HiddenScore = -1;
+constexpr auto TableLines = static_cast<std::size_t>(RecordCount);
+
+// What became of the lines of a records file that did not have its 20.
+std::string lineCountNote(const std::filesystem::path& file, std::size_t lineCount) {
+    std::string note = "В файле рекордов " + quotedFileName(file) +
+                       " было строк: " + std::to_string(lineCount) + ". Таблица хранит " +
+                       std::to_string(RecordCount) + " результатов; ";
+    note += lineCount < TableLines
+                ? "недостающие места записаны пустыми и считаются результатами в 0 очков."
+                : "строки после " + std::to_string(RecordCount) + "-й отброшены.";
+    return note;
+}
 
 } // namespace
 
@@ -43,16 +58,28 @@ std::int32_t TForm2::getc(const std::string& entry) const {
     return kvadron::recordScore(entry);
 }
 
+std::filesystem::path TForm2::recordsPath() const {
+    std::error_code unknown;
+    std::filesystem::path full = std::filesystem::absolute(RecordsFile, unknown);
+    return unknown ? RecordsFile : full;
+}
+
 void TForm2::sort(const std::string& entry) {
-    insertIntoRecordsFile(RecordsFile, entry);
+    const std::filesystem::path file = recordsPath();
+    const std::size_t lineCount = insertIntoRecordsFile(file, entry);
+    if (lineCount != TableLines) {
+        dialogs().showMessage(lineCountNote(file, lineCount));
+    }
 }
 
 void TForm2::showe() {
-    const RecordsTable table = readRecords(RecordsFile);
+    const RecordsTable table = readRecords(recordsPath());
+    ui::Canvas& canvas = Image1.canvas();
+    canvas.fillRect(ui::Rect{0, 0, canvas.width(), LineStep * RecordCount}, ui::White);
     for (int i = 0; i < RecordCount; ++i) {
         const std::string& line = table[static_cast<std::size_t>(i)];
         if (getc(line) != HiddenScore) {
-            Image1.canvas().textOut(LineLeft, LineStep * i, fromCp1251(line));
+            canvas.textOut(LineLeft, LineStep * i, fromCp1251(line));
         }
     }
 }

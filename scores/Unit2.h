@@ -23,9 +23,11 @@ public:
     std::string compact(const std::string& name, std::int32_t score) const;
     // The score of an entry in the file's code page: recordScore.
     std::int32_t getc(const std::string& entry) const;
-    // Inserts the entry into the records file and rewrites it: insertIntoRecordsFile.
+    // Inserts the entry into the records file and rewrites it: insertIntoRecordsFile. A file
+    // that did not have its 20 lines is told about in a box once it has them again.
     void sort(const std::string& entry);
-    // Draws the table onto Image1, over what was drawn before.
+    // Draws the table onto Image1, each line on a cleared place, so that a shorter entry
+    // leaves nothing of a longer one that was drawn there before.
     void showe();
 
     void SpeedButton1Click();
@@ -38,6 +40,8 @@ protected:
 
 private:
     void FormCreate();
+    // The records file with its full path, as the messages name it.
+    std::filesystem::path recordsPath() const;
 
     const ui::Form& MainWindow;
     std::filesystem::path RecordsFile;

@@ -94,7 +94,14 @@ void writeSavedGame(const std::filesystem::path& file, const SavedGame& game) {
 }
 
 SavedGame readSavedGame(const std::filesystem::path& file) {
-    return parseSavedGame(readTextLines(file, SavedGameLineCount), file.string());
+    const TextFileLines read = readTextFile(file, SavedGameLineCount);
+    // A last line without its end may have lost digits ("5" of "500"): the file was cut.
+    if (read.Lines.size() == SavedGameLineCount && !read.LastLineEnded) {
+        throw InOutError(wherePrefix(file.string(), SavedGameLineCount) +
+                         "файл кончился посреди строки, в сохранённой игре " +
+                         std::to_string(SavedGameLineCount) + " полных строк");
+    }
+    return parseSavedGame(read.Lines, file.string());
 }
 
 std::string savedGameFileName(const std::string& chosen) {

@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRect>
 #include <QString>
+#include <algorithm>
 
 namespace kvadron::ui {
 
@@ -60,6 +62,19 @@ void Canvas::setPixel(int x, int y, Colour colour) {
         return;
     }
     Image.setPixel(x, y, toRgb(colour));
+    changed();
+}
+
+void Canvas::fillRect(const Rect& area, Colour colour) {
+    const QRect clipped =
+        QRect(area.Left, area.Top, area.width(), area.height()).intersected(Image.rect());
+    if (clipped.isEmpty()) {
+        return;
+    }
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(Image.scanLine(y));
+        std::fill(line + clipped.left(), line + clipped.right() + 1, toRgb(colour));
+    }
     changed();
 }
 

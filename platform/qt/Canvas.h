@@ -28,6 +28,8 @@ public:
     // Colour of one pixel; White outside the canvas.
     Colour pixel(int x, int y) const;
     void setPixel(int x, int y, Colour colour);
+    // Fills the rectangle, clipped to the canvas, with one colour.
+    void fillRect(const Rect& area, Colour colour);
 
     Font& font() { return CurrentFont; }
     const Font& font() const { return CurrentFont; }

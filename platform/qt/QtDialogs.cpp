@@ -1,11 +1,14 @@
 #include "platform/qt/QtDialogs.h"
 
+#include "platform/qt/CheckedFileDialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
 
 namespace kvadron::ui {
 
@@ -17,38 +20,29 @@ QString title() {
 
 QFileDialog::Options qtOptions() {
     // The toolkit's own dialog looks and behaves the same on every desktop. It has no read-only
-    // check box and never changes the working directory, so
-    // ofHideReadOnly and ofNoChangeDir need nothing more; overwriting is never confirmed.
+    // check box and never changes the working directory, so ofHideReadOnly and ofNoChangeDir
+    // need nothing more. Its own question before replacing a file is left out: it would ask
+    // about the chosen name, where the game may write another (CheckedFileDialog asks).
     return QFileDialog::Options(QFileDialog::DontUseNativeDialog) |
            QFileDialog::DontConfirmOverwrite;
 }
 
 std::optional<std::string> runFileDialog(QFileDialog::AcceptMode mode,
                                          const FileDialogSettings& settings) {
-    for (;;) {
-        QFileDialog dialog(QApplication::activeWindow());
-        dialog.setOptions(qtOptions());
-        dialog.setAcceptMode(mode);
-        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                           : QFileDialog::AnyFile);
-        dialog.setNameFilters(toQtNameFilters(settings.Filter).split(QStringLiteral(";;")));
-        dialog.setSizeGripEnabled((settings.Options & ofEnableSizing) != 0);
-        if (!settings.InitialDir.empty()) {
-            dialog.setDirectory(QString::fromStdString(settings.InitialDir));
-        }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-            return std::nullopt;
-        }
-        const QString chosen = dialog.selectedFiles().constFirst();
-        const QFileInfo file(chosen);
-        if ((settings.Options & ofNoReadOnlyReturn) != 0 && file.exists() && !file.isWritable()) {
-            QMessageBox::warning(
-                &dialog, title(),
-                QStringLiteral("%1\nФайл доступен только для чтения.").arg(chosen));
-            continue;
-        }
-        return chosen.toStdString();
+    CheckedFileDialog dialog(QApplication::activeWindow(), settings);
+    dialog.setOptions(qtOptions());
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilters(toQtNameFilters(settings.Filter).split(QStringLiteral(";;")));
+    dialog.setSizeGripEnabled((settings.Options & ofEnableSizing) != 0);
+    if (!settings.InitialDir.empty()) {
+        dialog.setDirectory(QString::fromStdString(settings.InitialDir));
     }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst().toStdString();
 }
 
 } // namespace
@@ -78,13 +72,17 @@ void QtDialogs::showError(const std::string& text) {
 }
 
 std::string QtDialogs::inputBox(const std::string& caption, const std::string& prompt,
-                                const std::string& defaultText) {
-    bool accepted = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(caption),
-                              QString::fromStdString(prompt), QLineEdit::Normal,
-                              QString::fromStdString(defaultText), &accepted);
-    return accepted ? text.toStdString() : defaultText;
+                                const std::string& defaultText, std::size_t maxLength) {
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setLabelText(QString::fromStdString(prompt));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(QString::fromStdString(defaultText));
+    // The box has no limit of its own; its line edit, made by the text mode, has.
+    if (auto* edit = box.findChild<QLineEdit*>()) {
+        edit->setMaxLength(static_cast<int>(std::min<std::size_t>(maxLength, 32767)));
+    }
+    return box.exec() == QDialog::Accepted ? box.textValue().toStdString() : defaultText;
 }
 
 std::optional<std::string> QtDialogs::openFileName(const FileDialogSettings& settings) {

@@ -13,7 +13,7 @@ public:
     void showInformation(const std::string& caption, const std::string& text) override;
     void showError(const std::string& text) override;
     std::string inputBox(const std::string& caption, const std::string& prompt,
-                         const std::string& defaultText) override;
+                         const std::string& defaultText, std::size_t maxLength) override;
     std::optional<std::string> openFileName(const FileDialogSettings& settings) override;
     std::optional<std::string> saveFileName(const FileDialogSettings& settings) override;
 };

@@ -25,7 +25,15 @@ std::size_t countLineEnds(std::string_view text) {
     return count;
 }
 
-std::string readFileBytes(const std::filesystem::path& file, std::size_t maxLines) {
+// The bytes of the file up to the end of its first keepLines lines (or a little further), with
+// every line end of the file counted when the whole file is read.
+struct FileScan {
+    std::string Bytes;
+    std::size_t LineEnds = 0;
+    bool EndsWithLineEnd = true; // the last byte read is a line feed, or nothing was read
+};
+
+FileScan scanFile(const std::filesystem::path& file, std::size_t keepLines, LineCounting counting) {
     // Non-blocking so that opening a pipe cannot hang; regular files are unaffected.
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
@@ -36,10 +44,9 @@ std::string readFileBytes(const std::filesystem::path& file, std::size_t maxLine
         throw readError(file, errno);
     }
     requireRegularFile(file, info.st_mode);
-    std::string bytes;
-    std::size_t lineEnds = 0;
+    FileScan scan;
     std::string chunk(64 * 1024, '\0');
-    while (lineEnds < maxLines) {
+    while (counting == LineCounting::WholeFile || scan.LineEnds < keepLines) {
         const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
         if (got < 0) {
             if (errno == EINTR) {
@@ -51,10 +58,13 @@ std::string readFileBytes(const std::filesystem::path& file, std::size_t maxLine
             break;
         }
         const std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
-        bytes += piece;
-        lineEnds += countLineEnds(piece);
+        if (scan.LineEnds < keepLines) {
+            scan.Bytes += piece;
+        }
+        scan.LineEnds += countLineEnds(piece);
+        scan.EndsWithLineEnd = piece.back() == '\n';
     }
-    return bytes;
+    return scan;
 }
 
 } // namespace
@@ -74,7 +84,20 @@ std::vector<std::string> splitTextLines(std::string_view text, std::size_t maxLi
 }
 
 std::vector<std::string> readTextLines(const std::filesystem::path& file, std::size_t maxLines) {
-    return splitTextLines(readFileBytes(file, maxLines), maxLines);
+    return readTextFile(file, maxLines).Lines;
+}
+
+TextFileLines readTextFile(const std::filesystem::path& file, std::size_t keepLines,
+                           LineCounting counting) {
+    const FileScan scan = scanFile(file, keepLines, counting);
+    TextFileLines read;
+    read.Lines = splitTextLines(scan.Bytes, keepLines);
+    // Every line that ended took one line feed; the kept bytes may go on past the last line kept.
+    read.LastLineEnded = countLineEnds(scan.Bytes) >= read.Lines.size();
+    read.LineCount = counting == LineCounting::WholeFile
+                         ? scan.LineEnds + (scan.EndsWithLineEnd ? 0 : 1)
+                         : read.Lines.size();
+    return read;
 }
 
 void replaceTextFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {

@@ -23,6 +23,26 @@ std::vector<std::string> splitTextLines(std::string_view text, std::size_t maxLi
 std::vector<std::string> readTextLines(const std::filesystem::path& file,
                                        std::size_t maxLines = AllLines);
 
+// How far readTextFile goes past the lines it keeps.
+enum class LineCounting {
+    KeptLines, // stops once the kept lines are complete
+    WholeFile, // reads on to the end, counting every line without keeping it
+};
+
+// The first lines of a text file, with what the reader saw of the rest.
+struct TextFileLines {
+    std::vector<std::string> Lines;
+    // The last of Lines was followed by a line end; false when the file stops inside it, which
+    // is how a cut file ends.
+    bool LastLineEnded = true;
+    // The lines of the whole file with LineCounting::WholeFile; else only those kept.
+    std::size_t LineCount = 0;
+};
+
+// readTextLines with the ends of the file looked at; the same errors.
+TextFileLines readTextFile(const std::filesystem::path& file, std::size_t keepLines,
+                           LineCounting counting = LineCounting::KeptLines);
+
 // Replaces the file with the lines, each followed by CR LF. The text goes into a temporary file
 // in the same folder, which is flushed to disk and then renamed over the target, so that a
 // crash, a kill or a full disk leaves either the old file or the new one, never a torn one.

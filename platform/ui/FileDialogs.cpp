@@ -3,7 +3,7 @@
 namespace kvadron::ui {
 
 FileDialog::FileDialog(Dialogs& dialogs, std::string filter, unsigned options)
-    : Boxes(dialogs), Settings{std::move(filter), options, {}} {}
+    : Boxes(dialogs), Settings{std::move(filter), options, {}, {}} {}
 
 bool FileDialog::execute() {
     std::optional<std::string> chosen = run(Boxes);

@@ -20,6 +20,8 @@ public:
     const FileDialogSettings& settings() const { return Settings; }
     // Every later execute() opens in this folder; empty gives the working directory.
     void setInitialDir(std::string folder) { Settings.InitialDir = std::move(folder); }
+    // The name the caller will write under for a chosen one, which a save dialog asks about.
+    void setWrittenName(WrittenNameRule rule) { Settings.WrittenName = std::move(rule); }
 
 protected:
     virtual std::optional<std::string> run(Dialogs& dialogs) const = 0;

@@ -13,19 +13,21 @@ bool isScoreCharacter(char c) {
     return isDigit(c) || c == '-';
 }
 
+// The control characters of the code page: C0, DEL, and 0x98, which stands for the C1 control
+// U+0098.
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || byte == 0x98;
+}
+
 } // namespace
 
 std::string makeRecordEntry(std::string_view name, std::int32_t score) {
-    std::string entry(name);
-    for (char& c : entry) {
-        if (c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
+    std::string entry(name.substr(0, maxNameLength(score)));
+    std::replace_if(entry.begin(), entry.end(), isControl, ' ');
     const std::string scoreText = std::to_string(score);
-    if (entry.size() + scoreText.size() < ScoreEnd) {
-        entry.append(ScoreEnd - entry.size() - scoreText.size(), '.');
-    }
+    // The cut name leaves room for at least one dot before any score.
+    entry.append(ScoreEnd - entry.size() - scoreText.size(), '.');
     return entry + scoreText;
 }
 

@@ -1,5 +1,6 @@
 #include "scores/records/RecordsFile.h"
 
+#include "platform/text/FileLock.h"
 #include "platform/text/TextFile.h"
 
 #include <algorithm>
@@ -21,8 +22,12 @@ void writeRecords(const std::filesystem::path& file, const RecordsTable& table) 
     replaceTextFile(file, std::vector<std::string>(table.begin(), table.end()));
 }
 
-void insertIntoRecordsFile(const std::filesystem::path& file, const std::string& entry) {
-    writeRecords(file, insertEntry(readRecords(file), entry));
+std::size_t insertIntoRecordsFile(const std::filesystem::path& file, const std::string& entry,
+                                  std::chrono::milliseconds patience) {
+    const FileLock turn(file, patience);
+    const TextFileLines read = readTextFile(file, RecordCount, LineCounting::WholeFile);
+    writeRecords(file, insertEntry(recordsFromLines(read.Lines), entry));
+    return read.LineCount;
 }
 
 } // namespace kvadron

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +21,23 @@ inline constexpr int RecordCount = 20;
 inline constexpr std::size_t ScoreEnd = 20; // the score is read from the first 20 characters
 using RecordsTable = std::array<std::string, RecordCount>;
 
-// The entry for a name (in cp1251) and a score. A line break in the name would split the entry
-// over two lines of the file, so CR and LF become spaces.
+// The longest name that leaves at least one "." before `score`. A longer one would run into its
+// score, which is read from the characters that end at character 20: a long name would lose its
+// score, and a name ending in digits would lend them to it.
+constexpr std::size_t maxNameLength(std::int32_t score) {
+    std::size_t width = score < 0 ? 2 : 1;
+    for (std::int64_t rest = score < 0 ? -std::int64_t{score} : score; rest >= 10; rest /= 10) {
+        width += 1;
+    }
+    return ScoreEnd - width - 1;
+}
+static_assert(maxNameLength(0) == 18 && maxNameLength(1200) == 15);
+static_assert(maxNameLength(std::numeric_limits<std::int32_t>::min()) == 8);
+
+// The entry for a name (in cp1251) and a score. The name is cut to maxNameLength(score)
+// characters.
+// Control characters (line breaks, tabs, escapes, the bell) would split the entry over two lines
+// of the file or reach whatever shows it, so they become spaces.
 std::string makeRecordEntry(std::string_view name, std::int32_t score);
 
 // The score of an entry: the run of digits and "-" that ends at character 20, read as a
@@ -41,7 +58,15 @@ RecordsTable readRecords(const std::filesystem::path& file);
 // Rewrites the file through a temporary file and a rename, so a failure keeps the old table.
 void writeRecords(const std::filesystem::path& file, const RecordsTable& table);
 
-// Reads the file, inserts the entry and rewrites it; the file must already exist.
-void insertIntoRecordsFile(const std::filesystem::path& file, const std::string& entry);
+// How long a game waits for another one to finish its own entry.
+inline constexpr std::chrono::milliseconds RecordsLockPatience{5000};
+
+// Reads the file, inserts the entry and rewrites it; the file must already exist. Holds the
+// file's lock from the reading to the renaming, so that games ending together take turns and
+// each inserts into the table that the one before wrote. Returns how many lines the file had:
+// missing lines were empty entries and lines past 20 are gone. InOutError when the file cannot
+// be read or written or stays locked for `patience`; the file is then as it was.
+std::size_t insertIntoRecordsFile(const std::filesystem::path& file, const std::string& entry,
+                                  std::chrono::milliseconds patience = RecordsLockPatience);
 
 } // namespace kvadron

@@ -2,6 +2,7 @@
 
 #include "platform/text/Cp1251.h"
 #include "platform/ui/VirtualKeys.h"
+#include "scores/records/RecordsFile.h"
 
 #include <QTest>
 
@@ -232,6 +233,7 @@ TEST_F(MainWindowTest, GameOverRunsItsStepsInOrderAndStoresTheEntry) {
     EXPECT_EQ(seen, (Strings{"label:1 timer:1", "ask timer:0 caption:Старт playing:0 tune:0",
                              "records modal:1"}));
     EXPECT_EQ(Dialogs.Prompts, (Strings{"Квадрон|Введите ваше имя|Анонимус"}));
+    EXPECT_EQ(Dialogs.InputLimits, std::vector<std::size_t>{maxNameLength(game().Score)});
     EXPECT_EQ(Music.back(), "Play");
     EXPECT_EQ(Music[Music.size() - 2], "LoadSong(over.ym)");
     EXPECT_FALSE(Form2->modal());

@@ -24,9 +24,12 @@ TEST_F(MainWindowTest, AReadOnlyRecordsFileSurvivesAGameOverAndTheNextGameStarts
     QTimer::singleShot(0, Form2.get(), [&] { Form2->close(); });
     Form1->handle([&] { Form1->Timer1Timer(); });
 
-    EXPECT_EQ(Dialogs.Errors,
-              std::vector<std::string>{
-                  "Не удалось записать файл «res.res»: файл доступен только для чтения"});
+    // The full path, and what became of this game's result.
+    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Не удалось записать файл «" +
+                                                       (Folder.path() / "res.res").string() +
+                                                       "»: файл доступен только для чтения\n"
+                                                       "Результат этой игры (Анонимус, счёт "
+                                                       "300) не попал в таблицу рекордов."});
     EXPECT_EQ(readBytes("res.res"), table);
     EXPECT_EQ(fs::status("res.res").permissions(), ReadOnly);
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()),

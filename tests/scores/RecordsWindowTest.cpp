@@ -86,6 +86,24 @@ TEST_F(RecordsWindowTest, ShoweDrawsEveryEntryButThoseReadingMinusOne) {
     EXPECT_EQ(Form2.Image1.picture()->image(), first);
 }
 
+TEST_F(RecordsWindowTest, EachLineIsDrawnOnACleanPlaceSoNothingOfAnEarlierTableStays) {
+    std::string before = line("Александр Сергеевич Пушкин1200") + line("Вася............1200");
+    std::string after = line("Вася.............500") + line("..................-1");
+    for (int i = 2; i < 20; ++i) {
+        before += line("..................-1");
+        after += line("..................-1");
+    }
+    writeBytes("res.res", before);
+    Form2.showe();
+    writeBytes("res.res", after);
+    Form2.showe();
+
+    TForm2 fresh{Dialogs, MainWindow};
+    fresh.showe();
+    EXPECT_EQ(entriesWithText(), (std::vector<int>{0})); // the hidden line is blank too
+    EXPECT_EQ(Form2.Image1.picture()->image(), fresh.Image1.picture()->image());
+}
+
 TEST_F(RecordsWindowTest, SortThenShoweInsertsInOrderOfScore) {
     std::string table = line("Первый..........3000") + line("Второй..........2000") +
                         line("Третий..........1000") + line("Четвёртый........500");

@@ -3,6 +3,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RandomSource.h"
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -18,6 +19,9 @@ public:
     std::vector<std::string> Informations;
     std::vector<std::string> Errors;
     std::vector<std::string> Prompts;
+    // The longest answer each input box would take; answers are given as scripted, so that
+    // longer ones show what the caller makes of them.
+    std::vector<std::size_t> InputLimits;
     std::deque<std::optional<std::string>> Inputs;
     std::deque<std::optional<std::string>> OpenNames;
     std::deque<std::optional<std::string>> SaveNames;
@@ -32,8 +36,9 @@ public:
     }
     void showError(const std::string& text) override { Errors.push_back(text); }
     std::string inputBox(const std::string& caption, const std::string& prompt,
-                         const std::string& defaultText) override {
+                         const std::string& defaultText, std::size_t maxLength) override {
         Prompts.push_back(caption + "|" + prompt + "|" + defaultText);
+        InputLimits.push_back(maxLength);
         if (OnInput) {
             OnInput();
         }

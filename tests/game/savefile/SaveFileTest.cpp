@@ -80,11 +80,10 @@ TEST(SaveFile, ReadsLooseLineEndsAndIgnoresWhatFollowsLine208) {
     for (const auto& line : freshLines()) {
         text += line + "\n";
     }
-    text.pop_back(); // no end after the last line
     testing::writeBytes(folder / "lf.kvd", text);
     EXPECT_EQ(readSavedGame(folder / "lf.kvd"), freshGame(3, 6));
 
-    testing::writeBytes(folder / "more.kvd", text + "\r\nnot a number\r\n\xFF\xFE");
+    testing::writeBytes(folder / "more.kvd", text + "not a number\r\n\xFF\xFE");
     EXPECT_EQ(readSavedGame(folder / "more.kvd"), freshGame(3, 6));
 }
 
@@ -158,6 +157,40 @@ TEST(SaveFile, AShortFileIsAnInOutErrorAtTheFirstMissingLine) {
         } catch (const InOutError& error) {
             EXPECT_THAT(error.what(),
                         HasSubstr("Файл «game.kvd», строка " + std::to_string(count + 1) + ": "));
+        }
+    }
+}
+
+TEST(SaveFile, AFileCutInsideItsLastLineIsRefusedAsAShortOneIs) {
+    testing::TempFolder folder;
+    std::string whole;
+    for (const auto& line : freshLines()) {
+        whole += line + "\r\n";
+    }
+    const std::size_t lastLine = whole.size() - std::string("500\r\n").size();
+    struct Cut {
+        std::size_t Length;
+        std::string RefusedAt; // empty: loads
+    };
+    const Cut cuts[] = {
+        {lastLine + 1, "строка 208: файл кончился посреди строки"}, // "5" of "500"
+        {lastLine + 2, "строка 208: файл кончился посреди строки"},
+        {lastLine + 3, "строка 208: файл кончился посреди строки"}, // "500", its end lost
+        {lastLine + 4, "строка 208: файл кончился посреди строки"}, // CR without LF
+        {lastLine, "строка 208: файл кончился раньше времени"},
+        {lastLine - 2, "строка 208: файл кончился раньше времени"}, // inside line 207
+        {3 * 150 + 1, "строка 152: файл кончился раньше времени"},  // inside line 151
+        {whole.size(), ""},
+    };
+    for (const Cut& cut : cuts) {
+        testing::writeBytes(folder / "cut.kvd", whole.substr(0, cut.Length));
+        try {
+            const SavedGame loaded = readSavedGame(folder / "cut.kvd");
+            EXPECT_TRUE(cut.RefusedAt.empty()) << cut.Length << " bytes loaded";
+            EXPECT_EQ(loaded, freshGame(3, 6));
+        } catch (const InOutError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("cut.kvd», " + cut.RefusedAt)) << cut.Length;
+            EXPECT_FALSE(cut.RefusedAt.empty()) << cut.Length << " bytes refused";
         }
     }
 }

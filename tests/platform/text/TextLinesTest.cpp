@@ -55,6 +55,50 @@ TEST(ReadTextLines, StopsAfterTheLinesAskedFor) {
     EXPECT_EQ(readTextLines(folder / "big.txt").size(), 100000u);
 }
 
+TEST(ReadTextFile, TellsWhetherTheLastLineEndedAndHowManyLinesTheFileHas) {
+    struct Case {
+        std::string Text;
+        std::size_t Keep;
+        std::size_t Kept;
+        bool LastLineEnded;
+        std::size_t LineCount; // of the whole file
+    };
+    const Case cases[] = {
+        {"", 3, 0, true, 0},
+        {"a\r\nb\r\n", 3, 2, true, 2},
+        {"a\r\nb", 3, 2, false, 2},        // stops inside line 2: cut
+        {"a\r\n500\r", 2, 2, false, 2},    // the CR of the last end, without its LF
+        {"a\nb\n", 2, 2, true, 2},         // loose line ends end lines too
+        {"a\r\nb\r\nc", 2, 2, true, 3},    // the kept lines ended; more follows
+        {"a\r\nb\r\n\r\n", 2, 2, true, 3}, // an empty line is a line
+        {"a\r\nb\r\nc\r\nd", 1, 1, true, 4},
+    };
+    testing::TempFolder folder;
+    for (const Case& c : cases) {
+        const auto file = folder.write("t.txt", c.Text);
+        const TextFileLines kept = readTextFile(file, c.Keep);
+        EXPECT_EQ(kept.Lines.size(), c.Kept) << c.Text;
+        EXPECT_EQ(kept.LastLineEnded, c.LastLineEnded) << c.Text;
+        EXPECT_EQ(kept.LineCount, c.Kept) << c.Text;
+        const TextFileLines counted = readTextFile(file, c.Keep, LineCounting::WholeFile);
+        EXPECT_EQ(counted.Lines, kept.Lines) << c.Text;
+        EXPECT_EQ(counted.LastLineEnded, c.LastLineEnded) << c.Text;
+        EXPECT_EQ(counted.LineCount, c.LineCount) << c.Text;
+    }
+}
+
+TEST(ReadTextFile, CountsTheLinesOfABigFileKeepingOnlyThoseAskedFor) {
+    testing::TempFolder folder;
+    std::string big;
+    for (int i = 0; i < 100000; ++i) {
+        big += "line\r\n";
+    }
+    const TextFileLines read =
+        readTextFile(folder.write("big.txt", big + "last"), 20, LineCounting::WholeFile);
+    EXPECT_EQ(read.Lines.size(), 20u);
+    EXPECT_EQ(read.LineCount, 100001u);
+}
+
 TEST(ReadTextLines, RefusesWhatIsNotAReadableRegularFile) {
     testing::TempFolder folder;
     const auto fifo = folder / "pipe";

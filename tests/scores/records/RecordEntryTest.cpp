@@ -20,15 +20,53 @@ TEST(MakeRecordEntry, PadsWithDotsToTwentyCharacters) {
         {"", 0, "...................0"},
         {anonymous, 100, anonymous + ".........100"},
         {anonymous, 1200, anonymous + "........1200"},
-        {"ABCDEFGHIJKLMNOPQ", 100, "ABCDEFGHIJKLMNOPQ100"},       // exactly 20: no dot
-        {"ABCDEFGHIJKLMNOPQRSTUV", 5, "ABCDEFGHIJKLMNOPQRSTUV5"}, // longer: no dot either
         {"x", std::numeric_limits<std::int32_t>::min(), "x........-2147483648"},
-        {"two\r\nlines", 7, "two  lines.........7"}, // a line break would split the file
+        {"two\r\nline", 7, "two  line..........7"}, // a line break would split the file
     };
     for (const auto& c : cases) {
         EXPECT_EQ(makeRecordEntry(c.Name, c.Score), c.Entry) << c.Name;
     }
     EXPECT_EQ(makeRecordEntry(anonymous, 100).size(), 20u);
+}
+
+TEST(MakeRecordEntry, CutsLongNamesSoThatADotAlwaysStandsBeforeTheScore) {
+    const std::string pushkin = toCp1251("Александр Сергеевич Пушкин");
+    const std::string cut = toCp1251("Александр Серге");
+    struct Case {
+        std::string Name;
+        std::int32_t Score;
+        std::string Entry;
+    };
+    const Case cases[] = {
+        {pushkin, 1200, cut + ".1200"},
+        {"ABCDEFGHIJKLMNOP7", 100, "ABCDEFGHIJKLMNOP.100"}, // its digit no longer joins the score
+        {"Player12", 100, "Player12.........100"},
+        {pushkin, std::numeric_limits<std::int32_t>::min(), toCp1251("Александ") + ".-2147483648"},
+        {"ABCDEFGHIJ", std::numeric_limits<std::int32_t>::max(), "ABCDEFGHI.2147483647"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(makeRecordEntry(c.Name, c.Score), c.Entry) << c.Name;
+        EXPECT_EQ(recordScore(makeRecordEntry(c.Name, c.Score)), c.Score) << c.Name;
+    }
+}
+
+TEST(MakeRecordEntry, ControlCharactersOfTheNameBecomeSpaces) {
+    struct Case {
+        std::string Name;
+        std::string Entry;
+    };
+    const Case cases[] = {
+        {"a\tb", "a b................5"},
+        {"\x1B[31mRed", " [31mRed...........5"}, // an escape sequence loses its escape
+        {"bell\a", "bell ..............5"},
+        {std::string("nul\0x", 5), "nul x..............5"},
+        {"del\x7F", "del ...............5"},
+        {"c1\x98", "c1 ................5"},                       // 0x98 stands for a C1 control
+        {"\xC0\xFF\x80\x9F", "\xC0\xFF\x80\x9F...............5"}, // letters of the code page
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(makeRecordEntry(c.Name, 5), c.Entry) << c.Name;
+    }
 }
 
 TEST(RecordScore, ReadsTheRunEndingAtCharacterTwenty) {

@@ -84,6 +84,34 @@ TEST(RecordsFile, ReadsOnlyTwentyLines) {
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), RecordCount);
 }
 
+TEST(RecordsFile, TheInsertionTellsHowManyLinesTheFileHadBeforeItsRewrite) {
+    testing::TempFolder folder;
+    const auto file = folder / "res.res";
+    const auto emptyEntries = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += makeRecordEntry("", -1) + "\r\n";
+        }
+        return text;
+    };
+    struct Case {
+        std::string Text;
+        std::size_t Lines;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {emptyEntries(3), 3},
+        {emptyEntries(RecordCount), 20},
+        {emptyEntries(25) + "no end", 26},
+    };
+    for (const Case& c : cases) {
+        testing::writeBytes(file, c.Text);
+        EXPECT_EQ(insertIntoRecordsFile(file, makeRecordEntry("Me", 10)), c.Lines) << c.Text;
+        // The rewrite leaves the table's own twenty lines.
+        EXPECT_EQ(insertIntoRecordsFile(file, makeRecordEntry("Me", 10)), 20u) << c.Text;
+    }
+}
+
 TEST(RecordsFile, AMissingFileIsAnInOutErrorAndIsNotCreated) {
     testing::TempFolder folder;
     const auto file = folder / "res.res";
