@@ -24,6 +24,51 @@ bool onCycle(const ChipState& chip) {
     return inRange && (isSaw(chip.EnvStepper) || chip.EnvPhase <= 1);
 }
 
+// The ramp of a one-shot shape, as its stepper takes it: the position moves by Direction each
+// step and, on reaching End, turns into Hold with phase 0, where the steps change nothing.
+struct OneShotRamp {
+    EnvelopeStepper Stepper;
+    int Direction;
+    int End;
+    int Hold;
+};
+constexpr OneShotRamp OneShotRamps[] = {
+    {EnvDecayThenZero, -1, 0, 0},
+    {EnvAttackThenZero, +1, 32, 0},
+    {EnvDecayThenMax, -1, -1, 31},
+    {EnvAttackThenMax, +1, 32, 31},
+};
+
+// The steps in closed form where the state lies on the shape's path: a one-shot ramp that
+// reaches its end, a saw from any position. False, changing nothing, elsewhere.
+bool skipAlongPath(ChipState& chip, std::uint64_t steps) {
+    const EnvelopeStepper stepper = chip.EnvStepper;
+    if (isSaw(stepper)) {
+        const std::int64_t moved = static_cast<std::int64_t>(steps % SawCycle);
+        const std::int64_t pos = stepper == EnvSawDown ? chip.EnvPos - moved : chip.EnvPos + moved;
+        chip.EnvPos = static_cast<std::int16_t>(pos & (SawCycle - 1));
+        return true;
+    }
+    for (const OneShotRamp& ramp : OneShotRamps) {
+        if (stepper != ramp.Stepper) {
+            continue;
+        }
+        const int toEnd = (ramp.End - chip.EnvPos) * ramp.Direction;
+        if (chip.EnvPhase == 0 || toEnd <= 0) {
+            return false; // holding, or off the ramp
+        }
+        if (steps >= static_cast<std::uint64_t>(toEnd)) {
+            chip.EnvPhase = 0;
+            chip.EnvPos = static_cast<std::int16_t>(ramp.Hold);
+        } else {
+            chip.EnvPos =
+                static_cast<std::int16_t>(chip.EnvPos + ramp.Direction * static_cast<int>(steps));
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::uint32_t envelopeCycle(EnvelopeStepper stepper) {
@@ -40,6 +85,9 @@ bool knownEnvelopeStepper(EnvelopeStepper stepper) {
 }
 
 void skipEnvelopeSteps(ChipState& chip, std::uint64_t steps) {
+    if (steps == 0 || skipAlongPath(chip, steps)) {
+        return;
+    }
     const std::uint32_t cycle = envelopeCycle(chip.EnvStepper);
     while (steps != 0) {
         if (cycle != 0 && steps >= cycle && onCycle(chip)) {

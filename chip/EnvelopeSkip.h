@@ -14,9 +14,9 @@ std::uint32_t envelopeCycle(EnvelopeStepper stepper);
 // True for the eight steppers of the shapes.
 bool knownEnvelopeStepper(EnvelopeStepper stepper);
 
-// The same as `steps` envelope steps, without taking them all: a one-shot shape stops at its
-// hold state, a repeating one takes the steps left over from whole cycles once its state is on
-// the cycle. For one of the eight steppers only.
+// The same as `steps` envelope steps, without taking them all: a one-shot ramp and a saw move in
+// one go, a one-shot shape stops at its hold state, a triangle takes the steps left over from
+// whole cycles once its state is on the cycle. For one of the eight steppers only.
 void skipEnvelopeSteps(ChipState& chip, std::uint64_t steps);
 
 } // namespace kvadron

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace kvadron {
 
@@ -126,6 +127,11 @@ std::uint64_t NoiseSource::caughtUp() const {
 }
 
 std::uint16_t NoiseSource::skipFar(std::uint32_t count) {
+    if (count > MaxPending && count <= UINT32_MAX - Pending) {
+        State = jump(State, Pending + count); // the pending steps and the skip's in one jump
+        Pending = 0;
+        return topBit(State);
+    }
     catchUp();
     if (count > MaxPending) {
         State = jump(State, count);

@@ -131,21 +131,13 @@ private:
     std::uint32_t Step;
 };
 
-// One run, as the writer it stands in for makes it: at least one tick, and a stop on the
-// sample that fills the buffer. The span writer makes the level writes on the way and clears
-// them; the tick writer is told none and leaves them.
-template <bool Stereo, unsigned Bits, WriterPath Path> void skipRun(ChipState& chip) {
-    if (alreadyFull(chip)) {
-        return;
-    }
-    if (!SteadySamples::hold(chip) || !knownEnvelopeStepper(chip.EnvStepper)) [[unlikely]] {
-        if constexpr (Path == WriterPath::Spans) {
-            writeBySpans<Stereo, Bits>(chip);
-        } else {
-            writeTickByTick<true, Stereo, Bits>(chip);
-        }
-        return;
-    }
+// One run in closed form, with steady samples and one of the shapes' steppers, as the writer it
+// stands in for makes it: at least one tick, and a stop on the sample that fills the buffer. The
+// span writer makes the level writes on the way and clears them; the tick writer is told none
+// and leaves them. The envelope sits out the first `envelopeIdle` ticks: it restarted after
+// them, which leaves nothing of what it did before.
+template <bool Stereo, WriterPath Path>
+void skipSteadyRun(ChipState& chip, std::uint32_t envelopeIdle) {
     constexpr std::uint32_t ValuesPerSample = Stereo ? 2 : 1;
     const std::uint32_t frameEnd = whole32(chip.FrameLen);
     const std::uint32_t runTicks = chip.FramePos < frameEnd ? frameEnd - chip.FramePos : 1;
@@ -162,7 +154,9 @@ template <bool Stereo, unsigned Bits, WriterPath Path> void skipRun(ChipState& c
 
     skipTones(chip, ticks);
     skipNoise(chip, ticks);
-    skipEnvelope(chip, ticks);
+    if (ticks > envelopeIdle) {
+        skipEnvelope(chip, ticks - envelopeIdle);
+    }
     if constexpr (Path == WriterPath::Spans) {
         // The span writer returns on the sample that fills the buffer before it makes the
         // writes due on that tick.
@@ -179,29 +173,83 @@ template <bool Stereo, unsigned Bits, WriterPath Path> void skipRun(ChipState& c
     }
 }
 
+// The skipping writer: the run in closed form where it can be, else through the real writer
+// of the format.
+template <bool Stereo, unsigned Bits, WriterPath Path> void skipRun(ChipState& chip) {
+    if (alreadyFull(chip)) {
+        return;
+    }
+    if (!SteadySamples::hold(chip) || !knownEnvelopeStepper(chip.EnvStepper)) [[unlikely]] {
+        if constexpr (Path == WriterPath::Spans) {
+            writeBySpans<Stereo, Bits>(chip);
+        } else {
+            writeTickByTick<true, Stereo, Bits>(chip);
+        }
+        return;
+    }
+    skipSteadyRun<Stereo, Path>(chip, 0);
+}
+
+using RestartedRun = void (*)(ChipState& chip, std::uint32_t envelopeIdle);
+
+// Each oversampling writer with the skipping writer that stands in for it, and the closed form
+// of that one's runs.
+struct WriterPair {
+    SampleWriter Writer;
+    SampleWriter Skipping;
+    RestartedRun Restarted;
+};
+constexpr WriterPair WriterPairs[] = {
+    {WriteOvsStereo16, skipRun<true, 16, WriterPath::Spans>,
+     skipSteadyRun<true, WriterPath::Spans>},
+    {WriteOvsStereo8, skipRun<true, 8, WriterPath::Spans>, skipSteadyRun<true, WriterPath::Spans>},
+    {WriteOvsMono16, skipRun<false, 16, WriterPath::Spans>,
+     skipSteadyRun<false, WriterPath::Spans>},
+    {WriteOvsMono8, skipRun<false, 8, WriterPath::Spans>, skipSteadyRun<false, WriterPath::Spans>},
+    {writeTickByTick<true, true, 16>, skipRun<true, 16, WriterPath::TickByTick>,
+     skipSteadyRun<true, WriterPath::TickByTick>},
+    {writeTickByTick<true, true, 8>, skipRun<true, 8, WriterPath::TickByTick>,
+     skipSteadyRun<true, WriterPath::TickByTick>},
+    {writeTickByTick<true, false, 16>, skipRun<false, 16, WriterPath::TickByTick>,
+     skipSteadyRun<false, WriterPath::TickByTick>},
+    {writeTickByTick<true, false, 8>, skipRun<false, 8, WriterPath::TickByTick>,
+     skipSteadyRun<false, WriterPath::TickByTick>},
+};
+
 } // namespace
 
 SampleWriter skippingWriter(SampleWriter writer) {
-    struct Pair {
-        SampleWriter Writer;
-        SampleWriter Skipping;
-    };
-    static constexpr Pair Pairs[] = {
-        {WriteOvsStereo16, skipRun<true, 16, WriterPath::Spans>},
-        {WriteOvsStereo8, skipRun<true, 8, WriterPath::Spans>},
-        {WriteOvsMono16, skipRun<false, 16, WriterPath::Spans>},
-        {WriteOvsMono8, skipRun<false, 8, WriterPath::Spans>},
-        {writeTickByTick<true, true, 16>, skipRun<true, 16, WriterPath::TickByTick>},
-        {writeTickByTick<true, true, 8>, skipRun<true, 8, WriterPath::TickByTick>},
-        {writeTickByTick<true, false, 16>, skipRun<false, 16, WriterPath::TickByTick>},
-        {writeTickByTick<true, false, 8>, skipRun<false, 8, WriterPath::TickByTick>},
-    };
-    for (const Pair& pair : Pairs) {
+    for (const WriterPair& pair : WriterPairs) {
         if (pair.Writer == writer) {
             return pair.Skipping;
         }
     }
     return writer;
+}
+
+bool isSkippingWriter(SampleWriter writer) {
+    for (const WriterPair& pair : WriterPairs) {
+        if (pair.Skipping == writer) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool skipsInClosedForm(const ChipState& chip) {
+    return isSkippingWriter(chip.WriteSample) && SteadySamples::hold(chip);
+}
+
+void skipRunAfterRestart(ChipState& chip, std::uint32_t ticksBeforeRestart) {
+    if (alreadyFull(chip)) {
+        return;
+    }
+    for (const WriterPair& pair : WriterPairs) {
+        if (pair.Skipping == chip.WriteSample) {
+            pair.Restarted(chip, ticksBeforeRestart);
+            return;
+        }
+    }
 }
 
 } // namespace kvadron

@@ -19,4 +19,21 @@ namespace kvadron {
 // them, stands for itself.
 SampleWriter skippingWriter(SampleWriter writer);
 
+// True for the skipping writers of the oversampling formats (those that skippingWriter gives for
+// an oversampling writer): they read no level register, and no queued level write but to leave
+// the registers as the writes would.
+bool isSkippingWriter(SampleWriter writer);
+
+// True when the chip runs through a skipping writer that will take its next run in closed form:
+// its sample boundary is steady. So it stays until a run, which nothing else changes.
+bool skipsInClosedForm(const ChipState& chip);
+
+// The next run, as the skipping writer makes it, of a chip whose envelope restarted (SetEnvShape)
+// after the first `ticksBeforeRestart` ticks of it, before the run was made: the generators but
+// the envelope take all the ticks, the envelope only those after the restart, which leaves
+// nothing of what it did before. For a chip that skipsInClosedForm (as it did before the
+// restart) and a run that the buffer holds whole, so that no full buffer stops it before the
+// restart.
+void skipRunAfterRestart(ChipState& chip, std::uint32_t ticksBeforeRestart);
+
 } // namespace kvadron

@@ -19,6 +19,7 @@
 #include "platform/audio/WaveOut.h"
 #include "player/CYmSong.h"
 #include "player/DigiDrum.h"
+#include "player/PlaybackSnapshot.h"
 #include "player/StreamMemory.h"
 
 namespace kvadron {
@@ -65,8 +66,18 @@ public:
     // `buffer` (and the sums of a sample still pending in it) ends as fillInto leaves it, so a
     // seek can pass over whole buffers at a fraction of their cost. For the call the chip's
     // runs go through the skipping writer of its format (chip/SkipWriter.h); without
-    // oversampling that is the real writer. Allocates nothing.
+    // oversampling that is the real writer. Songs with effects then time their slices in a
+    // loop of their own (CYmEngineEffectSkip.cpp), which sees Loop cleared by another thread
+    // during the call at the next frame or run rather than at the next slice. Allocates nothing.
     std::uint32_t skipInto(std::uint8_t* buffer);
+    // Where playback stands between two buffers (player/PlaybackSnapshot.h): saveSnapshot copies
+    // it out, restoreSnapshot puts it back, so that the next fillInto or skipInto goes on exactly
+    // as the one after the save did: the same samples, the same state after it. The engine must
+    // hold the same song with the same set-up (output format, rate, volume, pans, sine table) as
+    // the one saved, which may be another engine; Loop is a setting and is not in it. Neither
+    // allocates. Like fillInto, not while the engine plays.
+    void saveSnapshot(PlaybackSnapshot& saved) const;
+    void restoreSnapshot(const PlaybackSnapshot& saved);
     // The output rate in Hz, with the time base that follows from it: ticks per sample and
     // samples per frame. Only while stopped, before a song is loaded or after a Rewind.
     void setSampleRate(std::uint32_t sampleRate);

@@ -8,15 +8,14 @@
 
 #include "chip/ChipRegisters.h"
 #include "chip/FixedPoint.h"
-#include "chip/VolumeTables.h"
+#include "chip/SkipWriter.h"
 #include "player/CYmEngine.h"
+#include "player/CYmEngineEffectTimers.h"
 #include "player/CYmEngineSongSteps.h"
 
 namespace kvadron {
 
 namespace {
-
-using Decoder = void (CYmEngine::*)();
 
 using ChipRegisters = std::array<std::uint8_t, ChipRegisterCount>;
 
@@ -153,7 +152,8 @@ private:
 };
 
 // The common loop of FillYm5 and FillYm6; they differ only in their decoders.
-void fillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentialDecoder) {
+void fillWithEffects(CYmEngine& e, EffectDecoder interleavedDecoder,
+                     EffectDecoder sequentialDecoder) {
     e.Chip.OutCount = 0;
     // A slice that the previous buffer cut off plays to its end first.
     if (e.Chip.MidFrame != 0) {
@@ -166,7 +166,7 @@ void fillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
         return;
     }
     const double period = framePeriod(e);
-    const Decoder decode = songInterleaved(e) ? interleavedDecoder : sequentialDecoder;
+    const EffectDecoder decode = songInterleaved(e) ? interleavedDecoder : sequentialDecoder;
     wrapLoop(e);
     DeferredRun run(e);
     do {
@@ -188,61 +188,15 @@ void fillWithEffects(CYmEngine& e, Decoder interleavedDecoder, Decoder sequentia
     run.flush();
 }
 
-// One timer event of a slot. Levels go straight into the channel's volume register, so the
-// fixed-level flag stays as the decoder set it; only the low four bits make a level.
-void fireSlot(CYmEngine& e, EffectSlot slot) {
-    std::uint8_t& volume = e.Chip.ChipRegs[levelRegister(slot.Voice - 1)];
-    switch (slot.Kind) {
-    case YmEffectKind::Square:
-        slot.Level = slot.Level != 0 ? 0 : slot.Value;
-        volume = slot.Level & FixedLevelBits;
-        break;
-    case YmEffectKind::Drum: {
-        if (!drumPlayable(e, slot)) {
-            slot.Voice = 0;
-            break;
-        }
-        const DigiDrum& drum = e.DigiDrums[slot.Value];
-        volume = drum.Data[slot.SamplePos] & FixedLevelBits;
-        slot.SamplePos += 1;
-        if (slot.SamplePos >= drum.Size) {
-            slot.Voice = 0; // the last level stays in the register
-        }
-        break;
-    }
-    case YmEffectKind::SinusTable:
-        volume = e.SinusTable[static_cast<std::size_t>((slot.Value & 0x0F) * 8 + (slot.Step & 7))] &
-                 FixedLevelBits;
-        slot.Step = (slot.Step + 1) & 7;
-        break;
-    case YmEffectKind::EnvelopeRestart:
-        e.Chip.SetEnvShape(slot.Value & EnvelopeShapeBits);
-        break;
-    }
-}
-
 // Fires the slot if its period just began and gives the time to its next event.
 double timeToNextEvent(CYmEngine& e, EffectSlot slot, double toFrame) {
     if (slot.Voice == 0) {
         return toFrame;
     }
     if (slot.Clock == 0) {
-        fireSlot(e, slot);
+        fireEffectSlot(e, slot);
     }
     return slot.Period - slot.Clock;
-}
-
-// RoundHalfEven(slice * 2^32) without a library call on every slice. Below 2^52 a double that
-// has 2^52 added keeps no fraction bits, so the addition itself rounds, to nearest with ties to
-// even as nearbyint does; a slice is far shorter than that, the rest takes the long way.
-std::uint64_t sliceUnits(double slice) {
-    constexpr double NoFractionFrom = 4503599627370496.0; // 2^52
-    const double units = slice * 4294967296.0;
-    if (units >= 0 && units < NoFractionFrom) {
-        return static_cast<std::uint64_t>(
-            static_cast<std::int64_t>((units + NoFractionFrom) - NoFractionFrom));
-    }
-    return static_cast<std::uint64_t>(roundHalfEven(units));
 }
 
 void advanceClock(EffectSlot slot, double slice) {
@@ -257,11 +211,19 @@ void advanceClock(EffectSlot slot, double slice) {
 } // namespace
 
 void CYmEngine::FillYm5() {
-    fillWithEffects(*this, &CYmEngine::DecodeYm5Interleaved, &CYmEngine::DecodeYm5Sequential);
+    if (isSkippingWriter(Chip.WriteSample)) {
+        skipWithEffects(*this, &CYmEngine::DecodeYm5Interleaved, &CYmEngine::DecodeYm5Sequential);
+    } else {
+        fillWithEffects(*this, &CYmEngine::DecodeYm5Interleaved, &CYmEngine::DecodeYm5Sequential);
+    }
 }
 
 void CYmEngine::FillYm6() {
-    fillWithEffects(*this, &CYmEngine::DecodeYm6Interleaved, &CYmEngine::DecodeYm6Sequential);
+    if (isSkippingWriter(Chip.WriteSample)) {
+        skipWithEffects(*this, &CYmEngine::DecodeYm6Interleaved, &CYmEngine::DecodeYm6Sequential);
+    } else {
+        fillWithEffects(*this, &CYmEngine::DecodeYm6Interleaved, &CYmEngine::DecodeYm6Sequential);
+    }
 }
 
 void CYmEngine::StepEffects() {

@@ -7,6 +7,7 @@
 #include "chip/ChipRegisters.h"
 #include "formats/YmEffectFrame.h"
 #include "player/CYmEngine.h"
+#include "player/PlaybackSnapshot.h"
 
 namespace kvadron {
 
@@ -38,8 +39,34 @@ inline EffectSlot secondSlot(CYmEngine& e) {
             e.FxLevel2, e.FxClock2,    e.FxPeriod2, e.FxStep2};
 }
 
-// A drum slot plays only a drum that the song has and that still has samples left.
-inline bool drumPlayable(const CYmEngine& e, const EffectSlot& slot) {
+// A slot's fields as values (for a loop that keeps them in locals, and for snapshots), and back.
+inline EffectSlotState stateOf(const EffectSlot& slot) {
+    return {.Clock = slot.Clock,
+            .Period = slot.Period,
+            .SamplePos = slot.SamplePos,
+            .Step = slot.Step,
+            .Voice = slot.Voice,
+            .Prescale = slot.Prescale,
+            .Kind = slot.Kind,
+            .Value = slot.Value,
+            .Level = slot.Level};
+}
+
+inline void restoreSlot(const EffectSlot& slot, const EffectSlotState& state) {
+    slot.Voice = state.Voice;
+    slot.Prescale = state.Prescale;
+    slot.Kind = state.Kind;
+    slot.SamplePos = state.SamplePos;
+    slot.Value = state.Value;
+    slot.Level = state.Level;
+    slot.Clock = state.Clock;
+    slot.Period = state.Period;
+    slot.Step = state.Step;
+}
+
+// A drum slot plays only a drum that the song has and that still has samples left. For the
+// engine's slot fields (EffectSlot) and for copies of them (EffectSlotState).
+template <typename Slot> bool drumPlayable(const CYmEngine& e, const Slot& slot) {
     return slot.Value < e.DigiDrums.size() && slot.SamplePos < e.DigiDrums[slot.Value].Size;
 }
 
@@ -47,5 +74,14 @@ inline bool drumPlayable(const CYmEngine& e, const EffectSlot& slot) {
 inline double framePeriod(const CYmEngine& e) {
     return e.Oversampling != 0 ? e.FrameTicksExact : e.FrameSamplesExact;
 }
+
+// A frame decoder: DecodeYm6Interleaved and its kin.
+using EffectDecoder = void (CYmEngine::*)();
+
+// The fill loop of FillYm5 and FillYm6 while the chip runs through a skipping writer (skipInto):
+// it leaves the engine as their own loop does, without the work that only mixing needs
+// (CYmEngineEffectSkip.cpp).
+void skipWithEffects(CYmEngine& e, EffectDecoder interleavedDecoder,
+                     EffectDecoder sequentialDecoder);
 
 } // namespace kvadron

@@ -259,6 +259,12 @@ protected:
             queueRandomLevelWrites(units);
         }
         both([&](ChipState& chip) {
+            // Where no sample ever completes the sums would grow past what an int holds, which
+            // no real rate comes near; they are never read there, so they start again.
+            if (whole16(chip.SampleTicks) > 0xFF) {
+                chip.LeftSum = 0;
+                chip.RightSum = 0;
+            }
             if (slice) {
                 runSliceUnits(chip, sliceLen);
             } else {
@@ -355,6 +361,44 @@ TEST_P(SkipEqualsSpans, AtTheEnginesRatesWithoutARealRun) {
         runRounds(400);
     }
     EXPECT_EQ(std::count(SkipBuffer.begin(), SkipBuffer.end(), Untouched), SkipBuffer.size());
+}
+
+// A run through which the envelope restarted leaves the chip as the span writer's run up to the
+// restart, the restart and its run of the rest do: at the engine's rates, with the restart
+// anywhere from the run's first tick to its last and the fractions of the slices around it, in
+// runs that the buffer holds whole.
+TEST_P(SkipEqualsSpans, ARunWithAnEnvelopeRestartOnTheWay) {
+    RandomTickSteps = false;
+    for (const std::uint32_t rate : {8000u, 44100u, 192000u}) {
+        SCOPED_TRACE(rate);
+        restartOutputAt(tickStepFor(rate, 2'000'000));
+        for (int round = 0; round < 500; ++round) {
+            writeRandomRegisters();
+            both([&](ChipState& chip) {
+                chip.OutCount = 0;
+                chip.OutCapacity = 1200 * valuesPerSample();
+            });
+            const auto length = [&] {
+                const std::uint32_t ticks = chance(20) ? 0 : pick(0, chance(50) ? 40 : 600);
+                return (std::uint64_t{ticks} << 32) | pick(0, 0xFFFFFFFFu);
+            };
+            const std::uint64_t before = length();
+            const std::uint64_t after = length();
+            const auto shape = static_cast<std::uint8_t>(pick(0, 15));
+            ASSERT_TRUE(skipsInClosedForm(Skip)) << "round " << round;
+            runSliceUnits(Spans, before);
+            Spans.SetEnvShape(shape);
+            runSliceUnits(Spans, after);
+            Skip.FrameLen += before;
+            const std::uint32_t ticksBefore = whole32(Skip.FrameLen);
+            Skip.SetEnvShape(shape);
+            Skip.FrameLen += after;
+            if (whole32(Skip.FrameLen) != 0) {
+                skipRunAfterRestart(Skip, ticksBefore);
+            }
+            ASSERT_NO_FATAL_FAILURE(expectSameAfterRound(round));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,125 +15,18 @@
 #include <gtest/gtest.h>
 
 #include "tests/player/EngineStateExpect.h"
-#include "tests/support/SongImages.h"
+#include "tests/player/PlaybackSongs.h"
 
 namespace kvadron {
 namespace {
 
-using songtest::EffectSong;
-using songtest::Frame;
-
-// A song of each kind the engine plays, loaded into an engine (false when it does not load).
-struct Song {
-    std::string Name;
-    std::function<bool(CYmEngine&)> Load;
-};
-
-Song tuneFile(const std::string& name) {
-    const std::string path = std::string(KVADRON_TUNES_DIR) + "/" + name;
-    return {name, [path](CYmEngine& engine) { return engine.LoadSong(path); }};
-}
-
-// The image stays with the song, as the engine reads it in place.
-Song songImage(const std::string& name, std::vector<std::uint8_t> bytes) {
-    auto image = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-    return {name, [image](CYmEngine& engine) {
-                if (!engine.parseSongImage(*image)) {
-                    return false;
-                }
-                engine.SongLoaded = 1;
-                return true;
-            }};
-}
-
-// Slot 1 on channel A turns frame by frame from a square to a sine table row to an envelope
-// restart, slot 2 plays drums on C; tones and noise run on A and B, the envelope on B. A
-// "YM5!" song reads slot 1 as a square and slot 2 as a drum whatever the kind bits say.
-std::vector<std::uint8_t> busyEffectImage(std::string_view magic) {
-    constexpr std::uint8_t Square = 0x00;
-    constexpr std::uint8_t Sinus = 0x80;
-    constexpr std::uint8_t Restart = 0xC0;
-    constexpr std::uint8_t SlotOneOnA = 0x10;
-    constexpr std::uint8_t DrumOnC = 0x70;
-    EffectSong song;
-    song.Magic = magic;
-    song.LoopFrame = 90;
-    song.Drums = {{0, 60, 120, 180, 240, 180, 120, 60}, std::vector<std::uint8_t>(300, 200)};
-    for (std::uint32_t f = 0; f < 240; ++f) {
-        const std::uint8_t kinds[] = {Square, Sinus, Restart, Square, Restart, Sinus};
-        const std::uint8_t kind = kinds[f % 6];
-        Frame frame{};
-        frame[0] = static_cast<std::uint8_t>(40 + 7 * f);
-        frame[1] = static_cast<std::uint8_t>((f % 9 == 8 ? 0 : SlotOneOnA | kind) | f % 2);
-        frame[2] = static_cast<std::uint8_t>(90 + 3 * f);
-        frame[3] = static_cast<std::uint8_t>((f % 5 < 3 ? DrumOnC : 0) | (f % 8 == 0 ? 1 : 0));
-        frame[4] = static_cast<std::uint8_t>(200 - f);
-        frame[6] = static_cast<std::uint8_t>(prescalerBits(1 + f % 3) | f % 32);
-        frame[7] = f % 4 == 0 ? 0x2C : 0x24; // C stays muted for its drums
-        const auto levelA = static_cast<std::uint8_t>(kind == Restart ? 0x10 | f % 16 : 12);
-        frame[8] = static_cast<std::uint8_t>(prescalerBits(1 + f % 2) | levelA);
-        frame[9] = f % 3 == 0 ? 0x10 : static_cast<std::uint8_t>(f % 16);
-        frame[10] = static_cast<std::uint8_t>(f / 10 % 2); // the drum's number
-        frame[11] = static_cast<std::uint8_t>(20 + f % 40);
-        frame[13] = f % 7 == 0 ? static_cast<std::uint8_t>(f % 16) : 255;
-        frame[14] = static_cast<std::uint8_t>(60 + f % 50);
-        frame[15] = static_cast<std::uint8_t>(100 + f % 80);
-        song.Frames.push_back(frame);
-    }
-    return songtest::effectImage(song);
-}
-
-// Tone, noise and envelope changing every frame, with frames that restart the envelope.
-std::vector<std::uint8_t> plainLoopImage() {
-    std::vector<Frame> frames;
-    for (std::uint32_t f = 0; f < 200; ++f) {
-        Frame frame{};
-        frame[0] = static_cast<std::uint8_t>(f * 13);
-        frame[1] = static_cast<std::uint8_t>(f % 16);
-        frame[2] = static_cast<std::uint8_t>(f % 5);
-        frame[4] = static_cast<std::uint8_t>(255 - f);
-        frame[5] = 1;
-        frame[6] = static_cast<std::uint8_t>(f % 32);
-        frame[7] = static_cast<std::uint8_t>(f % 64);
-        frame[8] = static_cast<std::uint8_t>(f % 32);
-        frame[9] = 0x10;
-        frame[10] = static_cast<std::uint8_t>(15 - f % 16);
-        frame[11] = static_cast<std::uint8_t>(f % 3 == 0 ? 0 : f);
-        frame[13] = f % 5 == 0 ? static_cast<std::uint8_t>(f % 16) : 255;
-        frames.push_back(frame);
-    }
-    return songtest::ym3bImage(frames, 50);
-}
-
-const Song& gameTune() {
-    static const Song song = tuneFile("korobka.ym");
-    return song;
-}
-const Song& gameOverTune() {
-    static const Song song = tuneFile("over.ym");
-    return song;
-}
-const std::vector<Song>& madeSongs() {
-    static const std::vector<Song> songs = {
-        songImage("busy YM6", busyEffectImage("YM6!")),
-        songImage("busy YM5", busyEffectImage("YM5!")),
-        songImage("YM3b loop", plainLoopImage()),
-        songImage("YM3 tone sweep", songtest::toneSweepImage(150)),
-    };
-    return songs;
-}
-
-struct Output {
-    std::uint32_t Rate;
-    std::int32_t Channels;
-    std::uint8_t Bits;
-    bool Loop;
-};
-
-std::string describe(const Song& song, const Output& out) {
-    return song.Name + " at " + std::to_string(out.Rate) + " Hz, " + std::to_string(out.Channels) +
-           " x " + std::to_string(out.Bits) + " bits, " + (out.Loop ? "looping" : "once");
-}
+using playbacktest::describe;
+using playbacktest::endBuffer;
+using playbacktest::gameOverTune;
+using playbacktest::gameTune;
+using playbacktest::madeSongs;
+using playbacktest::Output;
+using playbacktest::Song;
 
 // Which buffers the engine under test skips (true) and which it fills.
 using Schedule = std::function<bool(std::size_t buffer)>;
@@ -141,22 +34,7 @@ using Schedule = std::function<bool(std::size_t buffer)>;
 class SkipInto : public ::testing::Test {
 protected:
     void start(CYmEngine& engine, const Song& song, const Output& out) {
-        engine.setOutputFormat(out.Channels, out.Bits, 1);
-        engine.SetLoop(out.Loop);
-        ASSERT_TRUE(song.Load(engine)) << song.Name;
-        engine.setSampleRate(out.Rate);
-        for (std::size_t i = 0; i < engine.SinusTable.size(); ++i) {
-            engine.SinusTable[i] = static_cast<std::uint8_t>(i * 5 % 16);
-        }
-        engine.Rewind();
-    }
-
-    // The buffer in which the song data first runs out, where it ends or wraps, give or take
-    // one for rounding.
-    static std::size_t endBuffer(const CYmEngine& engine) {
-        const double samples = engine.FrameCount * engine.FrameTicksExact * 65536.0 /
-                               static_cast<double>(engine.Chip.TickStep);
-        return static_cast<std::size_t>(samples * engine.Channels / engine.Chip.OutCapacity);
+        ASSERT_TRUE(playbacktest::startSong(engine, song, out)) << song.Name;
     }
 
     // Filled plays every buffer with fillInto; Tried skips the buffers the schedule names. After
