@@ -1,6 +1,7 @@
 // The library's interface beside the engine's own fill (SongRenderBench.cpp, in the same run):
-// ten minutes of the looping game tune rendered through kvym_render in a sound card's chunks,
-// and a seek to the last frame of those ten minutes against rendering up to it.
+// ten minutes of the looping game tune rendered through kvym_render in a sound card's chunks;
+// and on the game tune whose loop is played ten times over (a ten-minute loop), a seek to its
+// last frame against rendering up to it, and the open that measures the song.
 #include <benchmark/benchmark.h>
 
 #include <kvadron/ym.h>
@@ -14,9 +15,9 @@ namespace {
 
 constexpr std::uint64_t MusicSeconds = 600;
 constexpr std::int64_t ChunkFrames = 4096;
-constexpr std::int64_t LastFrame = MusicSeconds * 50 - 1;
 
-kvym_song* openGameTune(benchmark::State& state, std::uint32_t rate, std::uint32_t format) {
+kvym_song* openTune(benchmark::State& state, const char* path, std::uint32_t rate,
+                    std::uint32_t format) {
     kvym_options options;
     kvym_options_init(&options);
     options.sample_rate = rate;
@@ -24,14 +25,14 @@ kvym_song* openGameTune(benchmark::State& state, std::uint32_t rate, std::uint32
     options.loop = 1;
     kvym_song* song = nullptr;
     kvym_open_error error{};
-    if (kvym_open_file(KVADRON_GAME_TUNE, &options, &song, &error) != KVYM_OK) {
+    if (kvym_open_file(path, &options, &song, &error) != KVYM_OK) {
         state.SkipWithError(error.text);
     }
     return song;
 }
 
 void renderTenMinutes(benchmark::State& state, std::uint32_t rate, std::uint32_t format) {
-    kvym_song* song = openGameTune(state, rate, format);
+    kvym_song* song = openTune(state, KVADRON_GAME_TUNE, rate, format);
     if (song == nullptr) {
         return;
     }
@@ -61,14 +62,20 @@ void BM_LibraryRenderGameTuneF32At48000(benchmark::State& state) {
 }
 BENCHMARK(BM_LibraryRenderGameTuneF32At48000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+std::int64_t lastFrameStart(kvym_song* song) {
+    kvym_info info{};
+    kvym_get_info(song, &info);
+    return std::int64_t{info.frame_count - 1} * 44100 / info.frame_rate;
+}
+
 // The ten minutes that a seek to their last frame passes over, as a render would pass them.
 void BM_LibraryRenderUpToLastFrame(benchmark::State& state) {
-    kvym_song* song = openGameTune(state, 44100, KVYM_SAMPLE_S16);
+    kvym_song* song = openTune(state, KVADRON_LONG_TUNE, 44100, KVYM_SAMPLE_S16);
     if (song == nullptr) {
         return;
     }
     std::vector<std::int16_t> buffer(2 * ChunkFrames);
-    const std::int64_t target = LastFrame * 44100 / 50;
+    const std::int64_t target = lastFrameStart(song);
     for (auto _ : state) {
         kvym_seek(song, 0);
         for (std::int64_t done = 0; done < target; done += ChunkFrames) {
@@ -82,18 +89,29 @@ void BM_LibraryRenderUpToLastFrame(benchmark::State& state) {
 BENCHMARK(BM_LibraryRenderUpToLastFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LibrarySeekToLastFrame(benchmark::State& state) {
-    kvym_song* song = openGameTune(state, 44100, KVYM_SAMPLE_S16);
+    kvym_song* song = openTune(state, KVADRON_LONG_TUNE, 44100, KVYM_SAMPLE_S16);
     if (song == nullptr) {
         return;
     }
     std::vector<std::int16_t> buffer(2 * ChunkFrames);
+    const std::int64_t target = lastFrameStart(song);
     for (auto _ : state) {
-        kvym_seek_frame(song, LastFrame);
+        kvym_seek(song, target);
         kvym_render(song, buffer.data(), ChunkFrames);
         benchmark::DoNotOptimize(buffer.data());
     }
     kvym_close(song);
 }
 BENCHMARK(BM_LibrarySeekToLastFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the seeks stand on: an open reads, unpacks and parses the song and runs one pass of the
+// chip without mixing, to know its length.
+void BM_LibraryOpenLongTune(benchmark::State& state) {
+    for (auto _ : state) {
+        kvym_song* song = openTune(state, KVADRON_LONG_TUNE, 44100, KVYM_SAMPLE_S16);
+        kvym_close(song);
+    }
+}
+BENCHMARK(BM_LibraryOpenLongTune)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

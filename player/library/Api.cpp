@@ -83,6 +83,23 @@ std::string systemText(int errorNumber) {
     return strerror_r(errorNumber, text, sizeof text);
 }
 
+// What both opens check first: the handle's place (cleared, so that a failed open leaves
+// NULL there), the song's bytes or name, and the options.
+int checkOpenArguments(bool haveSource, const kvym_options* options, kvym_song** song,
+                       kvym_options& checked, kvym_open_error* error) {
+    if (song != nullptr) {
+        *song = nullptr;
+    }
+    int status = song == nullptr || !haveSource ? KVYM_ERROR_NULL_ARGUMENT : KVYM_OK;
+    if (status == KVYM_OK) {
+        status = checkOptions(options, checked);
+    }
+    if (status != KVYM_OK) {
+        tellOpenError(error, status, kvym_error_text(status));
+    }
+    return status;
+}
+
 } // namespace
 
 extern "C" {
@@ -102,16 +119,10 @@ int kvym_options_init(kvym_options* options) {
 
 int kvym_open_memory(const void* data, size_t size, const kvym_options* options, kvym_song** song,
                      kvym_open_error* error) {
-    if (song != nullptr) {
-        *song = nullptr;
-    }
-    if (song == nullptr || (data == nullptr && size != 0)) {
-        tellOpenError(error, KVYM_ERROR_NULL_ARGUMENT, kvym_error_text(KVYM_ERROR_NULL_ARGUMENT));
-        return KVYM_ERROR_NULL_ARGUMENT;
-    }
     kvym_options checked;
-    if (const int status = checkOptions(options, checked); status != KVYM_OK) {
-        tellOpenError(error, status, kvym_error_text(status));
+    if (const int status =
+            checkOpenArguments(data != nullptr || size == 0, options, song, checked, error);
+        status != KVYM_OK) {
         return status;
     }
     const int status = guarded([&] {
@@ -129,16 +140,9 @@ int kvym_open_memory(const void* data, size_t size, const kvym_options* options,
 
 int kvym_open_file(const char* path, const kvym_options* options, kvym_song** song,
                    kvym_open_error* error) {
-    if (song != nullptr) {
-        *song = nullptr;
-    }
-    if (path == nullptr || song == nullptr) {
-        tellOpenError(error, KVYM_ERROR_NULL_ARGUMENT, kvym_error_text(KVYM_ERROR_NULL_ARGUMENT));
-        return KVYM_ERROR_NULL_ARGUMENT;
-    }
     kvym_options checked;
-    if (const int status = checkOptions(options, checked); status != KVYM_OK) {
-        tellOpenError(error, status, kvym_error_text(status));
+    if (const int status = checkOpenArguments(path != nullptr, options, song, checked, error);
+        status != KVYM_OK) {
         return status;
     }
     std::vector<std::uint8_t> bytes;

@@ -12,6 +12,9 @@ namespace {
 
 constexpr float FloatScale = 1.0f / 32768.0f;
 
+// A second of output between the kept states at first; a seek then skips at most that much.
+constexpr std::int64_t FirstMarkSeconds = 1;
+
 kvym_kind kindOf(std::span<const std::uint8_t> image) {
     const std::string_view magic(reinterpret_cast<const char*>(image.data()), SongMagicSize);
     if (magic == "YM2!") {
@@ -34,7 +37,9 @@ kvym_kind kindOf(std::span<const std::uint8_t> image) {
 SongPlayback::SongPlayback(const kvym_options& options)
     : Options(options), Channels(options.channels),
       Engine(std::make_unique<CYmEngine>(CYmEngine::RenderOnly{})),
-      Buffer(std::make_unique<std::uint8_t[]>(CYmEngine::BufferBytes)) {
+      Buffer(std::make_unique<std::uint8_t[]>(CYmEngine::BufferBytes)),
+      Marks(std::make_unique<PlaybackSnapshot[]>(MaxMarks)),
+      MarkSpacing(FirstMarkSeconds * options.sample_rate) {
     Engine->setSampleRate(options.sample_rate);
     const std::uint8_t bits = options.format == KVYM_SAMPLE_U8 ? 8 : 16;
     Engine->setOutputFormat(static_cast<std::int32_t>(options.channels), bits,
@@ -61,102 +66,107 @@ void SongPlayback::describe(bool packed) {
     restart();
 }
 
-std::int64_t SongPlayback::measureOnePass() {
-    Engine->SetLoop(false);
-    Engine->Rewind();
-    std::int64_t frames = 0;
-    for (;;) {
-        const std::uint32_t values = Engine->skipInto(Buffer.get());
-        frames += values / Channels;
-        if (values < Engine->Chip.OutCapacity) {
-            break;
+std::uint32_t SongPlayback::maxFrames() const {
+    return CYmEngine::BufferBytes / (Engine->bytesPerValue() * Channels);
+}
+
+std::uint32_t SongPlayback::framesBeforeNextMark(std::int64_t frames) const {
+    const std::int64_t nextMark = static_cast<std::int64_t>(MarkCount) * MarkSpacing;
+    if (nextMark > Position) {
+        frames = std::min(frames, nextMark - Position);
+    }
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(frames, maxFrames()));
+}
+
+void SongPlayback::markIfDue() {
+    // A state at the end of a song that does not loop differs from a looping one's; marks are
+    // shared by both, so none is kept there.
+    if (Position != static_cast<std::int64_t>(MarkCount) * MarkSpacing || Engine->SongEnded != 0) {
+        return;
+    }
+    if (MarkCount == MaxMarks) {
+        for (std::size_t i = 1; i < MaxMarks / 2; ++i) {
+            Marks[i] = Marks[2 * i];
+        }
+        MarkCount = MaxMarks / 2;
+        MarkSpacing *= 2;
+        if (Position != static_cast<std::int64_t>(MarkCount) * MarkSpacing) {
+            return;
         }
     }
+    Engine->saveSnapshot(Marks[MarkCount]);
+    MarkCount += 1;
+}
+
+std::uint32_t SongPlayback::fillFrames(std::uint8_t* out, std::uint32_t frames, bool skip) {
+    const std::uint32_t capacity = frames * Channels;
+    Engine->Chip.OutCapacity = capacity;
+    const std::uint32_t values = skip ? Engine->skipInto(out) : Engine->fillInto(out);
+    if (values < capacity) {
+        Ended = true;
+    }
+    Position += values / Channels;
+    markIfDue();
+    return values / Channels;
+}
+
+std::int64_t SongPlayback::measureOnePass() {
+    Engine->SetLoop(false);
+    restart();
+    markIfDue();
+    while (!Ended) {
+        fillFrames(Buffer.get(), framesBeforeNextMark(maxFrames()), true);
+    }
     Engine->SetLoop(Options.loop != 0);
-    return frames;
+    return Position;
 }
 
 void SongPlayback::restart() {
     Engine->Rewind();
-    BufferValues = 0;
-    ReadValue = 0;
     Position = 0;
     Ended = false;
 }
 
-bool SongPlayback::refill() {
-    if (Ended) {
-        return false;
-    }
-    BufferValues = Engine->fillInto(Buffer.get());
-    ReadValue = 0;
-    if (BufferValues == 0) {
-        Ended = true;
-        return false;
-    }
-    return true;
-}
-
-void SongPlayback::copyOut(void* out, std::uint32_t values) const {
-    const std::uint8_t* from = Buffer.get() + std::size_t{ReadValue} * Engine->bytesPerValue();
-    if (Options.format == KVYM_SAMPLE_F32) {
-        const auto* samples = reinterpret_cast<const std::int16_t*>(from);
-        auto* floats = static_cast<float*>(out);
-        for (std::uint32_t i = 0; i < values; ++i) {
-            floats[i] = static_cast<float>(samples[i]) * FloatScale;
-        }
-        return;
-    }
-    std::memcpy(out, from, std::size_t{values} * Engine->bytesPerValue());
-}
-
 std::int64_t SongPlayback::render(void* out, std::int64_t frames) {
-    const std::size_t outValueBytes = Options.format == KVYM_SAMPLE_F32  ? sizeof(float)
-                                      : Options.format == KVYM_SAMPLE_U8 ? 1
-                                                                         : sizeof(std::int16_t);
     auto* to = static_cast<std::uint8_t*>(out);
     std::int64_t written = 0;
-    while (written < frames) {
-        if (ReadValue == BufferValues && !refill()) {
-            break;
+    while (written < frames && !Ended) {
+        const std::uint32_t asked = framesBeforeNextMark(frames - written);
+        if (Options.format == KVYM_SAMPLE_F32) {
+            const std::uint32_t got = fillFrames(Buffer.get(), asked, false);
+            const auto* samples = reinterpret_cast<const std::int16_t*>(Buffer.get());
+            auto* floats = reinterpret_cast<float*>(to);
+            for (std::uint32_t i = 0; i < got * Channels; ++i) {
+                floats[i] = static_cast<float>(samples[i]) * FloatScale;
+            }
+            to += std::size_t{got} * Channels * sizeof(float);
+            written += got;
+        } else {
+            const std::uint32_t got = fillFrames(to, asked, false);
+            to += std::size_t{got} * Channels * Engine->bytesPerValue();
+            written += got;
         }
-        const std::int64_t available = (BufferValues - ReadValue) / Channels;
-        const auto taken = static_cast<std::uint32_t>(std::min(available, frames - written));
-        const std::uint32_t values = taken * Channels;
-        copyOut(to, values);
-        to += std::size_t{values} * outValueBytes;
-        ReadValue += values;
-        written += taken;
     }
-    Position += written;
     return written;
 }
 
 void SongPlayback::seek(std::int64_t target) {
-    restart();
     if (Options.loop == 0 && target >= Info.length) {
         // Past the end of a song that does not loop: nothing is left to render.
+        restart();
         Position = Info.length;
         Ended = true;
         return;
     }
-    // Whole buffers before the target pass without mixing; the engine then stands where a
-    // render would, and the buffer that holds the target is filled for real.
-    const std::int64_t perBuffer = framesPerBuffer();
-    while (target - Position >= perBuffer) {
-        const std::uint32_t values = Engine->skipInto(Buffer.get());
-        Position += values / Channels;
-        if (values < Engine->Chip.OutCapacity) {
-            Ended = true;
-            return;
-        }
+    // From the nearest kept state at or before the target, skipping the rest without mixing.
+    const auto mark = std::min<std::size_t>(static_cast<std::size_t>(target / MarkSpacing),
+                                            MarkCount - 1);
+    Engine->restoreSnapshot(Marks[mark]);
+    Position = static_cast<std::int64_t>(mark) * MarkSpacing;
+    Ended = false;
+    while (Position < target && !Ended) {
+        fillFrames(Buffer.get(), framesBeforeNextMark(target - Position), true);
     }
-    if (!refill()) {
-        return;
-    }
-    const std::int64_t skipped = std::min<std::int64_t>(target - Position, BufferValues / Channels);
-    ReadValue = static_cast<std::uint32_t>(skipped) * Channels;
-    Position += skipped;
 }
 
 } // namespace kvadron::library

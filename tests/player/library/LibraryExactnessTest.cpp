@@ -56,6 +56,28 @@ TEST_P(LibraryFormats, OnePassEqualsTheEngine) {
 INSTANTIATE_TEST_SUITE_P(Library, LibraryFormats, ::testing::ValuesIn(Formats),
                          [](const auto& param) { return std::string(param.param.Name); });
 
+// The stream does not depend on how the caller cuts it: single frames, odd sizes and requests
+// larger than a fill of the engine's.
+TEST(LibraryChunks, AnyRequestSizesGiveTheSameStream) {
+    for (const std::uint32_t format : {KVYM_SAMPLE_S16, KVYM_SAMPLE_F32, KVYM_SAMPLE_U8}) {
+        const kvym_options options = optionsFor(44100, 2, format, true);
+        const std::size_t bytes = frameBytes(options);
+        const SongPtr song = openFile(gameTune(), options);
+        ASSERT_TRUE(song);
+        const std::int64_t sizes[] = {1, 2, 3, 255, 4096, 20000, 50000, 1, 7};
+        std::vector<std::uint8_t> actual;
+        for (int round = 0; round < 40; ++round) {
+            const std::int64_t frames = sizes[round % std::size(sizes)];
+            std::vector<std::uint8_t> buffer(static_cast<std::size_t>(frames) * bytes);
+            ASSERT_EQ(kvym_render(song.get(), buffer.data(), frames), frames);
+            actual.insert(actual.end(), buffer.begin(), buffer.end());
+        }
+        const std::vector<std::uint8_t> expected =
+            engineStream(gameTune(), options, static_cast<std::int64_t>(actual.size() / bytes));
+        EXPECT_TRUE(actual == expected) << "format " << format;
+    }
+}
+
 struct SeekCase {
     const char* Name;
     std::uint32_t Rate;
@@ -113,6 +135,33 @@ TEST_P(LibrarySeeks, ASeekLandsWhereARenderWould) {
 
 INSTANTIATE_TEST_SUITE_P(Library, LibrarySeeks, ::testing::ValuesIn(Seeks),
                          [](const auto& param) { return std::string(param.param.Name); });
+
+// Far into a looping song the handle keeps fewer, wider-spaced states than it first did; seeks
+// forward past them, back among them and into stretches only rendered still land exactly.
+TEST(LibraryLongSeeks, SeeksStayExactFarIntoALoop) {
+    const kvym_options options = optionsFor(8000, 1, KVYM_SAMPLE_S16, true);
+    const std::size_t bytes = frameBytes(options);
+    const std::int64_t rate = options.sample_rate;
+    const std::vector<std::uint8_t> reference = engineStream(gameTune(), options, 700 * rate);
+    const SongPtr song = openFile(gameTune(), options);
+    ASSERT_TRUE(song);
+    const std::int64_t window = rate / 8;
+    const auto expectAt = [&](std::int64_t target) {
+        ASSERT_EQ(kvym_seek(song.get(), target), KVYM_OK);
+        const std::vector<std::uint8_t> actual = libraryStream(song.get(), options, window, 501);
+        ASSERT_EQ(actual.size(), static_cast<std::size_t>(window) * bytes) << target;
+        EXPECT_TRUE(std::equal(actual.begin(), actual.end(),
+                               reference.begin() + static_cast<std::ptrdiff_t>(target * bytes)))
+            << "at " << target;
+    };
+    for (const std::int64_t second : {600, 100, 599, 3, 300, 555}) {
+        expectAt(second * rate + 77);
+    }
+    // Rendered on from 20 s to 90 s, then back into what was rendered.
+    ASSERT_EQ(kvym_seek(song.get(), 20 * rate), KVYM_OK);
+    libraryStream(song.get(), options, 70 * rate, 4096);
+    expectAt(45 * rate + 5);
+}
 
 } // namespace
 } // namespace kvadron::librarytest
