@@ -159,8 +159,8 @@ void SongPlayback::seek(std::int64_t target) {
         return;
     }
     // From the nearest kept state at or before the target, skipping the rest without mixing.
-    const auto mark = std::min<std::size_t>(static_cast<std::size_t>(target / MarkSpacing),
-                                            MarkCount - 1);
+    const auto mark =
+        std::min<std::size_t>(static_cast<std::size_t>(target / MarkSpacing), MarkCount - 1);
     Engine->restoreSnapshot(Marks[mark]);
     Position = static_cast<std::int64_t>(mark) * MarkSpacing;
     Ended = false;

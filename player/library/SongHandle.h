@@ -69,8 +69,8 @@ private:
     std::unique_ptr<PlaybackSnapshot[]> Marks;
     std::size_t MarkCount = 0;
     std::int64_t MarkSpacing = 0;
-    bool Ended = false;        // a song that does not loop has given its last
-    std::string Name;          // the texts in UTF-8, which Info points at
+    bool Ended = false; // a song that does not loop has given its last
+    std::string Name;   // the texts in UTF-8, which Info points at
     std::string Author;
     std::string Comment;
     kvym_info Info{};

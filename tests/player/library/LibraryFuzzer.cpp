@@ -12,9 +12,11 @@
 namespace {
 
 constexpr std::array<std::uint32_t, 5> Rates = {8000, 22050, 44100, 48000, 192000};
-// A little over a song frame at 44,100 Hz per render, in two calls of different sizes.
-constexpr std::int64_t FirstRender = 700;
-constexpr std::int64_t SecondRender = 300;
+// About a third of a song frame at 44,100 Hz per render, in two calls of different sizes: enough to
+// cross frames and fills, while the instrumented chip keeps the fuzzer above 2,000 inputs a
+// second.
+constexpr std::int64_t FirstRender = 200;
+constexpr std::int64_t SecondRender = 60;
 
 kvym_options optionsFrom(std::uint8_t choice) {
     kvym_options options;
@@ -23,9 +25,13 @@ kvym_options optionsFrom(std::uint8_t choice) {
     options.channels = (choice & 0x08) != 0 ? 1 : 2;
     options.format = (choice >> 4) % 3;
     options.loop = (choice & 0x40) != 0 ? 1 : 0;
-    options.oversampling = (choice & 0x80) != 0 ? 0 : 1;
     return options;
 }
+
+// Without oversampling the skips take the real writer, whose cost grows with the song: only
+// songs of a few thousand output frames play that way, so that its cost does not decide the
+// fuzzer's speed.
+constexpr std::int64_t LongestWithoutOversampling = 8000;
 
 void renderTwice(kvym_song* song, std::vector<float>& buffer) {
     for (const std::int64_t frames : {FirstRender, SecondRender}) {
@@ -42,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
     const std::uint16_t place =
         size > 2 ? static_cast<std::uint16_t>(data[size - 2] << 8 | data[size - 3]) : 0;
-    const kvym_options options = optionsFrom(choice);
+    kvym_options options = optionsFrom(choice);
     kvym_song* song = nullptr;
     kvym_open_error error{};
     const int status = kvym_open_memory(data, size, &options, &song, &error);
@@ -52,12 +58,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
+    kvym_info opened{};
+    kvym_get_info(song, &opened);
+    if ((choice & 0x80) != 0 && opened.length <= LongestWithoutOversampling) {
+        kvym_close(song);
+        options.oversampling = 0;
+        if (kvym_open_memory(data, size, &options, &song, &error) != KVYM_OK) {
+            std::abort(); // the same bytes opened a moment ago
+        }
+    }
     std::vector<float> buffer(2 * static_cast<std::size_t>(FirstRender));
     renderTwice(song, buffer);
     kvym_info info{};
     kvym_get_info(song, &info);
     // Around the end of the song, where the loop and the last frame meet.
-    const std::int64_t target = info.length > 0 ? info.length - 1000 + place % 2000 : place;
+    const std::int64_t target = info.length > 0 ? info.length - 500 + place % 1000 : place;
     if (kvym_seek(song, target < 0 ? 0 : target) != KVYM_OK) {
         std::abort();
     }
