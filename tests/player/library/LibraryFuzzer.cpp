@@ -12,11 +12,11 @@
 namespace {
 
 constexpr std::array<std::uint32_t, 5> Rates = {8000, 22050, 44100, 48000, 192000};
-// About a third of a song frame at 44,100 Hz per render, in two calls of different sizes: enough to
-// cross frames and fills, while the instrumented chip keeps the fuzzer above 2,000 inputs a
-// second.
-constexpr std::int64_t FirstRender = 200;
-constexpr std::int64_t SecondRender = 60;
+// Frames per render, in two calls of different sizes: each call is a fill of its own, and the
+// seeks before them land anywhere in a frame, so frames cut off by a fill are resumed by the
+// next. More would let the instrumented chip take the fuzzer under 2,000 inputs a second.
+constexpr std::int64_t FirstRender = 128;
+constexpr std::int64_t SecondRender = 32;
 
 kvym_options optionsFrom(std::uint8_t choice) {
     kvym_options options;
