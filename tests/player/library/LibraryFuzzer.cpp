@@ -29,9 +29,9 @@ kvym_options optionsFrom(std::uint8_t choice) {
 }
 
 // Without oversampling the skips take the real writer, whose cost grows with the song: only
-// songs of a few thousand output frames play that way, so that its cost does not decide the
+// songs of up to 2,000 output frames play that way, so that its cost does not decide the
 // fuzzer's speed.
-constexpr std::int64_t LongestWithoutOversampling = 8000;
+constexpr std::int64_t LongestWithoutOversampling = 2000;
 
 void renderTwice(kvym_song* song, std::vector<float>& buffer) {
     for (const std::int64_t frames : {FirstRender, SecondRender}) {
