@@ -68,14 +68,26 @@ std::int64_t lastFrameStart(kvym_song* song) {
     return std::int64_t{info.frame_count - 1} * 44100 / info.frame_rate;
 }
 
+// The ten-minute tune open at 44,100 Hz for the seeks, a chunk to render into and where its last
+// frame starts; no song when it does not open.
+struct SeekSetup {
+    kvym_song* Song;
+    std::vector<std::int16_t> Buffer;
+    std::int64_t LastFrame;
+};
+
+SeekSetup openLongTune(benchmark::State& state) {
+    kvym_song* song = openTune(state, KVADRON_LONG_TUNE, 44100, KVYM_SAMPLE_S16);
+    return {song, std::vector<std::int16_t>(2 * ChunkFrames),
+            song == nullptr ? 0 : lastFrameStart(song)};
+}
+
 // The ten minutes that a seek to their last frame passes over, as a render would pass them.
 void BM_LibraryRenderUpToLastFrame(benchmark::State& state) {
-    kvym_song* song = openTune(state, KVADRON_LONG_TUNE, 44100, KVYM_SAMPLE_S16);
+    auto [song, buffer, target] = openLongTune(state);
     if (song == nullptr) {
         return;
     }
-    std::vector<std::int16_t> buffer(2 * ChunkFrames);
-    const std::int64_t target = lastFrameStart(song);
     for (auto _ : state) {
         kvym_seek(song, 0);
         for (std::int64_t done = 0; done < target; done += ChunkFrames) {
@@ -89,12 +101,10 @@ void BM_LibraryRenderUpToLastFrame(benchmark::State& state) {
 BENCHMARK(BM_LibraryRenderUpToLastFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LibrarySeekToLastFrame(benchmark::State& state) {
-    kvym_song* song = openTune(state, KVADRON_LONG_TUNE, 44100, KVYM_SAMPLE_S16);
+    auto [song, buffer, target] = openLongTune(state);
     if (song == nullptr) {
         return;
     }
-    std::vector<std::int16_t> buffer(2 * ChunkFrames);
-    const std::int64_t target = lastFrameStart(song);
     for (auto _ : state) {
         kvym_seek(song, target);
         kvym_render(song, buffer.data(), ChunkFrames);

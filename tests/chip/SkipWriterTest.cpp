@@ -4,7 +4,6 @@
 // still pending may differ. And the envelope skips its steps as it would take them.
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ChipTestSupport.h"
+#include "TwinChips.h"
 #include "chip/CYmGlobals.h"
 #include "chip/EnvelopeSkip.h"
 #include "chip/SkipWriter.h"
@@ -106,17 +106,9 @@ struct Format {
                      // reads no level writes
 };
 
-class SkipEqualsSpans : public testing::TestWithParam<Format> {
+class SkipEqualsSpans : public testing::TestWithParam<Format>, protected test::TwinChips {
 protected:
-    std::uint32_t pick(std::uint32_t low, std::uint32_t high) {
-        return std::uniform_int_distribution<std::uint32_t>(low, high)(Generator);
-    }
-    bool chance(int percent) { return pick(0, 99) < static_cast<std::uint32_t>(percent); }
-
-    template <typename Apply> void both(Apply apply) {
-        apply(Spans);
-        apply(Skip);
-    }
+    SkipEqualsSpans() : TwinChips(20260105) {}
 
     void SetUp() override {
         const Format format = GetParam();
@@ -138,69 +130,8 @@ protected:
 
     std::uint32_t valuesPerSample() const { return GetParam().Stereo ? 2 : 1; }
 
-    std::uint16_t randomPeriod() {
-        switch (pick(0, 5)) {
-        case 0:
-            return static_cast<std::uint16_t>(pick(0, 3));
-        case 1:
-            return static_cast<std::uint16_t>(pick(0, 60));
-        case 2:
-            return static_cast<std::uint16_t>(pick(0, 4095));
-        case 3:
-            return 0xFFFF;
-        default:
-            return static_cast<std::uint16_t>(pick(0, 0xFFFF));
-        }
-    }
-
     void writeRandomRegisters() {
-        for (int c = 0; c < 3; ++c) {
-            if (chance(40)) {
-                const std::uint16_t period = randomPeriod();
-                both([&](ChipState& chip) {
-                    chip.ChipRegs[2 * c] = static_cast<std::uint8_t>(period);
-                    chip.ChipRegs[2 * c + 1] = static_cast<std::uint8_t>(period >> 8);
-                });
-            }
-            if (chance(40)) {
-                const auto volume = static_cast<std::uint8_t>(pick(0, 31));
-                both([&](ChipState& chip) { chip.setVolume(c, volume); });
-            }
-            if (chance(3)) { // counters at odd places, the 16-bit wrap included
-                const auto whole = chance(30) ? 0xFFFFu : pick(0, 0xFFFF);
-                both([&](ChipState& chip) {
-                    chip.ToneCount[c] = (chip.ToneCount[c] & 0xFFFFu) | whole << 16;
-                });
-            }
-        }
-        if (chance(40)) {
-            const auto r6 = static_cast<std::uint8_t>(chance(80) ? pick(0, 31) : pick(0, 255));
-            both([&](ChipState& chip) { chip.ChipRegs[6] = r6; });
-        }
-        if (chance(40)) {
-            const auto mixer = static_cast<std::uint8_t>(pick(0, 255));
-            both([&](ChipState& chip) { chip.SetMixer(mixer); });
-        }
-        if (chance(30)) {
-            const std::uint16_t period =
-                chance(50) ? static_cast<std::uint16_t>(pick(0, 40)) : randomPeriod();
-            both([&](ChipState& chip) {
-                chip.ChipRegs[11] = static_cast<std::uint8_t>(period);
-                chip.ChipRegs[12] = static_cast<std::uint8_t>(period >> 8);
-            });
-        }
-        if (chance(30)) {
-            const auto shape = static_cast<std::uint8_t>(pick(0, 15));
-            both([&](ChipState& chip) { chip.SetEnvShape(shape); });
-        }
-        if (chance(3)) {
-            const std::uint32_t noiseWhole = chance(30) ? 0xFFFF : pick(0, 0xFFFF);
-            const std::uint64_t envWhole = chance(30) ? 0xFFFFFFFFu : pick(0, 0xFFFFFFFFu);
-            both([&](ChipState& chip) {
-                chip.NoiseCount = (chip.NoiseCount & 0xFFFFu) | noiseWhole << 16;
-                chip.EnvCount = (chip.EnvCount & 0xFFFFFFFFu) | envWhole << 32;
-            });
-        }
+        TwinChips::writeRandomRegisters({});
         if (RandomTickSteps && chance(2)) {
             restartOutputAt(randomTickStep());
         }
@@ -251,12 +182,9 @@ protected:
     // Frames and slices of every length, some with level writes on the way as the engine
     // queues them, though here the buffer may fill before their ticks.
     void run() {
-        const bool slice = chance(50);
-        const std::uint32_t units =
-            chance(10) ? pick(1, 60000) : (chance(40) ? pick(1, 40) : pick(1, 600));
-        const std::uint64_t sliceLen = (std::uint64_t{pick(0, units)} << 32) | pick(0, 0xFFFFFFFFu);
+        const RunLength length = randomRun(60000);
         if (chance(25) && Spans.MidFrame == 0) {
-            queueRandomLevelWrites(units);
+            queueRandomLevelWrites(length.Units);
         }
         both([&](ChipState& chip) {
             // Where no sample ever completes the sums would grow past what an int holds, which
@@ -265,12 +193,8 @@ protected:
                 chip.LeftSum = 0;
                 chip.RightSum = 0;
             }
-            if (slice) {
-                runSliceUnits(chip, sliceLen);
-            } else {
-                runFrameUnits(chip, units);
-            }
         });
+        runBoth(length);
     }
 
     void newBufferWhenFull() {
@@ -280,10 +204,7 @@ protected:
         // Now and then a capacity that is not a whole number of samples.
         const std::uint32_t capacity =
             valuesPerSample() * pick(1, 1200) - (chance(5) ? valuesPerSample() - 1 : 0);
-        both([&](ChipState& chip) {
-            chip.OutCount = 0;
-            chip.OutCapacity = capacity;
-        });
+        newBuffers(capacity);
     }
 
     // The same state, the sums of a sample still pending aside: nothing is pending when the
@@ -311,12 +232,11 @@ protected:
     }
 
     bool RandomTickSteps = true;
-    std::mt19937_64 Generator{20260105};
     std::vector<std::uint8_t> SpansBuffer = std::vector<std::uint8_t>(2 * 2 * 1200);
     static constexpr std::uint8_t Untouched = 0xA5;
     std::vector<std::uint8_t> SkipBuffer = std::vector<std::uint8_t>(2 * 2 * 1200, Untouched);
-    ChipState Spans;
-    ChipState Skip;
+    ChipState& Spans = First;
+    ChipState& Skip = Second;
 };
 
 TEST_P(SkipEqualsSpans, OverLongRandomRegisterStreams) {
@@ -374,10 +294,7 @@ TEST_P(SkipEqualsSpans, ARunWithAnEnvelopeRestartOnTheWay) {
         restartOutputAt(tickStepFor(rate, 2'000'000));
         for (int round = 0; round < 500; ++round) {
             writeRandomRegisters();
-            both([&](ChipState& chip) {
-                chip.OutCount = 0;
-                chip.OutCapacity = 1200 * valuesPerSample();
-            });
+            newBuffers(1200 * valuesPerSample());
             const auto length = [&] {
                 const std::uint32_t ticks = chance(20) ? 0 : pick(0, chance(50) ? 40 : 600);
                 return (std::uint64_t{ticks} << 32) | pick(0, 0xFFFFFFFFu);

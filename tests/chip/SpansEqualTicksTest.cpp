@@ -2,12 +2,12 @@
 // same samples, same chip state after every run, over long random register streams.
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ChipTestSupport.h"
+#include "TwinChips.h"
 #include "chip/CYmGlobals.h"
 
 namespace kvadron {
@@ -18,112 +18,16 @@ struct Format {
     std::uint8_t Bits;
 };
 
-class SpansEqualTicks : public testing::TestWithParam<Format> {
+class SpansEqualTicks : public testing::TestWithParam<Format>, protected test::TwinChips {
 protected:
-    using Random = std::mt19937_64;
-
-    std::uint32_t pick(std::uint32_t low, std::uint32_t high) {
-        return std::uniform_int_distribution<std::uint32_t>(low, high)(Generator);
-    }
-    bool chance(int percent) { return pick(0, 99) < static_cast<std::uint32_t>(percent); }
-
-    // Periods from the degenerate to the largest, with the small ones that make many events.
-    std::uint16_t randomPeriod() {
-        switch (pick(0, 6)) {
-        case 0:
-            return 0;
-        case 1:
-            return static_cast<std::uint16_t>(pick(1, 3));
-        case 2:
-            return static_cast<std::uint16_t>(pick(0, 60));
-        case 3:
-            return static_cast<std::uint16_t>(pick(0, 4095));
-        case 4:
-            return 0xFFFF;
-        default:
-            return static_cast<std::uint16_t>(pick(0, 0xFFFF));
-        }
-    }
-
-    // One random change, applied the same way to both chips.
-    template <typename Apply> void both(Apply apply) {
-        apply(Spans);
-        apply(Ticks);
-    }
+    SpansEqualTicks() : TwinChips(20261215) {}
 
     void writeRandomRegisters() {
-        for (int c = 0; c < 3; ++c) {
-            if (chance(40)) {
-                const std::uint16_t period = randomPeriod();
-                both([&](ChipState& chip) {
-                    chip.ChipRegs[2 * c] = static_cast<std::uint8_t>(period);
-                    chip.ChipRegs[2 * c + 1] = static_cast<std::uint8_t>(period >> 8);
-                });
-            }
-            if (chance(40)) {
-                const auto volume = static_cast<std::uint8_t>(pick(0, 31));
-                both([&](ChipState& chip) { chip.setVolume(c, volume); });
-            }
-            if (chance(5)) { // a level stored straight into the register, as effects do
-                const auto stored = static_cast<std::uint8_t>(pick(0, 255));
-                both([&](ChipState& chip) { chip.ChipRegs[8 + c] = stored; });
-            }
-            if (chance(3)) { // counters at odd places, the 16-bit wrap included
-                const auto whole =
-                    static_cast<std::uint32_t>(chance(30) ? 0xFFFF : pick(0, 0xFFFF));
-                both([&](ChipState& chip) {
-                    chip.ToneCount[c] = (chip.ToneCount[c] & 0xFFFFu) | whole << 16;
-                });
-            }
-        }
-        if (chance(40)) {
-            const auto r6 = static_cast<std::uint8_t>(chance(80) ? pick(0, 31) : pick(0, 255));
-            both([&](ChipState& chip) { chip.ChipRegs[6] = r6; });
-        }
-        if (chance(40)) {
-            const auto mixer = static_cast<std::uint8_t>(pick(0, 255));
-            both([&](ChipState& chip) { chip.SetMixer(mixer); });
-        }
-        if (chance(30)) {
-            const std::uint16_t period =
-                chance(50) ? static_cast<std::uint16_t>(pick(0, 40)) : randomPeriod();
-            both([&](ChipState& chip) {
-                chip.ChipRegs[11] = static_cast<std::uint8_t>(period);
-                chip.ChipRegs[12] = static_cast<std::uint8_t>(period >> 8);
-            });
-        }
-        if (chance(30)) {
-            const auto shape = static_cast<std::uint8_t>(pick(0, 15));
-            both([&](ChipState& chip) { chip.SetEnvShape(shape); });
-        }
-        if (chance(3)) {
-            const std::uint32_t noiseWhole = chance(30) ? 0xFFFF : pick(0, 0xFFFF);
-            const std::uint64_t envWhole = chance(30) ? 0xFFFFFFFFu : pick(0, 0xFFFFFFFFu);
-            both([&](ChipState& chip) {
-                chip.NoiseCount = (chip.NoiseCount & 0xFFFFu) | noiseWhole << 16;
-                chip.EnvCount = (chip.EnvCount & 0xFFFFFFFFu) | envWhole << 32;
-            });
-        }
+        TwinChips::writeRandomRegisters({.StoredLevels = true});
         if (chance(2)) { // another song clock
             const std::uint32_t tickStep = tickStepFor(44100, pick(MinChipClock, MaxChipClock));
             both([&](ChipState& chip) { chip.TickStep = tickStep; });
         }
-    }
-
-    // Frames and slices of every length; the short ones are what effect timers make, a run
-    // every 25 ticks or so, often a few ticks long.
-    void Run() {
-        const bool slice = chance(50);
-        const std::uint32_t units =
-            chance(10) ? pick(1, 20000) : (chance(40) ? pick(1, 40) : pick(1, 600));
-        const std::uint64_t sliceLen = (std::uint64_t{pick(0, units)} << 32) | pick(0, 0xFFFFFFFFu);
-        both([&](ChipState& chip) {
-            if (slice) {
-                runSliceUnits(chip, sliceLen);
-            } else {
-                runFrameUnits(chip, units);
-            }
-        });
     }
 
     void newBufferWhenFull() {
@@ -131,11 +35,7 @@ protected:
             return;
         }
         const std::uint32_t valuesPerSample = GetParam().Stereo ? 2 : 1;
-        const std::uint32_t capacity = valuesPerSample * pick(1, 1200);
-        both([&](ChipState& chip) {
-            chip.OutCount = 0;
-            chip.OutCapacity = capacity;
-        });
+        newBuffers(valuesPerSample * pick(1, 1200));
     }
 
     // Both chips with the given tables and an empty output.
@@ -170,7 +70,7 @@ protected:
             writeRandomRegisters();
             newBufferWhenFull();
             const std::uint16_t from = Spans.OutCount;
-            Run();
+            runBoth(randomRun(20000));
             ASSERT_NO_FATAL_FAILURE(expectSameAfterRound(round, from));
         }
     }
@@ -188,11 +88,10 @@ protected:
         }
     }
 
-    Random Generator{20261215};
     std::vector<std::uint8_t> SpansBuffer = std::vector<std::uint8_t>(2 * 2 * 1200);
     std::vector<std::uint8_t> TicksBuffer = std::vector<std::uint8_t>(2 * 2 * 1200);
-    ChipState Spans;
-    ChipState Ticks;
+    ChipState& Spans = First;
+    ChipState& Ticks = Second;
 };
 
 TEST_P(SpansEqualTicks, OverLongRandomRegisterStreams) {
@@ -209,10 +108,7 @@ TEST_P(SpansEqualTicks, LevelWritesOnTheWay) {
     for (int round = 0; round < 1500; ++round) {
         writeRandomRegisters();
         // The engine queues writes only for runs that cannot fill the buffer.
-        both([&](ChipState& chip) {
-            chip.OutCount = 0;
-            chip.OutCapacity = valuesPerSample * 1200;
-        });
+        newBuffers(valuesPerSample * 1200);
         const std::uint32_t ticks = chance(50) ? pick(1, 200) : pick(1, 2400);
         std::vector<LevelWrite> writes(pick(0, 12));
         for (LevelWrite& write : writes) {
