@@ -95,13 +95,14 @@ grep -q 'kvym_render' "$manual/index.html" "$manual/ym_8h.html" 2>/dev/null ||
 
 # Nothing else is installed: a stray file would land in a package unnoticed. The library's files
 # lie in the build's library folder (lib/ or lib/<multiarch>/), and its CMake targets' file is
-# named after the build's configuration.
+# named after the build's configuration; the GStreamer plugin lies in GStreamer's own folder.
 expected="$(dirname "$0")/installed-files.txt"
 library_expected="$(dirname "$0")/installed-library-files.txt"
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 libdir="$(cached CMAKE_INSTALL_LIBDIR)" config="$(cached CMAKE_BUILD_TYPE)"
+gst_plugindir="$(pkg-config --variable=pluginsdir gstreamer-1.0)"
 diff <({
-    cat "$expected"
+    sed "s|^GSTPLUGINDIR/|${gst_plugindir#/usr/}/|" "$expected"
     sed "s|^LIBDIR/|$libdir/|;s|-CONFIG\.cmake$|-${config,,}.cmake|" "$library_expected"
 } | sed 's|^|usr/|' | sort) \
     <(cd "$stage" && find . -type f -printf '%P\n' | grep -v '^usr/share/doc/libkvadron-ym/html/' | sort) ||

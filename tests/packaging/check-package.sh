@@ -41,7 +41,8 @@ done
 [[ "$depends" == *"qt6-translations-l10n"* ]] || fail "the package does not depend on qt6-translations-l10n: $depends"
 
 expected="$(dirname "$0")/installed-files.txt"
-diff <(sed 's|^|usr/|' "$expected" | sort) \
+gst_plugindir="$(pkg-config --variable=pluginsdir gstreamer-1.0)"
+diff <(sed "s|^GSTPLUGINDIR/|${gst_plugindir#/usr/}/|;s|^|usr/|" "$expected" | sort) \
     <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort) ||
     fail "the package's files differ from installed-files.txt (< missing, > unexpected)"
 
