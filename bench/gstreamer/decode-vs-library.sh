@@ -9,7 +9,7 @@
 # they run in turn, A B A B ...,
 # RUNS times each (default 10) after one of each as a warm-up, and the script prints each one's
 # median wall time and the GStreamer route's speed as a share of the library's: the median of the
-# pair-by-pair ratios B/A, which the issue wants at 0.8 or more. A measurement, not a test: the
+# pair-by-pair ratios B/A, which we hold at 0.8 or more. A measurement, not a test: the
 # figures depend on the machine and on what else runs on it.
 # Run: bash bench/gstreamer/decode-vs-library.sh build/release 10
 set -euo pipefail
