@@ -1,4 +1,5 @@
 #include "tests/support/YmtoolProcess.h"
+#include "tests/support/ChildEnvironment.h"
 
 #include "tests/support/FileBytes.h"
 
@@ -11,12 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
-
-extern char** environ;
 
 namespace kvadron::testing {
 
@@ -52,38 +50,6 @@ UniqueFd openForWriting(const std::filesystem::path& path) {
     }
     return fd;
 }
-
-namespace {
-
-std::vector<std::string> mergedEnvironment(const Environment& overrides) {
-    std::map<std::string, std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text(*entry);
-        const std::size_t equals = text.find('=');
-        if (equals != std::string::npos) {
-            variables[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-    }
-    for (const auto& [name, value] : overrides) {
-        variables[name] = value;
-    }
-    std::vector<std::string> entries;
-    for (const auto& [name, value] : variables) {
-        entries.push_back(name + "=" + value);
-    }
-    return entries;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-    std::vector<char*> result;
-    for (std::string& text : texts) {
-        result.push_back(text.data());
-    }
-    result.push_back(nullptr);
-    return result;
-}
-
-} // namespace
 
 YmtoolProcess::YmtoolProcess(const std::vector<std::string>& args, const Environment& environment,
                              int standardOutput, int standardError, const ChildSetup& setup) {

@@ -1,4 +1,5 @@
 #include "tests/tools/gstreamer/GstTools.h"
+#include "tests/support/ChildEnvironment.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -6,16 +7,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <map>
 #include <stdexcept>
 #include <system_error>
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
-extern char** environ;
-
 namespace kvadron::gsttest {
+
+using testing::mergedEnvironment;
+using testing::pointers;
 
 Environment gstEnvironment(const std::filesystem::path& registry) {
     return {
@@ -28,34 +29,6 @@ Environment gstEnvironment(const std::filesystem::path& registry) {
 }
 
 namespace {
-
-std::vector<std::string> mergedEnvironment(const Environment& overrides) {
-    std::map<std::string, std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text(*entry);
-        const std::size_t equals = text.find('=');
-        if (equals != std::string::npos) {
-            variables[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-    }
-    for (const auto& [name, value] : overrides) {
-        variables[name] = value;
-    }
-    std::vector<std::string> entries;
-    for (const auto& [name, value] : variables) {
-        entries.push_back(name + "=" + value);
-    }
-    return entries;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-    std::vector<char*> result;
-    for (std::string& text : texts) {
-        result.push_back(text.data());
-    }
-    result.push_back(nullptr);
-    return result;
-}
 
 // Posix_spawn's file actions, destroyed when they go.
 class SpawnActions {
