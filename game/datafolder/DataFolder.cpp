@@ -86,6 +86,10 @@ DataFolder prepareDataFolder(const ProgramEnvironment& environment) {
     std::error_code ignored;
     if (installed.empty() || !std::filesystem::is_directory(installed, ignored)) {
         // Not installed: a build started elsewhere plays where it is, as it always did.
+        if (environment.WorkingFolder.empty()) {
+            throw DataFolderError(lostWorkingFolderMessage(environment.LostWorkingFolder,
+                                                           environment.WorkingFolderError));
+        }
         return DataFolder{DataFolderKind::Working, environment.WorkingFolder, {}};
     }
     if (const auto missing = missingInstalledFiles(installed); !missing.empty()) {

@@ -41,6 +41,17 @@ std::string cannotWriteMessage(const std::filesystem::path& file, int errorNumbe
     return fileErrorMessage("Не удалось записать файл", file, errorNumber);
 }
 
+std::string lostWorkingFolderMessage(const std::filesystem::path& folder, int errorNumber) {
+    constexpr std::string_view WhatFailed = "Не удалось открыть рабочую папку";
+    std::string message(WhatFailed);
+    if (!folder.empty()) {
+        message = fileErrorMessage(WhatFailed, folder, errorNumber);
+    } else if (errorNumber != 0) {
+        message += ": " + systemErrorReason(errorNumber);
+    }
+    return message + ".\nНеустановленная игра берёт свои файлы из папки, в которой её запустили.";
+}
+
 std::string cannotEnterFolderMessage(const std::filesystem::path& folder, int errorNumber) {
     return fileErrorMessage("Не удалось перейти в папку игры", folder, errorNumber);
 }

@@ -29,6 +29,9 @@ std::string cannotCreateFolderMessage(const std::filesystem::path& folder, int e
 // A file of the game cannot be read from the installed folder or written into the data folder.
 std::string cannotReadMessage(const std::filesystem::path& file, int errorNumber);
 std::string cannotWriteMessage(const std::filesystem::path& file, int errorNumber);
+// The game is not installed and plays in the folder it was started in, which is gone or cannot
+// be told; `folder` is the name it had, empty if unknown.
+std::string lostWorkingFolderMessage(const std::filesystem::path& folder, int errorNumber);
 // The data folder cannot be made the working folder.
 std::string cannotEnterFolderMessage(const std::filesystem::path& folder, int errorNumber);
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <string_view>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -26,13 +28,31 @@ std::string accountHome() {
     return found->pw_dir;
 }
 
+// The system still names a removed working folder, with a mark after the name.
+std::filesystem::path lostWorkingFolderName() {
+    std::error_code ignored;
+    std::string name = std::filesystem::read_symlink("/proc/self/cwd", ignored).string();
+    constexpr std::string_view RemovedMark = " (deleted)";
+    if (name.ends_with(RemovedMark)) {
+        name.resize(name.size() - RemovedMark.size());
+    }
+    const std::filesystem::path folder(name);
+    return folder.is_absolute() ? folder : std::filesystem::path();
+}
+
 } // namespace
 
 ProgramEnvironment currentEnvironment() {
     ProgramEnvironment environment;
     std::error_code ignored;
     environment.Executable = std::filesystem::read_symlink("/proc/self/exe", ignored);
-    environment.WorkingFolder = std::filesystem::current_path(ignored);
+    std::error_code workingError;
+    environment.WorkingFolder = std::filesystem::current_path(workingError);
+    if (workingError) {
+        environment.WorkingFolder.clear();
+        environment.WorkingFolderError = workingError.value();
+        environment.LostWorkingFolder = lostWorkingFolderName();
+    }
     environment.DataHome = variable("XDG_DATA_HOME");
     environment.Home = variable("HOME");
     if (environment.Home.empty()) {

@@ -12,6 +12,10 @@ struct ProgramEnvironment {
     std::filesystem::path WorkingFolder; // where the program was started; empty if unknown
     std::string DataHome;                // $XDG_DATA_HOME as set; empty when unset
     std::string Home;                    // $HOME, else the account's home folder; empty if unknown
+    // When the working folder is unknown (removed, say): the name it had, if the system still
+    // tells it, and why it is unknown (errno).
+    std::filesystem::path LostWorkingFolder;
+    int WorkingFolderError = 0;
 };
 
 // The environment of this process (/proc/self/exe, the working folder, the variables).

@@ -35,6 +35,10 @@ std::string reasonOf(int errorNumber) {
 
 } // namespace
 
+std::string systemErrorReason(int errorNumber) {
+    return reasonOf(errorNumber);
+}
+
 std::string quotedFileName(const std::filesystem::path& file) {
     return "«" + file.string() + "»";
 }

@@ -3,7 +3,9 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
@@ -25,9 +27,43 @@ std::filesystem::path folderOf(const std::filesystem::path& target) {
     return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
 
+constexpr std::size_t NameOverhead = 1 + NameTag.size() + RandomLength + NameEnd.size();
+constexpr std::size_t LongestStem = NAME_MAX - NameOverhead;
+constexpr std::size_t StemHashLength = 8;
+
+std::uint32_t nameHash(std::string_view name) {
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : name) {
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    }
+    return hash;
+}
+
+bool isUtf8Continuation(char c) {
+    return (static_cast<std::uint8_t>(c) & 0xC0u) == 0x80u;
+}
+
+// The target's name, or for a name too long to take the temporary's additions within NAME_MAX,
+// its beginning (cut between characters) and a hash of the whole name, so that temporaries of
+// long names that begin alike still tell whose they are.
+std::string nameStem(std::string_view targetName) {
+    if (targetName.size() <= LongestStem) {
+        return std::string(targetName);
+    }
+    std::size_t kept = LongestStem - 1 - StemHashLength;
+    while (kept > 0 && isUtf8Continuation(targetName[kept])) {
+        --kept;
+    }
+    std::array<char, StemHashLength + 1> hash{};
+    std::snprintf(hash.data(), hash.size(), "%08x", static_cast<unsigned>(nameHash(targetName)));
+    std::string stem(targetName.substr(0, kept));
+    stem.append("~").append(hash.data());
+    return stem;
+}
+
 std::string namePrefix(std::string_view targetName) {
     std::string prefix(".");
-    prefix.append(targetName).append(NameTag);
+    prefix.append(nameStem(targetName)).append(NameTag);
     return prefix;
 }
 

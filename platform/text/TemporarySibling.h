@@ -7,7 +7,8 @@
 namespace kvadron {
 
 // A new temporary file next to a target, named ".<target name>.kvadron-XXXXXX.tmp" (six letters
-// or digits), so that one left behind by a crash or a kill is known for what it is. It is
+// or digits), so that one left behind by a crash or a kill is known for what it is. A target
+// name too long for that within NAME_MAX is cut and ends in "~" and a hash of the whole. It is
 // locked (flock) for as long as this object lives, which tells a live writer's temporary from a
 // dead one's: the system drops the lock when its process ends, however it ends. Unless
 // released, the file is removed again when the object goes.

@@ -34,6 +34,11 @@ InputFile::InputFile(std::string_view name) : Name(displayName(name, false)) {
     if (S_ISDIR(info.st_mode)) {
         throw CommandError(Name + ": " + fileReason(EISDIR));
     }
+    // No song is kept on a device, and some never end (/dev/zero, a terminal): refused before
+    // anything is read. A pipe is read, up to MaxBytes.
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+        throw CommandError(Name + ": is a device, not a file");
+    }
     if (S_ISREG(info.st_mode)) {
         Identity = FileIdentity{info.st_dev, info.st_ino};
         SizeHint = static_cast<std::uint64_t>(info.st_size);

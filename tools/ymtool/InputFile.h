@@ -20,9 +20,10 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// A file a command reads whole: a named file, or standard input for "-". Opened at once, so
-// that a missing input is reported before any output is prepared; read when the command is
-// ready for it. Throws CommandError naming the file.
+// A file a command reads whole: a named file, or standard input for "-"; a regular file or a
+// pipe, never a directory or a device. Opened at once, so that a missing input is reported
+// before any output is prepared; read when the command is ready for it. Throws CommandError
+// naming the file.
 class InputFile {
 public:
     explicit InputFile(std::string_view name);

@@ -25,6 +25,16 @@ TEST(DataFolderMessagesTest, EachFailureSaysWhatWhereAndWhyInTheGamesLanguage) {
          "Не удалось записать файл «/d/kvadron/over.ym»: на диске нет места"},
         {cannotEnterFolderMessage("/d/kvadron", EACCES),
          "Не удалось перейти в папку игры «/d/kvadron»: нет доступа"},
+        {lostWorkingFolderMessage("/home/p/gone", ENOENT),
+         "Не удалось открыть рабочую папку «/home/p/gone»: файл или папка не найдены.\n"
+         "Неустановленная игра берёт свои файлы из папки, в которой её запустили."},
+        // Without a name the reason is still told, and neither leaves an empty «».
+        {lostWorkingFolderMessage("", EACCES),
+         "Не удалось открыть рабочую папку: нет доступа.\n"
+         "Неустановленная игра берёт свои файлы из папки, в которой её запустили."},
+        {lostWorkingFolderMessage("", 0),
+         "Не удалось открыть рабочую папку.\n"
+         "Неустановленная игра берёт свои файлы из папки, в которой её запустили."},
         {noHomeFolderMessage(), "Некуда записывать рекорды: не задана ни переменная "
                                 "XDG_DATA_HOME, ни домашняя папка (HOME)."},
     };

@@ -210,6 +210,37 @@ TEST(DataFolderTest, AGameThatIsNotInstalledPlaysInTheWorkingFolderAsBefore) {
     }
 }
 
+TEST(DataFolderTest, ARemovedWorkingFolderIsToldByTheNameItHadAndWhy) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    InstallTree tree;
+    std::filesystem::current_path(tree.working());
+    std::filesystem::remove(tree.working());
+    const ProgramEnvironment environment = currentEnvironment();
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(environment.WorkingFolder.empty());
+    EXPECT_EQ(environment.LostWorkingFolder, tree.working());
+    EXPECT_EQ(environment.WorkingFolderError, ENOENT);
+}
+
+TEST(DataFolderTest, AGameThatIsNotInstalledNeedsTheFolderItWasStartedIn) {
+    InstallTree tree;
+    ProgramEnvironment environment = tree.environment();
+    environment.Executable.clear();
+    environment.WorkingFolder.clear();
+    environment.LostWorkingFolder = tree.working();
+    environment.WorkingFolderError = ENOENT;
+    try {
+        prepareDataFolder(environment);
+        ADD_FAILURE() << "no error";
+    } catch (const DataFolderError& error) {
+        EXPECT_EQ(error.what(), lostWorkingFolderMessage(tree.working(), ENOENT));
+    }
+    // Installed, it plays in the player's own folder wherever it was started.
+    tree.install(installedFiles("v1"));
+    environment.Executable = tree.executable();
+    EXPECT_EQ(prepareDataFolder(environment).Path, tree.perUser());
+}
+
 // A broken set-up, and the message it must end with.
 struct FailureCase {
     const char* Name;
@@ -281,7 +312,7 @@ TEST(DataFolderTest, ThePerUserFolderFollowsTheDataHomeAndTheInstallFollowsThePr
         {"", "relative/home", ""},
     };
     for (const auto& [dataHome, home, expected] : perUser) {
-        EXPECT_EQ(perUserFolder(ProgramEnvironment{{}, {}, dataHome, home}), expected)
+        EXPECT_EQ(perUserFolder(ProgramEnvironment{{}, {}, dataHome, home, {}, 0}), expected)
             << "'" << dataHome << "' '" << home << "'";
     }
     const std::vector<std::pair<std::filesystem::path, std::filesystem::path>> installs = {
@@ -291,7 +322,8 @@ TEST(DataFolderTest, ThePerUserFolderFollowsTheDataHomeAndTheInstallFollowsThePr
         {"", ""},
     };
     for (const auto& [program, expected] : installs) {
-        EXPECT_EQ(installedFolder(ProgramEnvironment{program, {}, {}, {}}), expected) << program;
+        EXPECT_EQ(installedFolder(ProgramEnvironment{program, {}, {}, {}, {}, 0}), expected)
+            << program;
     }
 }
 

@@ -49,7 +49,12 @@ public:
 
     // The program installed in this tree, started in the working folder.
     ProgramEnvironment environment() const {
-        return ProgramEnvironment{executable(), working(), dataHome().string(), home().string()};
+        ProgramEnvironment environment;
+        environment.Executable = executable();
+        environment.WorkingFolder = working();
+        environment.DataHome = dataHome().string();
+        environment.Home = home().string();
+        return environment;
     }
 
 private:

@@ -42,7 +42,7 @@ TEST(UsageTest, TheVersionLineNamesTheProgramAndTheBuiltVersion) {
 
 TEST(UsageTest, TheUsageSaysWhereTheRecordsAreKeptInBothCases) {
     const std::string text =
-        usageText(ProgramEnvironment{"/opt/k/bin/kvadron", "/w", "", "/home/p"});
+        usageText(ProgramEnvironment{"/opt/k/bin/kvadron", "/w", "", "/home/p", {}, 0});
     EXPECT_EQ(text.rfind("usage: kvadron [--help | --version]\n", 0), 0u);
     for (const char* part :
          {"holds img.bmp, it plays there and the records are ./res.res",

@@ -67,6 +67,33 @@ TEST(ReplaceTextFile, ReplacesALongerFileWhole) {
     EXPECT_EQ(testing::readBytes(file), "1\r\n");
 }
 
+// The temporary beside the file adds to its name; the longest names the system takes still
+// have to be written, in one or two bytes a character, and those that begin alike apart.
+TEST(ReplaceTextFile, ReplacesFilesWithTheLongestNamesWhole) {
+    std::string cyrillic;
+    for (int i = 0; i < 127; ++i) {
+        cyrillic += "\xD0\xB6";
+    }
+    const std::vector<std::string> names = {
+        std::string(235, 'a'),       std::string(236, 'a'), std::string(255, 'a'),
+        std::string(254, 'a') + "b", "x" + cyrillic,        cyrillic + "x",
+    };
+    testing::TempFolder folder;
+    for (const auto& name : names) {
+        testing::writeBytes(folder / name, std::string(10000, 'x'));
+    }
+    for (const auto& name : names) {
+        replaceTextFile(folder / name, {name.substr(name.size() - 3)});
+    }
+    for (const auto& name : names) {
+        EXPECT_EQ(testing::readBytes(folder / name), name.substr(name.size() - 3) + "\r\n")
+            << name.size();
+    }
+    std::vector<fs::path> expected(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderContents(folder.path()), expected);
+}
+
 TEST(ReplaceTextFile, KeepsThePermissionsOfTheOldFile) {
     testing::TempFolder folder;
     const auto file = folder / "res.res";

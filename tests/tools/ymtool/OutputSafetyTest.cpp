@@ -102,6 +102,21 @@ TEST_P(OutputSafety, AFileSizeLimitFailsTheCommandAndKeepsTheEarlierFile) {
     }
 }
 
+// Its temporary beside the output must fit in a name the system takes, however long the
+// output's own.
+TEST_P(OutputSafety, AnOutputWithTheLongestNameIsReplacedWhole) {
+    const WritingCommand& command = GetParam();
+    const std::string longest(255, 'o');
+    Folder.write(longest, Earlier);
+    ASSERT_EQ(Folder.run(command.args(command.Input, "out")).Status, 0);
+    const Outcome outcome = Folder.run(command.args(command.Input, longest));
+    EXPECT_EQ(outcome.Status, 0) << outcome.Errors;
+    EXPECT_EQ(Folder.read(longest), Folder.read("out"));
+    std::set<std::string> expected = Before;
+    expected.insert(longest);
+    EXPECT_EQ(Folder.names(), expected);
+}
+
 TEST_P(OutputSafety, AFullDeviceFailsTheCommand) {
     const WritingCommand& command = GetParam();
     if (!std::filesystem::exists("/dev/full")) {
