@@ -1,6 +1,7 @@
 // Квадрон: the main window and the records window on the Qt event loop.
 #include "game/EngineMusicPlayer.h"
 #include "game/Unit1.h"
+#include "game/datafolder/CommandLine.h"
 #include "game/datafolder/DataFolder.h"
 #include "game/datafolder/DataFolderMessages.h"
 #include "game/datafolder/DisplayCheck.h"
@@ -56,7 +57,7 @@ int afterPrinting() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const kvadron::ProgramEnvironment environment = kvadron::currentEnvironment();
+    kvadron::ProgramEnvironment environment = kvadron::currentEnvironment();
     // Before the application object, which needs a display.
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     switch (kvadron::requestOf(arguments)) {
@@ -68,6 +69,11 @@ int main(int argc, char* argv[]) {
         return afterPrinting();
     case kvadron::CommandLineRequest::Play:
         break;
+    }
+    if (const auto options = kvadron::gameOptionsOf(arguments, kvadron::ToolkitOptions::Present);
+        !options.UsageError.empty()) {
+        std::fputs(options.UsageError.c_str(), stderr);
+        return kvadron::UsageErrorStatus;
     }
     if (const auto noDisplay =
             kvadron::noDisplayMessage(kvadron::currentDisplayEnvironment(), arguments)) {
@@ -85,11 +91,15 @@ int main(int argc, char* argv[]) {
     // that do not (task bars, window switchers).
     QGuiApplication::setDesktopFileName(QStringLiteral("kvadron"));
     QApplication::setWindowIcon(kvadron::ui::programIcon(QStringLiteral("kvadron")));
-    // The application object has taken out the toolkit's own options; the game has none.
-    if (argc > 1) {
-        std::fputs(kvadron::unknownArgumentMessage(argv[1]).c_str(), stderr);
-        return 2;
+    // The application object has taken out the toolkit's own options: what is left is the
+    // game's, or an option of a toolkit plugin that was not loaded.
+    const std::vector<std::string_view> gameArguments(argv + 1, argv + argc);
+    const auto options = kvadron::gameOptionsOf(gameArguments, kvadron::ToolkitOptions::TakenOut);
+    if (!options.UsageError.empty()) {
+        std::fputs(options.UsageError.c_str(), stderr);
+        return kvadron::UsageErrorStatus;
     }
+    environment.ChosenFolder = options.DataFolder;
 
     kvadron::ui::QtDialogs dialogs;
     std::optional<kvadron::DataFolder> dataFolder;

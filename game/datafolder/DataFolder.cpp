@@ -16,10 +16,6 @@ bool isFile(const std::filesystem::path& file) {
     return std::filesystem::is_regular_file(file, ignored);
 }
 
-bool holdsTileSheet(const std::filesystem::path& folder) {
-    return !folder.empty() && isFile(folder / TileSheetFile);
-}
-
 std::vector<std::string_view> missingInstalledFiles(const std::filesystem::path& installed) {
     std::vector<std::string_view> missing;
     for (const std::string_view name : InstalledFiles) {
@@ -76,13 +72,12 @@ std::filesystem::path perUserFolder(const ProgramEnvironment& environment) {
 }
 
 DataFolder prepareDataFolder(const ProgramEnvironment& environment) {
-    const std::filesystem::path installed = installedFolder(environment);
-    // Started in the installed folder, the game still plays in the player's own: the installed
-    // one holds no records and may not be writable.
-    if (holdsTileSheet(environment.WorkingFolder) &&
-        !sameFolder(environment.WorkingFolder, installed)) {
-        return DataFolder{DataFolderKind::Working, environment.WorkingFolder, {}};
+    // Relative to where the game was started; entering it tells a folder that is not there.
+    if (!environment.ChosenFolder.empty()) {
+        return DataFolder{
+            DataFolderKind::Chosen, environment.WorkingFolder / environment.ChosenFolder, {}};
     }
+    const std::filesystem::path installed = installedFolder(environment);
     std::error_code ignored;
     if (installed.empty() || !std::filesystem::is_directory(installed, ignored)) {
         // Not installed: a build started elsewhere plays where it is, as it always did.
@@ -93,8 +88,7 @@ DataFolder prepareDataFolder(const ProgramEnvironment& environment) {
         return DataFolder{DataFolderKind::Working, environment.WorkingFolder, {}};
     }
     if (const auto missing = missingInstalledFiles(installed); !missing.empty()) {
-        throw DataFolderError(
-            missingGameFilesMessage(environment.WorkingFolder, installed, missing));
+        throw DataFolderError(missingGameFilesMessage(installed, missing));
     }
     const std::filesystem::path folder = perUserFolder(environment);
     if (folder.empty()) {

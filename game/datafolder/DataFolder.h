@@ -23,9 +23,9 @@ inline constexpr std::array<std::string_view, 3> RefreshedFiles{TileSheetFile, G
                                                                 GameOverTuneFile};
 
 enum class DataFolderKind {
-    Working, // the working folder held the game's files, or the game is not installed: it
-             // plays there, as it always did
-    PerUser, // an installed game: it plays in the player's own folder under the data home
+    Working, // a game that is not installed plays in the folder it was started in
+    PerUser, // an installed game plays in the player's own folder under the data home
+    Chosen,  // the folder named on the command line (--data), installed or not
 };
 
 struct DataFolder {
@@ -43,12 +43,14 @@ std::filesystem::path installedFolder(const ProgramEnvironment& environment);
 // path; empty when no home folder is known either.
 std::filesystem::path perUserFolder(const ProgramEnvironment& environment);
 
-// Chooses where the game plays and makes that folder ready: the working folder when it holds
-// the tile sheet (and is not the installed folder) or the game is not installed; else the
-// per-user folder, created on the first start, with the tile sheet and the tunes refreshed from
-// the install and the records copied from their template only when missing. When the installed
-// folder is the per-user folder itself, its files are already the current ones and only missing
-// records are made. Throws DataFolderError when there is no such folder or it cannot be filled.
+// Chooses where the game plays and makes that folder ready: the folder chosen on the command
+// line as it is; else, for a game that is not installed, the working folder; else the per-user
+// folder, created on the first start, with the tile sheet and the tunes refreshed from the
+// install and the records copied from their template only when missing. An installed game never
+// plays in the folder it was started in: a menu starts it in the home folder, where a stray
+// img.bmp would otherwise take the place of its files. When the installed folder is the
+// per-user folder itself, its files are already the current ones and only missing records are
+// made. Throws DataFolderError when there is no such folder or it cannot be filled.
 DataFolder prepareDataFolder(const ProgramEnvironment& environment);
 
 // prepareDataFolder, then makes the folder the working folder, where the game reads its files.

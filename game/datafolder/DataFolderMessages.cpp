@@ -7,17 +7,16 @@
 
 namespace kvadron {
 
-std::string missingGameFilesMessage(const std::filesystem::path& workingFolder,
-                                    const std::filesystem::path& installedFolder,
+std::string missingGameFilesMessage(const std::filesystem::path& installedFolder,
                                     const std::vector<std::string_view>& missing) {
     std::string names;
     for (const std::string_view name : missing) {
         names += names.empty() ? "" : ", ";
         names += name;
     }
-    return "Не найдены файлы игры.\nВ рабочей папке " + quotedFileName(workingFolder) + " нет " +
-           std::string(TileSheetFile) + ", а в папке установки " + quotedFileName(installedFolder) +
-           " нет: " + names + ".";
+    return "Не найдены файлы игры.\nВ папке установки " + quotedFileName(installedFolder) +
+           " нет: " + names +
+           ".\nИгру с файлами в другой папке запускают так: kvadron --data ПАПКА.";
 }
 
 std::string noHomeFolderMessage() {

@@ -17,10 +17,8 @@ public:
 
 // The texts of those failures, in the game's language.
 
-// Neither the working folder nor the installed folder holds the game's files; `missing` are
-// the installed files that are not there.
-std::string missingGameFilesMessage(const std::filesystem::path& workingFolder,
-                                    const std::filesystem::path& installedFolder,
+// The installed folder lacks some of the game's files, `missing`.
+std::string missingGameFilesMessage(const std::filesystem::path& installedFolder,
                                     const std::vector<std::string_view>& missing);
 // No home folder is known, so there is nowhere to keep the records.
 std::string noHomeFolderMessage();

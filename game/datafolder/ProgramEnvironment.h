@@ -16,9 +16,12 @@ struct ProgramEnvironment {
     // tells it, and why it is unknown (errno).
     std::filesystem::path LostWorkingFolder;
     int WorkingFolderError = 0;
+    // The folder named by --data, as given; empty when the command line names none.
+    std::filesystem::path ChosenFolder;
 };
 
-// The environment of this process (/proc/self/exe, the working folder, the variables).
+// The environment of this process (/proc/self/exe, the working folder, the variables); no
+// folder is chosen yet, as the command line is read later.
 ProgramEnvironment currentEnvironment();
 
 } // namespace kvadron

@@ -35,30 +35,37 @@ std::string versionText() {
 std::string usageText(const ProgramEnvironment& environment) {
     const std::string tileSheet(TileSheetFile);
     const std::string records(RecordsFileName);
-    return "usage: kvadron [--help | --version]\n"
+    return "usage: kvadron [--data FOLDER] [--help | --version]\n"
            "\n"
-           "Квадрон (Kvadron), a falling-block game with chiptune music. It takes no arguments\n"
-           "of its own (Qt's, such as -platform or -style, are accepted).\n"
+           "Квадрон (Kvadron), a falling-block game with chiptune music. Qt's own options,\n"
+           "such as -platform or -style, are accepted too.\n"
+           "\n"
+           "  --data FOLDER  play with the files in FOLDER (" +
+           tileSheet +
+           ", the tunes and the records)\n"
+           "  --help, -h     print this text\n"
+           "  --version      print the version\n"
            "\n"
            "Where it plays and keeps the records (" +
-           records + "):\n  - started in a folder that holds " + tileSheet +
-           ", it plays there and the records are ./" + records +
+           records +
+           "):\n"
+           "  - with --data FOLDER, in FOLDER, and the records are FOLDER/" +
+           records +
            ";\n"
-           "  - otherwise, when installed with its files in ../share/kvadron beside the\n"
-           "    program's folder" +
+           "  - installed, with its files in ../share/kvadron beside the program's folder" +
            here(installedFolder(environment)) +
            ",\n"
-           "    it plays in $XDG_DATA_HOME/kvadron,\n"
-           "    by default ~/.local/share/kvadron" +
+           "    in $XDG_DATA_HOME/kvadron, by default ~/.local/share/kvadron" +
            here(perUserFolder(environment)) +
-           ".\n"
-           "    The first start creates that folder and copies the tile sheet, the tunes and\n"
-           "    an empty " +
+           ",\n"
+           "    whatever folder it is started in. The first start creates that folder and\n"
+           "    copies the tile sheet, the tunes and an empty " +
            records +
-           " there; a later start replaces a tile sheet or tune that a newer\n"
-           "    install has changed and never overwrites the records. Saved games (.kvd)\n"
-           "    then open and save from the home folder;\n"
-           "  - a game that is not installed plays in the folder it is started in.\n"
+           " there; a later start\n"
+           "    replaces a tile sheet or tune that a newer install has changed and never\n"
+           "    overwrites the records. Saved games (.kvd) then open and save from the home\n"
+           "    folder;\n"
+           "  - not installed, in the folder it is started in.\n"
            "\n"
            "Exit status: 0 when the window is closed or after --help and --version; 1 when\n"
            "the game cannot start (no display, no data folder or files); 2 for an unknown\n"

@@ -9,9 +9,9 @@ namespace {
 
 TEST(DataFolderMessagesTest, EachFailureSaysWhatWhereAndWhyInTheGamesLanguage) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {missingGameFilesMessage("/home/p", "/usr/share/kvadron", {"korobka.ym", "res.res"}),
-         "Не найдены файлы игры.\nВ рабочей папке «/home/p» нет img.bmp, а в папке установки "
-         "«/usr/share/kvadron» нет: korobka.ym, res.res."},
+        {missingGameFilesMessage("/usr/share/kvadron", {"korobka.ym", "res.res"}),
+         "Не найдены файлы игры.\nВ папке установки «/usr/share/kvadron» нет: korobka.ym, "
+         "res.res.\nИгру с файлами в другой папке запускают так: kvadron --data ПАПКА."},
         {cannotCreateFolderMessage("/f/data/kvadron", ENOTDIR),
          "Не удалось создать папку игры «/f/data/kvadron»: часть пути не является папкой.\n"
          "В ней хранятся рекорды; где ей быть, задаёт переменная XDG_DATA_HOME "

@@ -68,18 +68,66 @@ TEST(DataFolderTest, AnInstalledGameFillsThePerUserFolderAndNeverOverwritesTheRe
     }
 }
 
-TEST(DataFolderTest, AWorkingFolderWithTheTileSheetIsPlayedInAsItIs) {
+// A menu starts the game in the home folder: a picture of the player's there named img.bmp, or
+// any other file of the game's names, must not take the place of the installed files.
+TEST(DataFolderTest, AnInstalledGameNeverPlaysInTheFolderItIsStartedIn) {
+    for (const FileContents& strays :
+         {FileContents{{"img.bmp", "BM the player's picture"}},
+          FileContents{{"korobka.ym", "a tune"}, {"res.res", "records"}}}) {
+        InstallTree tree;
+        const FileContents installed = installedFiles("v1");
+        tree.install(installed);
+        for (const auto& [name, bytes] : strays) {
+            writeBytes(tree.working() / name, bytes);
+        }
+
+        const DataFolder folder = prepareDataFolder(tree.environment());
+
+        EXPECT_EQ(folder.Kind, DataFolderKind::PerUser);
+        EXPECT_EQ(folder.Path, tree.perUser());
+        EXPECT_EQ(folderContents(tree.perUser()), firstStartCopies(installed));
+        EXPECT_EQ(folderContents(tree.working()), strays);
+    }
+}
+
+// --data names the folder to play in, installed or not, relative to where the game started.
+TEST(DataFolderTest, AFolderChosenOnTheCommandLineIsPlayedInAsItIs) {
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "installed" : "not installed");
+        InstallTree tree;
+        if (installed) {
+            tree.install(installedFiles("v1"));
+        }
+        std::filesystem::create_directories(tree.working() / "mine");
+        writeBytes(tree.working() / "mine" / "img.bmp", "BM own sheet");
+        ProgramEnvironment environment = tree.environment();
+        environment.ChosenFolder = "mine";
+
+        const DataFolder folder = prepareDataFolder(environment);
+
+        EXPECT_EQ(folder.Kind, DataFolderKind::Chosen);
+        EXPECT_EQ(folder.Path, tree.working() / "mine");
+        EXPECT_TRUE(folder.SavedGames.empty());
+        EXPECT_EQ(folderContents(tree.working() / "mine"),
+                  (FileContents{{"img.bmp", "BM own sheet"}}));
+        EXPECT_FALSE(std::filesystem::exists(tree.perUser()));
+    }
+}
+
+TEST(DataFolderTest, AChosenFolderThatIsNotThereIsToldByName) {
     InstallTree tree;
-    tree.install(installedFiles("v1"));
-    writeBytes(tree.working() / "img.bmp", "BM local sheet");
-
-    const DataFolder folder = prepareDataFolder(tree.environment());
-
-    EXPECT_EQ(folder.Kind, DataFolderKind::Working);
-    EXPECT_EQ(folder.Path, tree.working());
-    EXPECT_TRUE(folder.SavedGames.empty());
-    EXPECT_EQ(folderContents(tree.working()), (FileContents{{"img.bmp", "BM local sheet"}}));
-    EXPECT_FALSE(std::filesystem::exists(tree.dataHome()));
+    writeBytes(tree.working() / "file", "not a folder");
+    for (const auto& [chosen, reason] :
+         {std::pair<const char*, int>{"missing", ENOENT}, {"file", ENOTDIR}}) {
+        ProgramEnvironment environment = tree.environment();
+        environment.ChosenFolder = chosen;
+        try {
+            enterDataFolder(environment);
+            ADD_FAILURE() << chosen << ": no error";
+        } catch (const DataFolderError& error) {
+            EXPECT_EQ(error.what(), cannotEnterFolderMessage(tree.working() / chosen, reason));
+        }
+    }
 }
 
 // The data home as the player's environment names it, for a tree whose install is
@@ -149,14 +197,6 @@ TEST(DataFolderTest, StartedInTheInstalledFolderTheGameStillPlaysInThePerUserFol
     EXPECT_EQ(folder.Path, tree.perUser());
     EXPECT_EQ(folderContents(tree.perUser()), firstStartCopies(installed));
     EXPECT_EQ(folderContents(tree.installed()), installed);
-}
-
-TEST(DataFolderTest, OtherGameFilesWithoutTheTileSheetDoNotMakeAWorkingFolder) {
-    InstallTree tree;
-    tree.install(installedFiles("v1"));
-    writeBytes(tree.working() / "korobka.ym", "a tune");
-    writeBytes(tree.working() / "res.res", "records");
-    EXPECT_EQ(prepareDataFolder(tree.environment()).Kind, DataFolderKind::PerUser);
 }
 
 TEST(DataFolderTest, CopiesAreWritableWhateverTheInstalledPermissions) {
@@ -255,7 +295,7 @@ TEST(DataFolderTest, WithoutItsFilesOrAFolderForThemTheStartFailsWithOneClearMes
              std::filesystem::remove(tree.installed() / "over.ym");
          },
          [](const InstallTree& tree) {
-             return missingGameFilesMessage(tree.working(), tree.installed(), {"over.ym"});
+             return missingGameFilesMessage(tree.installed(), {"over.ym"});
          }},
         {"the data home's parent is a file",
          [](InstallTree& tree, ProgramEnvironment& environment) {
@@ -283,7 +323,7 @@ TEST(DataFolderTest, WithoutItsFilesOrAFolderForThemTheStartFailsWithOneClearMes
              std::filesystem::create_directory(tree.installed() / "img.bmp");
          },
          [](const InstallTree& tree) {
-             return missingGameFilesMessage(tree.working(), tree.installed(), {"img.bmp"});
+             return missingGameFilesMessage(tree.installed(), {"img.bmp"});
          }},
     };
     for (const FailureCase& test : cases) {
@@ -312,7 +352,7 @@ TEST(DataFolderTest, ThePerUserFolderFollowsTheDataHomeAndTheInstallFollowsThePr
         {"", "relative/home", ""},
     };
     for (const auto& [dataHome, home, expected] : perUser) {
-        EXPECT_EQ(perUserFolder(ProgramEnvironment{{}, {}, dataHome, home, {}, 0}), expected)
+        EXPECT_EQ(perUserFolder(ProgramEnvironment{{}, {}, dataHome, home, {}, 0, {}}), expected)
             << "'" << dataHome << "' '" << home << "'";
     }
     const std::vector<std::pair<std::filesystem::path, std::filesystem::path>> installs = {
@@ -322,7 +362,7 @@ TEST(DataFolderTest, ThePerUserFolderFollowsTheDataHomeAndTheInstallFollowsThePr
         {"", ""},
     };
     for (const auto& [program, expected] : installs) {
-        EXPECT_EQ(installedFolder(ProgramEnvironment{program, {}, {}, {}, {}, 0}), expected)
+        EXPECT_EQ(installedFolder(ProgramEnvironment{program, {}, {}, {}, {}, 0, {}}), expected)
             << program;
     }
 }

@@ -63,9 +63,11 @@ bool filledFrom(const std::filesystem::path& folder, const std::filesystem::path
            folderContents(folder) == firstStartCopies(folderContents(installed));
 }
 
+// Started as a menu starts it, in a home folder that holds a picture named img.bmp.
 TEST(StagedProgramTest, TheFirstStartFillsThePerUserFolderAndTheGameRuns) {
     InstallTree tree;
     ASSERT_NO_FATAL_FAILURE(stage(tree));
+    writeBytes(tree.working() / "img.bmp", "BM the player's picture");
     QProcess game;
     ASSERT_NO_FATAL_FAILURE(startGame(game, tree, tree.dataHome()));
     // Polled: the files come before the windows, and the game then runs until it is closed.
@@ -78,6 +80,8 @@ TEST(StagedProgramTest, TheFirstStartFillsThePerUserFolderAndTheGameRuns) {
     EXPECT_TRUE(filledFrom(tree.perUser(), tree.installed()));
     EXPECT_FALSE(game.waitForFinished(1000)) << game.readAllStandardError().toStdString();
     EXPECT_EQ(game.state(), QProcess::Running);
+    EXPECT_EQ(folderContents(tree.working()),
+              (FileContents{{"img.bmp", "BM the player's picture"}}));
     game.kill();
     game.waitForFinished(HangMilliseconds);
 }
@@ -149,7 +153,7 @@ TEST(StagedProgramTest, CommandLinesEndWithTheirStatusAndOneClearLineWithoutADis
     InstallTree tree;
     ASSERT_NO_FATAL_FAILURE(stage(tree));
     const std::pair<QString, QString> offscreen{"QT_QPA_PLATFORM", "offscreen"};
-    const auto usage = AllOf(StartsWith("usage: kvadron [--help | --version]\n"),
+    const auto usage = AllOf(StartsWith("usage: kvadron [--data FOLDER] [--help | --version]\n"),
                              HasSubstr("(here " + tree.perUser().string() + ")"),
                              HasSubstr("(here " + tree.installed().string() + ")"));
     const std::vector<CommandLineCase> cases = {
@@ -176,6 +180,25 @@ TEST(StagedProgramTest, CommandLinesEndWithTheirStatusAndOneClearLineWithoutADis
          2,
          IsEmpty(),
          HasSubstr("kvadron: unknown argument '--fast' (see kvadron --help)\n")},
+        // A usage error is told as one even where no window could open.
+        {"unknown argument without a display",
+         {"--bogus"},
+         {},
+         2,
+         IsEmpty(),
+         Eq("kvadron: unknown argument '--bogus' (see kvadron --help)\n")},
+        {"--data without its folder",
+         {"--data"},
+         {},
+         2,
+         IsEmpty(),
+         Eq("kvadron: --data needs a folder (see kvadron --help)\n")},
+        {"--data naming no folder",
+         {"--data", "nowhere"},
+         {offscreen},
+         1,
+         IsEmpty(),
+         HasSubstr("kvadron: Не удалось перейти в папку игры «")},
         {"Qt's platform option stands for a display",
          {"-platform", "offscreen", "--fast"},
          {},

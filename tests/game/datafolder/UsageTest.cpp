@@ -40,15 +40,16 @@ TEST(UsageTest, TheVersionLineNamesTheProgramAndTheBuiltVersion) {
     EXPECT_EQ(versionText(), "kvadron " + std::string(Version) + "\n");
 }
 
-TEST(UsageTest, TheUsageSaysWhereTheRecordsAreKeptInBothCases) {
+TEST(UsageTest, TheUsageSaysWhereTheRecordsAreKeptInEachCase) {
     const std::string text =
-        usageText(ProgramEnvironment{"/opt/k/bin/kvadron", "/w", "", "/home/p", {}, 0});
-    EXPECT_EQ(text.rfind("usage: kvadron [--help | --version]\n", 0), 0u);
+        usageText(ProgramEnvironment{"/opt/k/bin/kvadron", "/w", "", "/home/p", {}, 0, {}});
+    EXPECT_EQ(text.rfind("usage: kvadron [--data FOLDER] [--help | --version]\n", 0), 0u);
     for (const char* part :
-         {"holds img.bmp, it plays there and the records are ./res.res",
-          "../share/kvadron beside the\n    program's folder (here /opt/k/share/kvadron)",
+         {"with --data FOLDER, in FOLDER, and the records are FOLDER/res.res",
+          "../share/kvadron beside the program's folder (here /opt/k/share/kvadron)",
           "$XDG_DATA_HOME/kvadron", "~/.local/share/kvadron (here /home/p/.local/share/kvadron)",
-          "never overwrites the records", "open and save from the home folder",
+          "whatever folder it is started in", "never\n    overwrites the records",
+          "open and save from the home", "not installed, in the folder it is started in",
           "1 when\nthe game cannot start", "2 for an unknown\nargument"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
