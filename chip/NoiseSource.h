@@ -11,7 +11,7 @@ namespace kvadron {
 // twice from its start gives the same samples.
 //
 // Noise that nobody hears still draws its bits, so that the ones a listener hears later are
-// the very same. SkipBits draws them without stepping through them: each step is linear over
+// the very same. skipBits draws them without stepping through them: each step is linear over
 // the bits of the state, so the last bit of a short skip is the parity of the state under a
 // mask, and the state itself catches up later with one jump.
 class NoiseSource {
@@ -32,7 +32,7 @@ public:
         return topBit(State);
     }
 
-    // The same as `count` calls of NextBit (count > 0), giving the last of their bits.
+    // The same as `count` calls of nextBit (count > 0), giving the last of their bits.
     std::uint16_t skipBits(std::uint32_t count) {
         if (count > MaxPending - Pending) [[unlikely]] {
             return skipFar(count);
@@ -42,8 +42,8 @@ public:
     }
 
     // Up to MaxRun draws in a row whose bits do not wait for one another: the k-th of them
-    // is a parity of the state as it stands, as in SkipBits. BeginRun makes room for them
-    // among the pending steps, and EndRun counts the ones drawn.
+    // is a parity of the state as it stands, as in skipBits. beginRun makes room for them
+    // among the pending steps, and endRun counts the ones drawn.
     static constexpr std::uint32_t MaxRun = 64;
     struct Run {
         std::uint64_t State;
@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    // Steps that SkipBits may leave untaken.
+    // Steps that skipBits may leave untaken.
     static constexpr std::uint32_t MaxPending = 1023;
 
     // TopBitMasks[n]: the bits of a state whose parity is the top bit n steps later. The top
@@ -108,7 +108,7 @@ private:
     // Takes the pending steps.
     void catchUp();
     std::uint64_t caughtUp() const;
-    // SkipBits for a count that does not fit among the pending steps.
+    // skipBits for a count that does not fit among the pending steps.
     std::uint16_t skipFar(std::uint32_t count);
 
     std::uint64_t State = Seed;

@@ -63,7 +63,7 @@ inline std::uint32_t nextSampleTicks(std::uint32_t sampleTicks, std::uint32_t ti
 // The literal way: ChipTick (or ChipAdvance without oversampling) and a mixer on every unit.
 template <bool Oversampling, bool Stereo, unsigned Bits> void writeTickByTick(ChipState& chip);
 // The oversampling writers that jump from one generator event to the next, with the same
-// output, bit for bit, as WriteTickByTick.
+// output, bit for bit, as writeTickByTick.
 template <bool Stereo, unsigned Bits> void writeBySpans(ChipState& chip);
 
 } // namespace kvadron

@@ -511,7 +511,7 @@ private:
     }
 
     // The samples that end by `until` within the piece, once steady: each takes all the whole
-    // ticks of its boundary. Packed: the sums add up in one word, as SumsPack allows. The loop
+    // ticks of its boundary. Packed: the sums add up in one word, as sumsPack allows. The loop
     // works on locals, which the stores of samples cannot alias.
     template <bool Packed>
     [[gnu::always_inline]] void mixSteadySamplesThrough(std::uint64_t until) {
@@ -663,9 +663,9 @@ private:
         return false;
     }
 
-    // EmitSamplesThrough's constant-mix loop when every sample spans 1 to 255 whole ticks: a
-    // sample then takes all the whole ticks of its boundary, and NextSampleTicks and
-    // TicksToSample come down to keeping the fraction and adding the step. The loop works on
+    // emitSamplesThrough's constant-mix loop when every sample spans 1 to 255 whole ticks: a
+    // sample then takes all the whole ticks of its boundary, and nextSampleTicks and
+    // ticksToSample come down to keeping the fraction and adding the step. The loop works on
     // locals: the members live in memory, and a store of a sample may alias them besides.
     [[gnu::always_inline]] bool emitSteadySamplesThrough(std::uint64_t until) {
         const SampleValue<Bits> left = toSample<Bits>(static_cast<std::int32_t>(LeftMix));
@@ -831,7 +831,7 @@ private:
     std::uint32_t TickStep; // the chip's, kept here: 8-bit stores may alias the chip
     std::uint64_t FillAt;   // where the sample that fills the buffer ends, once known
     bool SteadySampleStep;  // a sample boundary plus the step has 1 to 255 whole ticks
-    bool Steady;            // as SteadyNow finds it
+    bool Steady;            // as steadyNow finds it
     static constexpr std::ptrdiff_t ValuesPerSample = Stereo ? 2 : 1;
     SampleValue<Bits>* Out; // the next value goes here
     SampleValue<Bits>* OutEnd;

@@ -117,7 +117,7 @@ public:
     // or damaged file and for a song whose numbers do not fit its data; the engine then holds
     // no song. A file of another kind loads as Unrecognised (4), which has no fill routine.
     bool LoadSong(const std::string& fileName);
-    // Parses the unpacked block of the Decruncher; see ParseSongImage.
+    // Parses the unpacked block of the Decruncher; see parseSongImage.
     bool ParseSong();
     // Parses an unpacked song file in place (its drum samples are converted in the block, which
     // must outlive the song): song record, layout, FillBuffer, chip clock and play range. False
@@ -144,7 +144,7 @@ public:
 
     // Who writes each field, as its comment starts:
     // [setup]  the window thread, while no buffer is out (construction, LoadSong,
-    //          SetOutputFormat, SetChipClock); the fills only read it.
+    //          setOutputFormat, SetChipClock); the fills only read it.
     // [fill]   the fill routines' own state. While playing, only under StreamMutex: the window
     //          thread in Play's first fills and Rewind, the device's completion thread in every
     //          refill. Otherwise the window thread (or a tool rendering on its own thread).

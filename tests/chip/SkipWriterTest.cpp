@@ -68,7 +68,7 @@ TEST(SkipEnvelope, EachRepeatingShapeComesRoundAfterItsCycle) {
     }
 }
 
-// SkipEnvelopeSteps gives what the steps one by one give, from every state a chip can be in
+// skipEnvelopeSteps gives what the steps one by one give, from every state a chip can be in
 // and from some that it never is in (a phase of 2, positions far out of range).
 TEST(SkipEnvelope, SkippedStepsEndWhereTheStepsEnd) {
     const std::vector<std::uint64_t> counts = {0,  1,  2,  31,  32,  33,  63,   64,

@@ -18,7 +18,7 @@ using Frame = ymcompose::RegisterFrame;
 
 // Tone and noise off on every channel, every level 0, the envelope left alone.
 Frame quietFrame();
-// QuietFrame with channel A (0), B (1) or C (2) at a fixed level.
+// quietFrame with channel A (0), B (1) or C (2) at a fixed level.
 Frame levelFrame(int channel, std::uint8_t level);
 
 // A "YM3!" song with a tone on channel A whose pitch and level change every frame, so that any
@@ -36,7 +36,7 @@ using EffectSong = ymcompose::YmImage;
 
 std::vector<std::uint8_t> effectImage(const EffectSong& song);
 
-// Offset of the register data in an EffectImage.
+// Offset of the register data in an effectImage.
 std::size_t effectDataOffset(const EffectSong& song);
 
 // A packed song file in a folder of its own, removed afterwards.
