@@ -1,9 +1,9 @@
 #pragma once
 
 // Numbers stored as bytes, in the two orders our files use: LHA headers, WAV and BMP are
-// little-endian; YM song headers and PNG are big-endian. Reads take a pointer the caller has
-// already checked for room; appends grow any byte container (std::vector<std::uint8_t>,
-// std::string).
+// little-endian; YM song headers and PNG are big-endian. Reads and stores take a pointer the
+// caller has already checked for room; appends grow any byte container
+// (std::vector<std::uint8_t>, std::string).
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +40,16 @@ template <typename Byte> constexpr std::uint32_t loadBe32(const Byte* bytes) {
 
 template <typename Byte> constexpr std::uint64_t loadBe64(const Byte* bytes) {
     return std::uint64_t{loadBe32(bytes)} << 32 | std::uint64_t{loadBe32(bytes + 4)};
+}
+
+template <typename Byte> constexpr void storeBe16(Byte* bytes, std::uint32_t value) {
+    bytes[0] = static_cast<Byte>(static_cast<std::uint8_t>(value >> 8));
+    bytes[1] = static_cast<Byte>(static_cast<std::uint8_t>(value));
+}
+
+template <typename Byte> constexpr void storeBe32(Byte* bytes, std::uint32_t value) {
+    storeBe16(bytes, value >> 16);
+    storeBe16(bytes + 2, value);
 }
 
 template <typename Bytes> void appendLe16(Bytes& out, std::uint32_t value) {

@@ -73,20 +73,27 @@ struct SongHeaderField {
     std::size_t Size;
 };
 
+// After the magic, a fixed check string, which readers do not look at.
+inline constexpr std::size_t CheckStringAt = 4;
+inline constexpr std::string_view CheckString = "LeOnArD!";
 inline constexpr SongHeaderField FrameCountField{12, 4};
+inline constexpr SongHeaderField AttributesField{16, 4};
 inline constexpr SongHeaderField DrumCountField{20, 2};
 inline constexpr SongHeaderField ChipClockField{22, 4};
 inline constexpr SongHeaderField FrameRateField{26, 2};
 inline constexpr SongHeaderField LoopFrameField{28, 4};
 inline constexpr SongHeaderField ExtraSizeField{32, 2};
 
-// The lowest byte of the big-endian attribute word at 16; no other byte of it is read.
-inline constexpr std::size_t AttributeByteAt = 19;
+// The lowest byte of the big-endian attribute word; no other byte of it is read.
+inline constexpr std::size_t AttributeByteAt = AttributesField.At + AttributesField.Size - 1;
 // Register data stored register by register (else frame by frame).
 inline constexpr std::uint8_t InterleavedBit = 1;
 // Drum samples: signed 8-bit when set (and RawSamplesBit is clear), else unsigned.
 inline constexpr std::uint8_t SignedSamplesBit = 2;
 // Drum samples already hold chip levels: no conversion.
 inline constexpr std::uint8_t RawSamplesBit = 4;
+
+// Writers customarily end the file with this marker after the frames; readers stop before it.
+inline constexpr std::string_view SongEndMarker = "End!";
 
 } // namespace kvadron

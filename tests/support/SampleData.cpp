@@ -107,7 +107,7 @@ std::vector<std::uint8_t> ymLikeSong(std::size_t frames, std::uint32_t seed) {
     song.Author = "Kvadron tests";
     song.Comment = "made by SampleData.cpp";
     song.Frames = std::move(regs);
-    song.Trailer = "End!";
+    song.Trailer = kvadron::SongEndMarker;
     return ymcompose::writeYmImage(song);
 }
 

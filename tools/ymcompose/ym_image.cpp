@@ -2,11 +2,14 @@
 
 #include "formats/Bytes.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace ymcompose {
 
 namespace {
 
-using kvadron::formats::appendBe16;
+using kvadron::SongHeaderField;
 using kvadron::formats::appendBe32;
 
 void appendText(std::vector<std::uint8_t>& out, std::string_view text) {
@@ -14,18 +17,32 @@ void appendText(std::vector<std::uint8_t>& out, std::string_view text) {
     out.push_back(0);
 }
 
+void storeText(std::vector<std::uint8_t>& header, std::size_t at, std::string_view text) {
+    std::copy(text.begin(), text.end(), header.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// A header number at its place, in the size the format gives it.
+void storeField(std::vector<std::uint8_t>& header, SongHeaderField field, std::uint32_t value) {
+    if (field.Size == 2) {
+        kvadron::formats::storeBe16(header.data() + field.At, value);
+    } else {
+        kvadron::formats::storeBe32(header.data() + field.At, value);
+    }
+}
+
 // The header, extra data, digidrums and texts.
 std::vector<std::uint8_t> everythingBeforeTheFrames(const YmImage& image) {
-    std::vector<std::uint8_t> out(image.Magic.begin(), image.Magic.end());
-    const std::string_view check = "LeOnArD!"; // the format's fixed check string
-    out.insert(out.end(), check.begin(), check.end());
-    appendBe32(out, image.StatedFrames.value_or(static_cast<std::uint32_t>(image.Frames.size())));
-    appendBe32(out, image.Attributes);
-    appendBe16(out, static_cast<std::uint32_t>(image.Drums.size()));
-    appendBe32(out, image.ChipClock);
-    appendBe16(out, image.FrameRate);
-    appendBe32(out, image.LoopFrame);
-    appendBe16(out, static_cast<std::uint32_t>(image.Extra.size()));
+    std::vector<std::uint8_t> out(kvadron::EffectSongHeaderSize);
+    storeText(out, 0, image.Magic.substr(0, kvadron::SongMagicSize));
+    storeText(out, kvadron::CheckStringAt, kvadron::CheckString);
+    storeField(out, kvadron::FrameCountField,
+               image.StatedFrames.value_or(static_cast<std::uint32_t>(image.Frames.size())));
+    storeField(out, kvadron::AttributesField, image.Attributes);
+    storeField(out, kvadron::DrumCountField, static_cast<std::uint32_t>(image.Drums.size()));
+    storeField(out, kvadron::ChipClockField, image.ChipClock);
+    storeField(out, kvadron::FrameRateField, image.FrameRate);
+    storeField(out, kvadron::LoopFrameField, image.LoopFrame);
+    storeField(out, kvadron::ExtraSizeField, static_cast<std::uint32_t>(image.Extra.size()));
     out.insert(out.end(), image.Extra.begin(), image.Extra.end());
     for (const auto& drum : image.Drums) {
         appendBe32(out, static_cast<std::uint32_t>(drum.size()));

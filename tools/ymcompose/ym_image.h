@@ -36,7 +36,7 @@ struct YmImage {
     std::string Author;
     std::string Comment;
     std::vector<RegisterFrame> Frames;
-    // Bytes after the frames, such as the customary "End!", which readers never reach.
+    // Bytes after the frames, such as the customary SongEndMarker, which readers never reach.
     std::string_view Trailer;
 };
 

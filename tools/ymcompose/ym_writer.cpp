@@ -24,7 +24,7 @@ std::vector<std::uint8_t> writeYmFile(const YmFileContent& content) {
     image.Author = content.Author;
     image.Comment = content.Comment;
     image.Frames = content.Frames;
-    image.Trailer = "End!"; // customary; readers stop at the frame data
+    image.Trailer = kvadron::SongEndMarker;
     return writeYmImage(image);
 }
 

@@ -35,7 +35,7 @@ std::vector<std::uint8_t> effectSong(std::string_view magic, std::string name) {
     song.Author = "Kvadron tests";
     song.Comment = "A tone sweep";
     song.Frames = sweepFrames();
-    song.Trailer = "End!";
+    song.Trailer = kvadron::SongEndMarker;
     return songtest::effectImage(song);
 }
 
