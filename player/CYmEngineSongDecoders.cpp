@@ -57,9 +57,17 @@ void stopDrumUnlessMuted(EffectSlot slot, std::uint8_t mixer) {
     }
 }
 
-bool drumPlaysOn(const CYmEngine& e, std::uint8_t channel) {
-    return (e.FxVoice1 == channel && e.FxKind1 == YmEffectKind::Drum) ||
-           (e.FxVoice2 == channel && e.FxKind2 == YmEffectKind::Drum);
+// Both slots of the engine, reached one way only: by their index in the frame.
+using EffectSlots = std::array<EffectSlot, EffectSlotCount>;
+
+EffectSlots slotsOf(CYmEngine& e) {
+    return {firstSlot(e), secondSlot(e)};
+}
+
+bool drumPlaysOn(const EffectSlots& slots, std::uint8_t channel) {
+    return std::any_of(slots.begin(), slots.end(), [channel](const EffectSlot& slot) {
+        return slot.Voice == channel && slot.Kind == YmEffectKind::Drum;
+    });
 }
 
 // The channel's level byte becomes the parameter of the effect that the frame names on it. An
@@ -81,49 +89,48 @@ LevelSource takeParameter(EffectSlot slot, YmEffectKind kind, std::uint8_t& leve
 }
 
 void decodeYm6(CYmEngine& e, const FrameBytes& r) {
-    EffectSlot slot1 = firstSlot(e);
-    EffectSlot slot2 = secondSlot(e);
-    const std::uint8_t c1 = effectChannelOf(r[EffectCodeAt[0]]);
-    const YmEffectKind k1 = effectKindOf(r[EffectCodeAt[0]]);
-    const std::uint8_t c2 = effectChannelOf(r[EffectCodeAt[1]]);
-    const YmEffectKind k2 = effectKindOf(r[EffectCodeAt[1]]);
+    EffectSlots slots = slotsOf(e);
+    std::array<std::uint8_t, EffectSlotCount> channels{};
+    std::array<YmEffectKind, EffectSlotCount> kinds{};
+    for (std::size_t i = 0; i < EffectSlotCount; ++i) {
+        channels[i] = effectChannelOf(r[EffectCodeAt[i]]);
+        kinds[i] = effectKindOf(r[EffectCodeAt[i]]);
+    }
     ChipBytes chip = chipPart(r);
 
-    if (c1 != 0) {
-        e.FxPrescale1 = prescalerCodeOf(r[PrescalerAt[0]]);
+    if (channels[0] != 0) {
+        slots[0].Prescale = prescalerCodeOf(r[PrescalerAt[0]]);
     }
     std::uint8_t mixer = r[MixerRegister] & MixerBits;
-    if (k1 == YmEffectKind::Drum) {
-        mixer |= ChannelMixerMask[c1];
+    for (std::size_t i = 0; i < EffectSlotCount; ++i) {
+        if (kinds[i] == YmEffectKind::Drum) {
+            mixer |= ChannelMixerMask[channels[i]];
+        }
     }
-    if (k2 == YmEffectKind::Drum) {
-        mixer |= ChannelMixerMask[c2];
+    for (EffectSlot& slot : slots) {
+        stopDrumUnlessMuted(slot, mixer);
     }
-    stopDrumUnlessMuted(slot1, mixer);
-    stopDrumUnlessMuted(slot2, mixer);
     chip[MixerRegister] = mixer;
-    if (c2 != 0) {
-        e.FxPrescale2 = prescalerCodeOf(r[PrescalerAt[1]]);
+    if (channels[1] != 0) {
+        slots[1].Prescale = prescalerCodeOf(r[PrescalerAt[1]]);
     }
 
     ChannelLevelSources levels = LevelsFromFrame;
     for (std::uint8_t channel = 1; channel <= 3; ++channel) {
         std::uint8_t& level = chip[levelRegister(channel - 1)];
         LevelSource& source = levels[static_cast<std::size_t>(channel - 1)];
-        if (c1 == channel) {
-            source = takeParameter(slot1, k1, level);
-        } else if (c2 == channel) {
-            source = takeParameter(slot2, k2, level);
-        } else if (drumPlaysOn(e, channel)) {
+        if (channels[0] == channel) {
+            source = takeParameter(slots[0], kinds[0], level);
+        } else if (channels[1] == channel) {
+            source = takeParameter(slots[1], kinds[1], level);
+        } else if (drumPlaysOn(slots, channel)) {
             source = LevelSource::Kept;
         }
     }
     writeFrameRegisters(e.Chip, chip, levels);
 
-    const std::array<std::uint8_t, EffectSlotCount> channels = {c1, c2};
-    const std::array<YmEffectKind, EffectSlotCount> kinds = {k1, k2};
     for (std::size_t i = 0; i < EffectSlotCount; ++i) {
-        EffectSlot slot = i == 0 ? slot1 : slot2;
+        EffectSlot& slot = slots[i];
         if (channels[i] != 0) {
             slot.Kind = kinds[i];
             slot.Voice = channels[i];
@@ -143,59 +150,60 @@ void decodeYm6(CYmEngine& e, const FrameBytes& r) {
 // "YM5!": slot 1 is always a square wave, active only in the frames that name its channel;
 // slot 2 is always a drum.
 void decodeYm5(CYmEngine& e, const FrameBytes& r) {
-    EffectSlot slot1 = firstSlot(e);
-    EffectSlot slot2 = secondSlot(e);
-    e.FxVoice1 = effectChannelOf(r[EffectCodeAt[0]]);
-    e.FxKind1 = YmEffectKind::Square;
-    if (e.FxVoice1 != 0 && (r[EffectCodeAt[0]] & SquareRestartBit) != 0) {
-        e.FxClock1 = 0;
+    EffectSlots slots = slotsOf(e);
+    EffectSlot& square = slots[0];
+    EffectSlot& drum = slots[1];
+    square.Voice = effectChannelOf(r[EffectCodeAt[0]]);
+    square.Kind = YmEffectKind::Square;
+    if (square.Voice != 0 && (r[EffectCodeAt[0]] & SquareRestartBit) != 0) {
+        square.Clock = 0;
     }
-    const std::uint8_t c2 = effectChannelOf(r[EffectCodeAt[1]]);
-    e.FxKind2 = YmEffectKind::Drum;
+    const std::uint8_t drumChannel = effectChannelOf(r[EffectCodeAt[1]]);
+    drum.Kind = YmEffectKind::Drum;
     ChipBytes chip = chipPart(r);
 
-    if (e.FxVoice1 != 0) {
-        e.FxPrescale1 = prescalerCodeOf(r[PrescalerAt[0]]);
+    if (square.Voice != 0) {
+        square.Prescale = prescalerCodeOf(r[PrescalerAt[0]]);
     }
     std::uint8_t mixer = r[MixerRegister] & MixerBits;
-    if (c2 == 0) {
-        stopDrumUnlessMuted(slot2, mixer);
+    if (drumChannel == 0) {
+        stopDrumUnlessMuted(drum, mixer);
     } else {
-        mixer |= ChannelMixerMask[c2];
+        mixer |= ChannelMixerMask[drumChannel];
     }
     chip[MixerRegister] = mixer;
-    if (c2 != 0) {
-        e.FxPrescale2 = prescalerCodeOf(r[PrescalerAt[1]]);
+    if (drumChannel != 0) {
+        drum.Prescale = prescalerCodeOf(r[PrescalerAt[1]]);
     }
 
     ChannelLevelSources levels = LevelsFromFrame;
     for (std::uint8_t channel = 1; channel <= 3; ++channel) {
         const std::uint8_t level = chip[levelRegister(channel - 1)];
         LevelSource& source = levels[static_cast<std::size_t>(channel - 1)];
-        if (e.FxVoice1 == channel) {
-            e.FxValue1 = level & EffectValueBits;
+        if (square.Voice == channel) {
+            square.Value = level & EffectValueBits;
             source = LevelSource::Effect;
-        } else if (c2 == channel) {
-            e.FxValue2 = level & DrumNumberBits;
+        } else if (drumChannel == channel) {
+            drum.Value = level & DrumNumberBits;
             source = LevelSource::Effect;
-        } else if (e.FxVoice2 == channel) {
+        } else if (drum.Voice == channel) {
             source = LevelSource::Kept;
         }
     }
     writeFrameRegisters(e.Chip, chip, levels);
 
-    if (e.FxVoice1 != 0) {
-        startTimer(e, slot1, r[TimerCountAt[0]]);
+    if (square.Voice != 0) {
+        startTimer(e, square, r[TimerCountAt[0]]);
     } else {
-        e.FxClock1 = 0;
-        e.FxLevel1 = 0;
+        square.Clock = 0;
+        square.Level = 0;
     }
-    if (c2 != 0) {
-        e.FxVoice2 = c2;
-        e.FxSamplePos2 = 0;
-        startTimer(e, slot2, r[TimerCountAt[1]]);
+    if (drumChannel != 0) {
+        drum.Voice = drumChannel;
+        drum.SamplePos = 0;
+        startTimer(e, drum, r[TimerCountAt[1]]);
     } else {
-        e.FxClock2 = 0; // a running drum plays on
+        drum.Clock = 0; // a running drum plays on
     }
     e.PlayedFrames += 1;
 }
