@@ -34,6 +34,10 @@ inline constexpr std::size_t OriginalSizeAt = 11; // 4 bytes
 // Both sizes are read as signed 32-bit numbers, so no member, packed or not, and no song file
 // that the player reads, reaches 2 GiB.
 inline constexpr std::uint64_t MaxMemberBytes = (std::uint64_t{1} << 31) - 1;
+// The most a member may unpack to: the unpacker refuses a larger unpacked size, and the packer a
+// larger input. Not a limit of the format, where a block whose codes have one symbol each costs
+// no bits for a 256-byte match, but of this program: songs are a few megabytes.
+inline constexpr std::uint64_t MaxUnpackedBytes = std::uint64_t{256} << 20;
 // Bytes 15 to 19: the MS-DOS time stamp and the attribute byte.
 inline constexpr std::size_t LevelAt = 20;
 inline constexpr std::size_t CrcWidth = 2; // the CRC-16 of the member's data

@@ -1,14 +1,36 @@
 #pragma once
 
+#include "platform/text/Descriptor.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kvadron {
+
+// A song file opened for reading: opened without waiting, so that a FIFO with no writer or a
+// device cannot hang the caller, then kept only if it is a regular file (and read as usual).
+struct RegularFile {
+    Descriptor File; // open when Error is 0
+    std::uint64_t Size = 0;
+    int Error = 0; // the errno of what failed (EISDIR for a folder), or NotRegularFile
+
+    static constexpr int NotRegularFile = -1; // a FIFO, a device or a socket
+
+    // Why it is not open: the system's text, or that it is no regular file.
+    std::string reason() const;
+};
+
+RegularFile openRegularFile(const std::string& fileName);
+
+// The whole of a regular file (opened as openRegularFile opens it), for a reader that takes the
+// song from memory: empty when it was read, else why not ("File too large" past `most` bytes).
+std::string readRegularFile(const std::string& fileName, std::uint64_t most,
+                            std::vector<std::uint8_t>& bytes);
 
 // Bytes taken out of an archive in one piece: lent by an archive already in memory, or read
 // into a block of their own.
@@ -40,10 +62,10 @@ public:
     virtual ArchiveBytes bytesAt(std::uint64_t offset, std::size_t most);
 };
 
-// A file opened for reading for the life of the object, and closed on every way out.
+// A regular file opened for reading for the life of the object, and closed on every way out.
 class FileArchiveSource final : public ArchiveSource {
 public:
-    // Throws InOutError when the file cannot be opened.
+    // Throws InOutError when the file cannot be opened or is no regular file.
     explicit FileArchiveSource(const std::string& fileName);
 
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
@@ -51,14 +73,8 @@ public:
     const std::string& fileName() const { return FileName; }
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     std::string FileName;
-    std::unique_ptr<std::FILE, FileCloser> File;
-    // Where the file stands, so that the packed data, read block after block, need no seek.
-    std::uint64_t Position = 0;
+    RegularFile Opened;
 };
 
 // Bytes owned by the caller, which must outlive the object.

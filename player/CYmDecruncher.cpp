@@ -42,7 +42,6 @@ bool CYmDecruncher::Unpack(std::span<const std::uint8_t> archive) {
 void CYmDecruncher::startUnpack() {
     Failed = 0;
     PackedLeft = 0;
-    PackedCut = false;
     UnpackedSize = 0;
     MemberHeader.fill(0);
     LastRefusal = Refusal::None;
@@ -65,32 +64,45 @@ bool CYmDecruncher::unpackMember(ArchiveSource& source) {
         return false;
     }
 
-    const bool decoded = decodeMember(source);
-    if (decoded && archiveCrc16(unpackedBytes()) == storedCrc) {
-        return true;
+    if (decodeMember(source)) {
+        if (archiveCrc16(unpackedBytes()) == storedCrc) {
+            return true;
+        }
+        LastRefusal = Refusal::CrcMismatch;
     }
     Failed = 1;
-    // A cut archive fails whichever way the missing bytes happen to decode; the cut is the cause.
-    LastRefusal = PackedCut ? Refusal::Truncated
-                  : decoded ? Refusal::CrcMismatch
-                            : Refusal::CorruptData;
     Unpacked.reset();
-    BlockSize = 0;
     return false;
 }
 
 bool CYmDecruncher::decodeMember(ArchiveSource& source) {
     // The earlier block goes first, so that a read error leaves none behind either.
     Unpacked.reset();
-    BlockSize = 0;
     const ArchiveBytes packed = source.bytesAt(PackedDataAt, static_cast<std::size_t>(PackedLeft));
-    PackedCut = packed.bytes().size() < static_cast<std::size_t>(PackedLeft);
-    if (UnpackedSize > 0) {
-        Unpacked = allocateByteBlock(static_cast<std::size_t>(UnpackedSize));
-        BlockSize = static_cast<std::size_t>(UnpackedSize);
+    if (packed.bytes().size() < static_cast<std::size_t>(PackedLeft)) {
+        // Only from a source that cannot tell its length; the others are refused before this.
+        LastRefusal = Refusal::Truncated;
+        return false;
     }
-    Failed = Decoder->decodeMember(packed.bytes(), unpackedBytes()) ? 0 : 1;
-    return Failed == 0;
+    Lh5Decoder::Outcome outcome = Lh5Decoder::Outcome::Corrupt;
+    try {
+        Unpacked.start(static_cast<std::size_t>(UnpackedSize), packed.bytes().size());
+        outcome = Decoder->decodeMember(packed.bytes(), Unpacked);
+    } catch (...) {
+        Unpacked.reset(); // no half-grown block is left behind when memory runs out
+        throw;
+    }
+    switch (outcome) {
+    case Lh5Decoder::Outcome::Decoded:
+        return true;
+    case Lh5Decoder::Outcome::Corrupt:
+        LastRefusal = Refusal::CorruptData;
+        return false;
+    case Lh5Decoder::Outcome::PackedDataEnded:
+        LastRefusal = Refusal::ShortData;
+        return false;
+    }
+    return false;
 }
 
 } // namespace kvadron

@@ -20,6 +20,7 @@ public:
         End = packed.data() + packed.size();
         Window = 0;
         Held = 0;
+        PaddingBits = 0;
         refill();
     }
 
@@ -45,6 +46,10 @@ public:
         Held -= n;
     }
 
+    // Whether bits past the end of the packed data have been taken: a member that needs more
+    // symbols after that holds fewer packed bytes than its symbols need.
+    bool readPastEnd() const { return PaddingBits > Held; }
+
     // Takes n bits (0..16).
     std::uint32_t readBits(int n) {
         if (Held < n) {
@@ -58,7 +63,12 @@ public:
 private:
     void refillNearEnd() {
         for (; Held <= BitsAfterRefill; Held += 8) {
-            const std::uint64_t byte = Next < End ? *Next++ : 0;
+            std::uint64_t byte = 0;
+            if (Next < End) {
+                byte = *Next++;
+            } else {
+                PaddingBits += 8;
+            }
             Window |= byte << (BitsAfterRefill - Held);
         }
     }
@@ -68,6 +78,8 @@ private:
     // The next bits, first in bit 63; below those held, zeros or the stream's own next bits.
     std::uint64_t Window = 0;
     int Held = 0;
+    // The padding's zero bits that went into Window; those not among the Held were taken.
+    int PaddingBits = 0;
 };
 
 } // namespace kvadron

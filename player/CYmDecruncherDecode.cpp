@@ -1,6 +1,7 @@
 // The LZ77 side of the unpacker: literals and matches, written straight into the member's
-// block. While the output has room to spare, matches are copied in 8-byte steps that may run
-// past their end; the last bytes of the member are written exactly.
+// block, which grows between runs of symbols. While the output has room to spare, matches are
+// copied in 8-byte steps that may run past their end; the last bytes of the member are written
+// exactly.
 #include "player/CYmDecruncherDecoder.h"
 
 #include <algorithm>
@@ -51,23 +52,41 @@ inline std::ptrdiff_t Lh5Decoder::decodeDistance(PackedBitReader& bits) const {
     return ((std::ptrdiff_t{1} << extraBits) | bits.readBits(extraBits)) + 1;
 }
 
-bool Lh5Decoder::decodeMember(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
+Lh5Decoder::Outcome Lh5Decoder::decodeMember(std::span<const std::uint8_t> packed,
+                                             UnpackedBlock& out) {
     Bits.start(packed);
     BlockCodes = 0;
-    OutBegin = out.data();
-    OutEnd = out.data() + out.size();
-    std::uint8_t* at = out.data();
-    while (at != OutEnd) {
-        if (BlockCodes == 0 && !startBlock()) {
-            return false;
+    const auto size = static_cast<std::ptrdiff_t>(out.size());
+    std::ptrdiff_t done = 0;
+    // The end of the packed data, the block's tables and the room are looked at between runs of
+    // symbols, never inside one.
+    while (done != size) {
+        if (Bits.readPastEnd()) {
+            return Outcome::PackedDataEnded;
         }
-        const bool decoded = OutEnd - at > FastRoom ? decodeSymbols<true>(at, OutEnd - FastRoom)
-                                                    : decodeSymbols<false>(at, OutEnd);
+        if (BlockCodes == 0) {
+            if (!startBlock()) {
+                return Outcome::Corrupt;
+            }
+            continue; // its tables may have taken the last packed bits
+        }
+        auto room = static_cast<std::ptrdiff_t>(out.capacity()) - done;
+        if (room <= FastRoom && room < size - done) {
+            out.grow(static_cast<std::size_t>(done));
+            room = static_cast<std::ptrdiff_t>(out.capacity()) - done;
+        }
+        OutBegin = out.data();
+        OutEnd = out.data() + out.capacity();
+        std::uint8_t* at = out.data() + done;
+        const bool decoded = room > FastRoom
+                                 ? decodeSymbols<true>(at, at + std::min(room - FastRoom, RunBytes))
+                                 : decodeSymbols<false>(at, OutEnd);
         if (!decoded) {
-            return false;
+            return Outcome::Corrupt;
         }
+        done = at - OutBegin;
     }
-    return true;
+    return Outcome::Decoded;
 }
 
 template <bool RoomToSpare> bool Lh5Decoder::decodeSymbols(std::uint8_t*& at, std::uint8_t* stop) {

@@ -3,6 +3,7 @@
 #include "formats/Lh5Format.h"
 #include "player/CYmDecruncherBits.h"
 #include "player/CYmDecruncherCode.h"
+#include "player/CYmDecruncherOutput.h"
 
 #include <array>
 #include <cstddef>
@@ -15,10 +16,18 @@ namespace kvadron {
 // copies from the bytes already there. Some 20 KB of tables: keep it off the stack.
 class Lh5Decoder {
 public:
-    // Fills `out` from `packed` (zero bytes past its end). False for a stream that breaks the
-    // format: a code table that does not fill its code space or exceeds its limits, or a match
-    // that reaches before the first byte.
-    bool decodeMember(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+    enum class Outcome : std::uint8_t {
+        Decoded,
+        // The stream breaks the format: a code table that does not fill its code space or
+        // exceeds its limits, or a match that reaches before the first byte.
+        Corrupt,
+        // The member needs more symbols than its packed data hold.
+        PackedDataEnded,
+    };
+
+    // Fills `out`, which start() has prepared, to its whole size from `packed`, growing it as
+    // the output needs.
+    Outcome decodeMember(std::span<const std::uint8_t> packed, UnpackedBlock& out);
 
     // Matches are copied this many bytes at a time while the output has room to spare.
     static constexpr std::ptrdiff_t CopyStep = 8;
@@ -26,6 +35,9 @@ public:
 private:
     // Output room for a match and the bytes its copy in steps may write past its end.
     static constexpr std::ptrdiff_t FastRoom = lhaformat::MaxMatch + CopyStep;
+    // The most output decoded between two looks at the packed data's end, so that a stream
+    // that runs on past it is stopped soon after.
+    static constexpr std::ptrdiff_t RunBytes = std::ptrdiff_t{1} << 20;
 
     // The LZ77 loop over the rest of the block, up to `stop`: RoomToSpare where the output has
     // FastRoom bytes past `stop`, and without it at the end of the member.

@@ -4,7 +4,6 @@
 #include "player/ArchiveSource.h"
 #include "player/CYmDecruncher.h"
 
-#include <algorithm>
 #include <array>
 
 namespace kvadron {
@@ -13,13 +12,6 @@ namespace lf = lhaformat;
 
 namespace {
 
-// No stream from a real archiver expands more than 2048 times: every code that has two or more
-// symbols spends at least one bit per symbol, and a symbol yields at most 256 bytes. The slack
-// covers small members and blocks whose tables have a single symbol.
-constexpr std::int64_t MaxExpansion = 2048;
-constexpr std::int64_t ExpansionSlack = std::int64_t{1} << 20;
-// Songs are a few megabytes at most; anything far beyond is a damaged or hostile header.
-constexpr std::int64_t MaxUnpackedSize = std::int64_t{256} << 20;
 // Level-3 extended headers hold a name, a comment, a few time stamps; a longer header is
 // damaged, and walking it would only cost time.
 constexpr std::uint64_t MaxLevel3HeaderSize = std::uint64_t{1} << 20;
@@ -132,13 +124,14 @@ std::int32_t CYmDecruncher::unpackedSize() const {
 }
 
 // Finds the stored CRC and the packed data by the header level, and sets PackedDataAt,
-// PackedLeft and UnpackedSize. Refuses headers that do not fit and sizes that no packed stream
-// of this length can produce, before anything is allocated.
+// PackedLeft and UnpackedSize. Refuses, before anything is allocated, headers that do not fit,
+// an unpacked size over the cap, and packed data that the archive does not hold.
 bool CYmDecruncher::locatePackedData(ArchiveSource& source, std::uint16_t& storedCrc) {
     const std::uint8_t level = MemberHeader[lf::LevelAt];
     const auto packedSize =
         static_cast<std::int32_t>(loadLe32(MemberHeader.data() + lf::PackedSizeAt));
-    const std::int32_t unpackedSize = this->unpackedSize();
+    // Read without a sign: a size of 2 GiB or more is over the cap too.
+    const std::uint32_t unpackedSize = loadLe32(MemberHeader.data() + lf::OriginalSizeAt);
 
     LastRefusal = Refusal::BadHeader;
     if (packedSize < 0) {
@@ -153,26 +146,26 @@ bool CYmDecruncher::locatePackedData(ArchiveSource& source, std::uint16_t& store
         return false;
     }
 
-    // The bound uses the bytes really there, so a tiny archive cannot ask for a huge block.
-    const std::int64_t packedData = packedSize - place.ExtendedBytes;
-    std::int64_t available = packedData;
-    if (const auto archiveSize = source.size()) {
-        const std::int64_t inArchive =
-            *archiveSize > place.DataStart
-                ? static_cast<std::int64_t>(*archiveSize - place.DataStart)
-                : 0;
-        available = std::min(available, inArchive);
-    }
     LastRefusal = Refusal::TooLarge;
-    if (unpackedSize < 0 || unpackedSize > MaxUnpackedSize ||
-        unpackedSize > available * MaxExpansion + ExpansionSlack) {
+    if (unpackedSize > lf::MaxUnpackedBytes) {
         return false;
+    }
+    // Packed data that the archive does not hold are refused by the bytes really there, so that
+    // a packed size of gigabytes costs neither the time nor the memory to read them.
+    const std::int64_t packedData = packedSize - place.ExtendedBytes;
+    if (const auto archiveSize = source.size()) {
+        const std::uint64_t inArchive =
+            *archiveSize > place.DataStart ? *archiveSize - place.DataStart : 0;
+        if (static_cast<std::uint64_t>(packedData) > inArchive) {
+            LastRefusal = Refusal::Truncated;
+            return false;
+        }
     }
     LastRefusal = Refusal::None;
     storedCrc = place.Crc;
     PackedDataAt = place.DataStart;
     PackedLeft = static_cast<std::int32_t>(packedData);
-    UnpackedSize = unpackedSize;
+    UnpackedSize = static_cast<std::int32_t>(unpackedSize);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "formats/LhaHeader.h"
 #include "formats/YmSongFormat.h"
 
+#include <string>
 #include <string_view>
 
 namespace kvadron {
@@ -33,6 +34,11 @@ std::string notAnArchive(std::span<const std::uint8_t> bytes) {
 }
 
 } // namespace
+
+std::string overCapText() {
+    return "larger than " + std::to_string(lf::MaxUnpackedBytes >> 20) +
+           " MiB unpacked, more than the player unpacks";
+}
 
 std::string knownSongMagics(std::string_view lastSeparator) {
     std::string list;
@@ -66,9 +72,11 @@ std::string refusalText(const CYmDecruncher& decruncher, std::span<const std::ui
     case Refusal::BadHeader:
         return "damaged member header";
     case Refusal::TooLarge:
-        return "damaged member header: its unpacked size is larger than its packed data can hold";
+        return overCapText();
     case Refusal::Truncated:
         return "truncated archive: the member ends before its packed size";
+    case Refusal::ShortData:
+        return "damaged packed data: they end before the member's unpacked size";
     case Refusal::CorruptData:
         return "damaged packed data";
     case Refusal::CrcMismatch:

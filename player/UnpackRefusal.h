@@ -19,6 +19,10 @@ std::string refusalText(const CYmDecruncher& decruncher, std::span<const std::ui
 // bytes hold none.
 std::string_view methodIdOf(std::span<const std::uint8_t> archive);
 
+// What is wrong with a member, or with a file to pack, that is over the most the unpacker
+// takes: "larger than 256 MiB unpacked, ...".
+std::string overCapText();
+
 // "YM2!, YM3!, YM3b, YM5! or YM6!", or with another word than " or " before the last.
 std::string knownSongMagics(std::string_view lastSeparator = " or ");
 

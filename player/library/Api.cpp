@@ -2,8 +2,6 @@
 // work under `guarded`, which turns any exception into a status code.
 #include <kvadron/ym.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "formats/LhaHeader.h"
+#include "player/ArchiveSource.h"
 #include "player/library/OpenSong.h"
 #include "player/library/SongHandle.h"
 
@@ -56,32 +55,6 @@ int seekCounted(kvym_song* song, std::int64_t count, std::int64_t unitsPerSecond
 }
 
 constexpr std::int64_t MillisecondsPerSecond = 1000;
-
-// The whole file, or the errno of what failed. A file that goes on past the largest song (a
-// device, a pipe that never ends) is refused once it gets there, as too big.
-int readWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
-    if (!file) {
-        return errno;
-    }
-    std::uint8_t block[1 << 16];
-    for (;;) {
-        const std::size_t got = std::fread(block, 1, sizeof block, file.get());
-        if (bytes.size() + got > kvadron::lhaformat::MaxMemberBytes) {
-            return EFBIG;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-        if (got < sizeof block) {
-            return std::ferror(file.get()) != 0 ? (errno != 0 ? errno : EIO) : 0;
-        }
-    }
-}
-
-std::string systemText(int errorNumber) {
-    char text[128] = "";
-    // The GNU strerror_r, which may return a static text instead of filling ours.
-    return strerror_r(errorNumber, text, sizeof text);
-}
 
 // What both opens check first: the handle's place (cleared, so that a failed open leaves
 // NULL there), the song's bytes or name, and the options.
@@ -147,8 +120,12 @@ int kvym_open_file(const char* path, const kvym_options* options, kvym_song** so
     }
     std::vector<std::uint8_t> bytes;
     const int status = guarded([&] {
-        if (const int failure = readWholeFile(path, bytes); failure != 0) {
-            tellOpenError(error, KVYM_ERROR_FILE, systemText(failure));
+        // A regular file only, opened without waiting on a FIFO or a device; one past the
+        // largest member is refused as too big.
+        if (const std::string failure =
+                kvadron::readRegularFile(path, kvadron::lhaformat::MaxMemberBytes, bytes);
+            !failure.empty()) {
+            tellOpenError(error, KVYM_ERROR_FILE, failure);
             return KVYM_ERROR_FILE;
         }
         return KVYM_OK;

@@ -30,6 +30,7 @@ int statusOfRefusal(Refusal refusal, std::span<const std::uint8_t> bytes) {
     case Refusal::BadHeader:
     case Refusal::TooLarge:
     case Refusal::Truncated:
+    case Refusal::ShortData:
     case Refusal::CorruptData:
     case Refusal::CrcMismatch:
     case Refusal::OtherMethod:
@@ -89,6 +90,10 @@ int openSong(std::span<const std::uint8_t> bytes, const kvym_options& options,
             return status;
         }
         parsed = engine.ParseSong();
+    } else if (bytes.size() > lhaformat::MaxUnpackedBytes) {
+        // As large as no archive may unpack to: no song the player takes from one is.
+        tellOpenError(error, KVYM_ERROR_DAMAGED_SONG, overCapText());
+        return KVYM_ERROR_DAMAGED_SONG;
     } else {
         parsed = engine.parseSongImage(
             opened->Playback.keepImage(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));

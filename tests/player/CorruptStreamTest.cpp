@@ -23,19 +23,6 @@ namespace {
 
 using lhapack::BitWriter;
 
-// Block start with single-symbol tables: the count, an unused pre-code, one character/length
-// symbol and one position symbol, all decoded without consuming bits.
-void singleSymbolBlock(BitWriter& out, std::uint32_t count, std::uint32_t charSymbol,
-                       std::uint32_t positionSymbol = 0) {
-    out.write(count, 16);
-    out.write(0, 5);
-    out.write(0, 5);
-    out.write(0, 9);
-    out.write(charSymbol, 9);
-    out.write(0, 4);
-    out.write(positionSymbol, 4);
-}
-
 // A pre-code of two symbols with one-bit codes: symbol `zero` is bit 0, symbol `one` bit 1.
 void twoSymbolPreCode(BitWriter& out, int zero, int one) {
     std::vector<int> lengths(static_cast<std::size_t>(std::max(zero, one) + 1), 0);

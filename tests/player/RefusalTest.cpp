@@ -135,11 +135,16 @@ std::vector<HeaderCase> headerCases() {
         {"SizeNoSmallFileCanHold", PackedText, setLe(11, 0x7FFFFFF0u), Refusal::TooLarge},
         {"SizeBeyondTheBytesReallyThere", PackedText,
          [](Bytes& bytes) {
-             // The packed size may claim more than the file has; the bound uses the file.
+             // A packed size of 2 GB in a file of some 2 KB: refused by the file's own size,
+             // before the packed data are read.
              putLe(bytes, 7, 0x7FFFFFF0u, 4);
              putLe(bytes, 11, 200u << 20, 4);
          },
-         Refusal::TooLarge},
+         Refusal::Truncated},
+        {"PackedDataOneByteBeyondTheFile", PackedText,
+         [](Bytes& bytes) { bytes.resize(bytes.size() - 2); }, Refusal::Truncated},
+        {"UnpackedSizeOverTheCap", PackedText,
+         setLe(11, static_cast<std::uint32_t>(lf::MaxUnpackedBytes + 1)), Refusal::TooLarge},
         {"UnknownHeaderLevel", PackedText, setByte(lf::LevelAt, 4), Refusal::BadHeader},
         {"Level3WordSizeNotFour", Level3Fixture, setLe(lf::WordSizeAt, 2, 2), Refusal::BadHeader},
         {"Level3HeaderLengthZero", Level3Fixture, setLe(lf::Level3LengthAt, 0), Refusal::BadHeader},
@@ -209,13 +214,27 @@ TEST_F(UnpackRefusals, ArchiveInMemoryShorterThanTheHeaderIsRefused) {
 }
 
 // The OS-9/68k length goes with the system id 'K' alone: a header whose length does not match
-// its id puts the data two bytes off, and the member fails as it does in lhasa.
+// its id puts the data two bytes off, and the member fails as it does in lhasa. Two bytes late,
+// the packed data run past the archive's end and are refused before anything is decoded; two
+// bytes early, they do not decode.
 TEST_F(UnpackRefusals, Os9LengthFollowsTheSystemId) {
-    for (const auto& [name, systemId] : {std::pair{"level2.lzh", 'K'}, {"level2_os9.lzh", 'U'}}) {
+    struct Os9Case {
+        const char* Name;
+        char SystemId;
+        Refusal Expected;
+    };
+    for (const auto& [name, systemId, expected] :
+         {Os9Case{"level2.lzh", 'K', Refusal::Truncated},
+          Os9Case{"level2_os9.lzh", 'U', Refusal::CorruptData}}) {
         auto bytes = fixture(name);
         bytes[lf::OsIdAt] = static_cast<std::uint8_t>(systemId);
         EXPECT_FALSE(Decruncher->Unpack(bytes)) << name;
-        EXPECT_EQ(Decruncher->unpacked(), nullptr) << name;
+        EXPECT_EQ(Decruncher->refusal(), expected) << name;
+        if (expected == Refusal::Truncated) {
+            expectEarlierKept();
+        } else {
+            expectNoBlock();
+        }
     }
 }
 

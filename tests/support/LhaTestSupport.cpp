@@ -17,6 +17,17 @@ std::vector<std::uint8_t> archiveOfStream(std::span<const std::uint8_t> stream,
     return archive;
 }
 
+void singleSymbolBlock(lhapack::BitWriter& out, std::uint32_t count, std::uint32_t charSymbol,
+                       std::uint32_t positionSymbol) {
+    out.write(count, 16);
+    out.write(0, 5); // pre-code: no lengths,
+    out.write(0, 5); // its one symbol
+    out.write(0, 9); // character/length code: no lengths,
+    out.write(charSymbol, 9);
+    out.write(0, 4); // position code: no lengths,
+    out.write(positionSymbol, 4);
+}
+
 std::size_t openFileCount() {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry :

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/lhapack/BitWriter.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -13,6 +15,12 @@ namespace kvadron::lhatest {
 // sizes and CRC, then the stream.
 std::vector<std::uint8_t> archiveOfStream(std::span<const std::uint8_t> stream,
                                           std::uint32_t originalSize, std::uint16_t crc);
+
+// A block whose three codes have a single symbol each, so that its symbols take no bits at all:
+// the symbol count, an unused pre-code, then the one character/length symbol and the one
+// position symbol.
+void singleSymbolBlock(lhapack::BitWriter& out, std::uint32_t count, std::uint32_t charSymbol,
+                       std::uint32_t positionSymbol = 0);
 
 // Files this process has open (to see that every path out of Unpack closes its file).
 std::size_t openFileCount();

@@ -7,15 +7,17 @@
 #include "tools/lhapack/HeaderWriter.h"
 #include "tools/lhapack/MatchFinder.h"
 
-#include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace kvadron::lhapack {
 
 std::span<const std::uint8_t> Lh5Packer::packStream(std::span<const std::uint8_t> data,
                                                     const PackOptions& options) {
-    if (data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        throw std::length_error("data of 2 GiB or more do not fit an LHA member");
+    if (data.size() > lhaformat::MaxUnpackedBytes) {
+        throw std::length_error("data larger than " +
+                                std::to_string(lhaformat::MaxUnpackedBytes >> 20) +
+                                " MiB, which the unpacker refuses");
     }
     const std::span<const Token> tokens = Finder.parse(data);
     Out.clear();

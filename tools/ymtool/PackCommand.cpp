@@ -6,6 +6,7 @@
 #include "tools/ymtool/OutputFile.h"
 
 #include "formats/LhaHeader.h"
+#include "player/UnpackRefusal.h"
 #include "tools/lhapack/LhaPack.h"
 
 #include <sys/stat.h>
@@ -53,6 +54,14 @@ std::uint32_t memberTime(std::string_view input) {
     return dosTimeOf(seconds).value_or(lhapack::PackOptions{}.DosTime);
 }
 
+// Refuses an input that unpacks to more than the unpacker takes, so that no archive is made
+// that the player would refuse.
+void checkUnpackedSize(const InputFile& input, std::uint64_t size) {
+    if (size > lhaformat::MaxUnpackedBytes) {
+        throw CommandError(input.name() + ": " + overCapText());
+    }
+}
+
 std::string memberName(const Arguments& arguments) {
     if (arguments.has("--name")) {
         return arguments.Options.find("--name")->second;
@@ -85,9 +94,19 @@ int runPack(std::span<const std::string_view> args) {
                            " (give a shorter --name)");
     }
     InputFile input(arguments.Positionals[0]);
+    if (input.identity()) {
+        // A regular file is refused by its size, before it is read or any output is made.
+        std::error_code unknown;
+        const std::uintmax_t size = std::filesystem::file_size(arguments.Positionals[0], unknown);
+        if (!unknown) {
+            checkUnpackedSize(input, size);
+        }
+    }
     const std::array inputs{&input};
     OutputFile archive(arguments.Positionals[1], std::span<const InputFile* const>(inputs));
     const std::vector<std::uint8_t> data = input.readAll();
+    // A pipe tells its size only once read: the output prepared for it goes unwritten.
+    checkUnpackedSize(input, data.size());
     lhapack::PackOptions options;
     options.DosTime = memberTime(arguments.Positionals[0]);
     std::vector<std::uint8_t> packed;

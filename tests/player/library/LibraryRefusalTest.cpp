@@ -2,11 +2,14 @@
 // wrong with the data.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "formats/LhaHeader.h"
 #include "tests/player/library/LibraryTestSupport.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/SongImages.h"
@@ -165,6 +168,23 @@ TEST(LibraryArguments, AFileThatCannotBeReadSaysWhy) {
     EXPECT_EQ(kvym_open_file("/", nullptr, &song, &error), KVYM_ERROR_FILE);
     EXPECT_STREQ(error.text, "Is a directory");
     EXPECT_EQ(song, nullptr);
+}
+
+// No archive may unpack to more than 256 MiB, and no unpacked song is taken that is larger:
+// refused before its bytes are copied or parsed. Its pages past the magic are never touched.
+TEST(LibraryArguments, ASongOverTheCapIsRefused) {
+    const std::size_t size = lhaformat::MaxUnpackedBytes + 1;
+    void* bytes = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(bytes, MAP_FAILED);
+    std::memcpy(bytes, "YM3!", 4);
+    kvym_song* song = nullptr;
+    kvym_open_error error{};
+    EXPECT_EQ(kvym_open_memory(bytes, size, nullptr, &song, &error), KVYM_ERROR_DAMAGED_SONG);
+    EXPECT_NE(std::string(error.text).find("larger than 256 MiB unpacked"), std::string::npos)
+        << error.text;
+    EXPECT_EQ(song, nullptr);
+    ::munmap(bytes, size);
 }
 
 TEST(LibraryArguments, TheVersionIsTheHeaders) {

@@ -1,6 +1,7 @@
 // Our packer and the unpacker over inputs that reach the format's corners: empty and tiny
 // members, chunk-sized members, runs that cross the 8 KB chunk boundary, blocks of 65536
 // symbols and codes of a single symbol.
+#include "formats/LhaHeader.h"
 #include "player/CYmDecruncher.h"
 #include "tests/support/LhaTestSupport.h"
 #include "tests/support/SampleData.h"
@@ -10,6 +11,8 @@
 #include "tools/lhapack/LhaPack.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <functional>
@@ -178,6 +181,39 @@ TEST(Packer, RefusesANameThatDoesNotFitTheHeader) {
     const std::string name(234, 'n');
     EXPECT_THROW(lhapack::packLh5Archive({}, name), std::length_error);
     EXPECT_NO_THROW(lhapack::packLh5Archive({}, name.substr(1)));
+}
+
+// Zero pages that are never touched: room for an input over the cap at no cost.
+class UntouchedZeros {
+public:
+    explicit UntouchedZeros(std::size_t size)
+        : Size(size), Bytes(::mmap(nullptr, size, PROT_READ,
+                                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+    ~UntouchedZeros() {
+        if (Bytes != MAP_FAILED) {
+            ::munmap(Bytes, Size);
+        }
+    }
+    UntouchedZeros(const UntouchedZeros&) = delete;
+    UntouchedZeros& operator=(const UntouchedZeros&) = delete;
+
+    bool mapped() const { return Bytes != MAP_FAILED; }
+    std::span<const std::uint8_t> bytes() const {
+        return {static_cast<const std::uint8_t*>(Bytes), Size};
+    }
+
+private:
+    std::size_t Size;
+    void* Bytes;
+};
+
+// The unpacker takes no member over 256 MiB, so the packer makes none: refused before the data
+// are read.
+TEST(Packer, RefusesDataOverTheCap) {
+    const UntouchedZeros overCap(lhaformat::MaxUnpackedBytes + 1);
+    ASSERT_TRUE(overCap.mapped());
+    EXPECT_THROW(lhapack::packLh5Archive(overCap.bytes(), "big.bin"), std::length_error);
+    EXPECT_THROW(lhapack::packLh5Stream(overCap.bytes()), std::length_error);
 }
 
 } // namespace

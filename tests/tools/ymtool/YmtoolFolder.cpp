@@ -1,5 +1,6 @@
 #include "tests/tools/ymtool/YmtoolFolder.h"
 
+#include "formats/LhaHeader.h"
 #include "player/CYmDecruncher.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/SongImages.h"
@@ -59,10 +60,14 @@ YmtoolFolder::YmtoolFolder() {
     Folder.write("lh6.lzh", otherMethod);
     Folder.write("cut.lzh", std::span(packed).first(packed.size() / 2));
     Folder.write("head.lzh", std::span(packed).first(10));
+    std::vector<std::uint8_t> overCap = packed;
+    overCap[lhaformat::OriginalSizeAt + 3] = 0x7F; // an unpacked size of some 2 GB
+    Folder.write("big.lzh", overCap);
 }
 
 std::set<std::string> YmtoolFolder::fixtureNames() {
-    return {"song.ym", "raw.ym", "empty", "text.txt", "adir", "lh6.lzh", "cut.lzh", "head.lzh"};
+    return {"song.ym", "raw.ym",  "empty",    "text.txt", "adir",
+            "lh6.lzh", "cut.lzh", "head.lzh", "big.lzh"};
 }
 
 std::string YmtoolFolder::read(const std::string& name) const {
