@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kvadron::formats {
+namespace kvadron {
 
 namespace detail {
 
@@ -72,4 +72,4 @@ template <typename Bytes> void appendBe32(Bytes& out, std::uint32_t value) {
     appendBe16(out, value);
 }
 
-} // namespace kvadron::formats
+} // namespace kvadron

@@ -1,6 +1,6 @@
 #include "formats/CanonicalCode.h"
 
-namespace kvadron::lhaformat {
+namespace kvadron {
 
 namespace {
 
@@ -34,4 +34,4 @@ CanonicalCode canonicalCode(std::span<const std::uint8_t> lengths,
     return code;
 }
 
-} // namespace kvadron::lhaformat
+} // namespace kvadron

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace kvadron::lhaformat {
+namespace kvadron {
 
 // The canonical prefix code that a table of code lengths stands for: shorter codes first, and
 // within a length the symbols in order. Codes are kept left-aligned in LongestCode bits, so
@@ -57,4 +57,4 @@ void forEachCode(std::span<const std::uint8_t> lengths, std::span<const std::uin
     }
 }
 
-} // namespace kvadron::lhaformat
+} // namespace kvadron

@@ -15,7 +15,7 @@
 //              the position's extra bits
 // A code table starts with a count of lengths; a count of 0 is followed by the one symbol
 // the code has, in as many bits, and such a code costs no bits per symbol.
-namespace kvadron::lhaformat {
+namespace kvadron {
 
 // The window: a match reaches at most this far back.
 inline constexpr int WindowBits = 13;
@@ -72,4 +72,4 @@ inline constexpr int PreCodeZerosAfter = 3;
 inline constexpr int PreCodeZerosBits = 2;
 inline constexpr int NoZerosField = -1;
 
-} // namespace kvadron::lhaformat
+} // namespace kvadron

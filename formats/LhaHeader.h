@@ -7,7 +7,7 @@
 // The LHA member header, as the unpacker reads it and the packer writes it; all numbers
 // little-endian. Every level shares the first 21 bytes; where the header length, the CRC and
 // the extended headers sit depends on the level (byte 20).
-namespace kvadron::lhaformat {
+namespace kvadron {
 
 // The bytes every member header has, kept whole by the unpacker.
 inline constexpr std::size_t BaseHeaderSize = 22;
@@ -84,4 +84,4 @@ static_assert(Level2MinSize == 26 && Level3LengthAt == 24 && Level3MinSize == 32
 inline constexpr std::uint8_t ArchiveAttribute = 0x20;
 inline constexpr std::uint8_t EndOfArchive = 0;
 
-} // namespace kvadron::lhaformat
+} // namespace kvadron

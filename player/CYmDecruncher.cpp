@@ -52,9 +52,8 @@ bool CYmDecruncher::readMemberHeader(ArchiveSource& source) {
 }
 
 bool CYmDecruncher::unpackMember(ArchiveSource& source) {
-    if (lhaformat::Lh5Method !=
-        std::string_view(reinterpret_cast<const char*>(MemberHeader.data() + lhaformat::MethodAt),
-                         lhaformat::Lh5Method.size())) {
+    if (Lh5Method != std::string_view(reinterpret_cast<const char*>(MemberHeader.data() + MethodAt),
+                                      Lh5Method.size())) {
         LastRefusal = Refusal::OtherMethod;
         return false;
     }

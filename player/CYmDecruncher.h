@@ -25,14 +25,14 @@ public:
         Missing,     // no file of that name
         OtherMethod, // bytes 2..6 are not "-lh5-" (a plain YM file, another method)
         BadHeader,   // unknown header level, or a header that does not fit the file
-        TooLarge,    // an unpacked size over lhaformat::MaxUnpackedBytes (256 MiB)
+        TooLarge,    // an unpacked size over MaxUnpackedBytes (256 MiB)
         CorruptData, // a code table, a length or a match distance that breaks the format
         CrcMismatch, // decoded, but the data do not match the member's CRC
         Truncated,   // the archive ends before the member's packed size; nothing was decoded
         ShortData,   // the packed data end before the member's unpacked size is reached
     };
 
-    static constexpr std::size_t HeaderSize = lhaformat::BaseHeaderSize;
+    static constexpr std::size_t HeaderSize = BaseHeaderSize;
 
     CYmDecruncher();
     ~CYmDecruncher();

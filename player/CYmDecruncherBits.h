@@ -28,7 +28,7 @@ public:
         if (End - Next >= 8) {
             // Whole bytes go in below the bits held; those that did not fit come again next
             // time, at the same place, so ORing them in twice does no harm.
-            Window |= formats::loadBe64(Next) >> Held;
+            Window |= loadBe64(Next) >> Held;
             Next += (63 - Held) >> 3;
             Held |= BitsAfterRefill;
         } else {

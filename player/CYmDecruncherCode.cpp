@@ -9,15 +9,15 @@ namespace kvadron {
 
 template <int MaxSymbols, int TableBits>
 bool CodeTable<MaxSymbols, TableBits>::buildTable(std::span<const std::uint8_t> lengths) {
-    Layout = lhaformat::canonicalCode(lengths);
-    return placeCodes([&](auto place) { lhaformat::forEachCode(lengths, Layout, place); });
+    Layout = canonicalCode(lengths);
+    return placeCodes([&](auto place) { forEachCode(lengths, Layout, place); });
 }
 
 template <int MaxSymbols, int TableBits>
 bool CodeTable<MaxSymbols, TableBits>::buildTable(std::span<const std::uint8_t> lengths,
                                                   std::span<const std::uint16_t> inUse) {
-    Layout = lhaformat::canonicalCode(lengths, inUse);
-    return placeCodes([&](auto place) { lhaformat::forEachCode(lengths, inUse, Layout, place); });
+    Layout = canonicalCode(lengths, inUse);
+    return placeCodes([&](auto place) { forEachCode(lengths, inUse, Layout, place); });
 }
 
 template <int MaxSymbols, int TableBits>
@@ -71,7 +71,7 @@ auto CodeTable<MaxSymbols, TableBits>::longerCodeEntry(std::uint32_t next16) con
     return Entry{LongerSymbols[FirstLonger[length] + nth], static_cast<std::uint8_t>(length)};
 }
 
-template class CodeTable<lhaformat::CharSymbols, CharTableBits>;
-template class CodeTable<lhaformat::PreSymbols, AuxTableBits>;
+template class CodeTable<CharSymbols, CharTableBits>;
+template class CodeTable<PreSymbols, AuxTableBits>;
 
 } // namespace kvadron

@@ -34,7 +34,6 @@ public:
     }
 
 private:
-    static constexpr int LongestCode = lhaformat::LongestCode;
     static constexpr std::uint8_t LongerCode = 0xFF; // the length of an entry that codes begin
 
     struct Entry {
@@ -50,7 +49,7 @@ private:
 
     std::array<Entry, std::size_t{1} << TableBits> Entries{};
     // The codes longer than TableBits: the canonical layout, and their symbols by code.
-    lhaformat::CanonicalCode Layout;
+    CanonicalCode Layout;
     std::array<std::uint16_t, LongestCode + 1> FirstLonger{}; // index of each length's first
     std::array<std::uint16_t, MaxSymbols> LongerSymbols{};
 };
@@ -59,7 +58,7 @@ private:
 // which share one table in turn, by 8.
 inline constexpr int CharTableBits = 12;
 inline constexpr int AuxTableBits = 8;
-using CharCodeTable = CodeTable<lhaformat::CharSymbols, CharTableBits>;
-using AuxCodeTable = CodeTable<lhaformat::PreSymbols, AuxTableBits>;
+using CharCodeTable = CodeTable<CharSymbols, CharTableBits>;
+using AuxCodeTable = CodeTable<PreSymbols, AuxTableBits>;
 
 } // namespace kvadron

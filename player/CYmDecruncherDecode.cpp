@@ -9,8 +9,6 @@
 
 namespace kvadron {
 
-namespace lf = lhaformat;
-
 namespace {
 
 constexpr std::ptrdiff_t Step = Lh5Decoder::CopyStep;
@@ -45,7 +43,7 @@ void copyMatchExactly(std::uint8_t* to, std::ptrdiff_t distance, std::ptrdiff_t 
 inline std::ptrdiff_t Lh5Decoder::decodeDistance(PackedBitReader& bits) const {
     // Position p > 1 stands for the p-bit number 1xx..x, its low p - 1 bits sent after it.
     const int position = AuxTable.decodeSymbol(bits);
-    const int extraBits = lf::positionExtraBits(position);
+    const int extraBits = positionExtraBits(position);
     if (extraBits == 0) {
         return position + 1;
     }
@@ -102,7 +100,7 @@ template <bool RoomToSpare> bool Lh5Decoder::decodeSymbols(std::uint8_t*& at, st
         --left;
         bits.refill(); // enough for the longest symbol, a match with its distance
         const int symbol = CharTable.decodeSymbol(bits);
-        if (symbol < lf::LiteralSymbols) {
+        if (symbol < LiteralSymbols) {
             *to++ = static_cast<std::uint8_t>(symbol);
             continue;
         }
@@ -112,12 +110,11 @@ template <bool RoomToSpare> bool Lh5Decoder::decodeSymbols(std::uint8_t*& at, st
             break;
         }
         if constexpr (RoomToSpare) {
-            copyMatchInSteps(to, distance, lf::matchLength(symbol));
-            to += lf::matchLength(symbol);
+            copyMatchInSteps(to, distance, matchLength(symbol));
+            to += matchLength(symbol);
         } else {
             // A match may run past the member's end; the rest of it is not wanted.
-            const std::ptrdiff_t length =
-                std::min<std::ptrdiff_t>(lf::matchLength(symbol), end - to);
+            const std::ptrdiff_t length = std::min<std::ptrdiff_t>(matchLength(symbol), end - to);
             copyMatchExactly(to, distance, length);
             to += length;
         }

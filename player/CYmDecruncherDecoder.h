@@ -34,7 +34,7 @@ public:
 
 private:
     // Output room for a match and the bytes its copy in steps may write past its end.
-    static constexpr std::ptrdiff_t FastRoom = lhaformat::MaxMatch + CopyStep;
+    static constexpr std::ptrdiff_t FastRoom = MaxMatch + CopyStep;
     // The most output decoded between two looks at the packed data's end, so that a stream
     // that runs on past it is stopped soon after.
     static constexpr std::ptrdiff_t RunBytes = std::ptrdiff_t{1} << 20;
@@ -55,9 +55,9 @@ private:
     std::uint8_t* OutEnd = nullptr;
     CharCodeTable CharTable;
     AuxCodeTable AuxTable; // the pre-code while the block's tables are read, then positions
-    std::array<std::uint8_t, lhaformat::CharSymbols> CharLengths{};
-    std::array<std::uint16_t, lhaformat::CharSymbols> CharsInUse{}; // in order, while read
-    std::array<std::uint8_t, lhaformat::PreSymbols> AuxLengths{};
+    std::array<std::uint8_t, CharSymbols> CharLengths{};
+    std::array<std::uint16_t, CharSymbols> CharsInUse{}; // in order, while read
+    std::array<std::uint8_t, PreSymbols> AuxLengths{};
 };
 
 } // namespace kvadron

@@ -8,16 +8,11 @@
 
 namespace kvadron {
 
-namespace lf = lhaformat;
-
 namespace {
 
 // Level-3 extended headers hold a name, a comment, a few time stamps; a longer header is
 // damaged, and walking it would only cost time.
 constexpr std::uint64_t MaxLevel3HeaderSize = std::uint64_t{1} << 20;
-
-using formats::loadLe16;
-using formats::loadLe32;
 
 // Reads exactly out.size() bytes at an offset; false when the archive is shorter.
 bool readExactly(ArchiveSource& source, std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -32,15 +27,15 @@ struct PackedDataPlace {
     std::int64_t ExtendedBytes = 0;
 };
 
-using Header = std::array<std::uint8_t, lf::BaseHeaderSize>;
+using Header = std::array<std::uint8_t, BaseHeaderSize>;
 
 bool locateLevel01(ArchiveSource& source, const Header& header, std::int32_t packedSize,
                    PackedDataPlace& place) {
-    const std::uint8_t level = header[lf::LevelAt];
-    const std::uint64_t headerEnd = header[lf::Level01LengthAt] + lf::Level01LengthExcluded;
-    const std::uint64_t crcAt = lf::BaseHeaderSize + header[lf::NameLengthAt];
+    const std::uint8_t level = header[LevelAt];
+    const std::uint64_t headerEnd = header[Level01LengthAt] + Level01LengthExcluded;
+    const std::uint64_t crcAt = BaseHeaderSize + header[NameLengthAt];
     // The CRC, and for level 1 the first extended header's size.
-    const std::uint64_t tail = lf::CrcWidth + (level == 1 ? lf::Level1ExtendedSizeWidth : 0);
+    const std::uint64_t tail = CrcWidth + (level == 1 ? Level1ExtendedSizeWidth : 0);
     std::array<std::uint8_t, 2> two{}; // a 16-bit field
     if (crcAt + tail > headerEnd || !readExactly(source, crcAt, two)) {
         return false;
@@ -51,14 +46,14 @@ bool locateLevel01(ArchiveSource& source, const Header& header, std::int32_t pac
         return true;
     }
     // Extended headers follow the base header and are counted in the packed size.
-    if (!readExactly(source, headerEnd - lf::Level1ExtendedSizeWidth, two)) {
+    if (!readExactly(source, headerEnd - Level1ExtendedSizeWidth, two)) {
         return false;
     }
     std::uint16_t nextSize = loadLe16(two.data());
     while (nextSize != 0) {
         place.ExtendedBytes += nextSize;
-        if (nextSize < lf::Level1ExtendedMinSize || place.ExtendedBytes > packedSize ||
-            !readExactly(source, place.DataStart + nextSize - lf::Level1ExtendedSizeWidth, two)) {
+        if (nextSize < Level1ExtendedMinSize || place.ExtendedBytes > packedSize ||
+            !readExactly(source, place.DataStart + nextSize - Level1ExtendedSizeWidth, two)) {
             return false;
         }
         place.DataStart += nextSize;
@@ -68,31 +63,31 @@ bool locateLevel01(ArchiveSource& source, const Header& header, std::int32_t pac
 }
 
 bool locateLevel2(ArchiveSource& source, const Header& header, PackedDataPlace& place) {
-    std::uint64_t headerSize = loadLe16(header.data() + lf::Level2LengthAt);
+    std::uint64_t headerSize = loadLe16(header.data() + Level2LengthAt);
     // The CRC and the system id run past the bytes kept in MemberHeader.
-    std::array<std::uint8_t, lf::OsIdAt + 1 - lf::CrcAt> crcAndOs{};
-    if (headerSize < lf::Level2MinSize || !readExactly(source, lf::CrcAt, crcAndOs)) {
+    std::array<std::uint8_t, OsIdAt + 1 - CrcAt> crcAndOs{};
+    if (headerSize < Level2MinSize || !readExactly(source, CrcAt, crcAndOs)) {
         return false;
     }
     place.Crc = loadLe16(crcAndOs.data());
-    if (crcAndOs[lf::OsIdAt - lf::CrcAt] == lf::Os9Id) {
-        headerSize += lf::Os9LengthShortBy;
+    if (crcAndOs[OsIdAt - CrcAt] == Os9Id) {
+        headerSize += Os9LengthShortBy;
     }
     place.DataStart = headerSize;
     return true;
 }
 
 bool locateLevel3(ArchiveSource& source, const Header& header, PackedDataPlace& place) {
-    if (loadLe16(header.data() + lf::WordSizeAt) != lf::Level3WordSize) {
+    if (loadLe16(header.data() + WordSizeAt) != Level3WordSize) {
         return false;
     }
-    std::array<std::uint8_t, lf::Level3MinSize - lf::CrcAt> rest{};
-    if (!readExactly(source, lf::CrcAt, rest)) {
+    std::array<std::uint8_t, Level3MinSize - CrcAt> rest{};
+    if (!readExactly(source, CrcAt, rest)) {
         return false;
     }
-    const auto at = [&rest](std::size_t offset) { return rest.data() + (offset - lf::CrcAt); };
-    const std::uint64_t headerSize = loadLe32(at(lf::Level3LengthAt));
-    if (headerSize < lf::Level3MinSize || headerSize > MaxLevel3HeaderSize) {
+    const auto at = [&rest](std::size_t offset) { return rest.data() + (offset - CrcAt); };
+    const std::uint64_t headerSize = loadLe32(at(Level3LengthAt));
+    if (headerSize < Level3MinSize || headerSize > MaxLevel3HeaderSize) {
         return false;
     }
     // The whole header must be there, so that a length past the end is no place to start.
@@ -100,14 +95,14 @@ bool locateLevel3(ArchiveSource& source, const Header& header, PackedDataPlace& 
     if (!readExactly(source, headerSize - 1, lastByte)) {
         return false;
     }
-    place.Crc = loadLe16(at(lf::CrcAt));
+    place.Crc = loadLe16(at(CrcAt));
     // The extended headers must lie inside the header length; the chain ends with a size of 0.
-    std::uint64_t extendedAt = lf::Level3MinSize;
-    std::uint64_t nextSize = loadLe32(at(lf::Level3FirstExtendedSizeAt));
-    std::array<std::uint8_t, lf::Level3ExtendedSizeWidth> four{};
+    std::uint64_t extendedAt = Level3MinSize;
+    std::uint64_t nextSize = loadLe32(at(Level3FirstExtendedSizeAt));
+    std::array<std::uint8_t, Level3ExtendedSizeWidth> four{};
     while (nextSize != 0) {
-        if (nextSize < lf::Level3ExtendedMinSize || nextSize > headerSize - extendedAt ||
-            !readExactly(source, extendedAt + nextSize - lf::Level3ExtendedSizeWidth, four)) {
+        if (nextSize < Level3ExtendedMinSize || nextSize > headerSize - extendedAt ||
+            !readExactly(source, extendedAt + nextSize - Level3ExtendedSizeWidth, four)) {
             return false;
         }
         extendedAt += nextSize;
@@ -120,18 +115,17 @@ bool locateLevel3(ArchiveSource& source, const Header& header, PackedDataPlace& 
 } // namespace
 
 std::int32_t CYmDecruncher::unpackedSize() const {
-    return static_cast<std::int32_t>(loadLe32(MemberHeader.data() + lf::OriginalSizeAt));
+    return static_cast<std::int32_t>(loadLe32(MemberHeader.data() + OriginalSizeAt));
 }
 
 // Finds the stored CRC and the packed data by the header level, and sets PackedDataAt,
 // PackedLeft and UnpackedSize. Refuses, before anything is allocated, headers that do not fit,
 // an unpacked size over the cap, and packed data that the archive does not hold.
 bool CYmDecruncher::locatePackedData(ArchiveSource& source, std::uint16_t& storedCrc) {
-    const std::uint8_t level = MemberHeader[lf::LevelAt];
-    const auto packedSize =
-        static_cast<std::int32_t>(loadLe32(MemberHeader.data() + lf::PackedSizeAt));
+    const std::uint8_t level = MemberHeader[LevelAt];
+    const auto packedSize = static_cast<std::int32_t>(loadLe32(MemberHeader.data() + PackedSizeAt));
     // Read without a sign: a size of 2 GiB or more is over the cap too.
-    const std::uint32_t unpackedSize = loadLe32(MemberHeader.data() + lf::OriginalSizeAt);
+    const std::uint32_t unpackedSize = loadLe32(MemberHeader.data() + OriginalSizeAt);
 
     LastRefusal = Refusal::BadHeader;
     if (packedSize < 0) {
@@ -147,7 +141,7 @@ bool CYmDecruncher::locatePackedData(ArchiveSource& source, std::uint16_t& store
     }
 
     LastRefusal = Refusal::TooLarge;
-    if (unpackedSize > lf::MaxUnpackedBytes) {
+    if (unpackedSize > MaxUnpackedBytes) {
         return false;
     }
     // Packed data that the archive does not hold are refused by the bytes really there, so that

@@ -7,8 +7,6 @@
 
 namespace kvadron {
 
-namespace lf = lhaformat;
-
 namespace {
 
 // A count of 0: the code's one symbol follows, in as many bits as the count.
@@ -25,11 +23,10 @@ bool readSingleSymbol(PackedBitReader& bits, Table& table, int symbols, int coun
 } // namespace
 
 bool Lh5Decoder::startBlock() {
-    const std::uint32_t count = Bits.readBits(lf::BlockCountBits);
-    BlockCodes = count == 0 ? lf::MaxBlockSymbols : count;
-    return readAuxLengths(lf::PreSymbols, lf::PreCountBits, lf::PreCodeZerosAfter) &&
-           readCharLengths() &&
-           readAuxLengths(lf::PositionSymbols, lf::PositionCountBits, lf::NoZerosField);
+    const std::uint32_t count = Bits.readBits(BlockCountBits);
+    BlockCodes = count == 0 ? MaxBlockSymbols : count;
+    return readAuxLengths(PreSymbols, PreCountBits, PreCodeZerosAfter) && readCharLengths() &&
+           readAuxLengths(PositionSymbols, PositionCountBits, NoZerosField);
 }
 
 // The pre-code or the position code, whose lengths are sent as small numbers.
@@ -45,24 +42,23 @@ bool Lh5Decoder::readAuxLengths(int symbols, int countBits, int zerosAfter) {
     int i = 0;
     while (i < n) {
         Bits.refill();
-        int length = static_cast<int>(Bits.peek(lf::SmallLengthBits));
-        if (length == lf::SmallLengthEscape) {
+        int length = static_cast<int>(Bits.peek(SmallLengthBits));
+        if (length == SmallLengthEscape) {
             // One more for each 1 bit after the escape, up to the closing 0 bit.
             const auto after =
-                static_cast<std::uint16_t>(Bits.peek(lf::LongestCode) << lf::SmallLengthBits);
+                static_cast<std::uint16_t>(Bits.peek(LongestCode) << SmallLengthBits);
             length += std::countl_one(after);
-            if (length > lf::LongestCode) {
+            if (length > LongestCode) {
                 return false;
             }
         }
         // An escaped length takes its ones and the closing 0 bit besides.
-        Bits.skipBits(length < lf::SmallLengthEscape
-                          ? lf::SmallLengthBits
-                          : lf::SmallLengthBits + (length - lf::SmallLengthEscape) + 1);
+        Bits.skipBits(length < SmallLengthEscape
+                          ? SmallLengthBits
+                          : SmallLengthBits + (length - SmallLengthEscape) + 1);
         AuxLengths[static_cast<std::size_t>(i++)] = static_cast<std::uint8_t>(length);
         if (i == zerosAfter) {
-            const int zeros =
-                std::min(static_cast<int>(Bits.readBits(lf::PreCodeZerosBits)), n - i);
+            const int zeros = std::min(static_cast<int>(Bits.readBits(PreCodeZerosBits)), n - i);
             std::fill_n(AuxLengths.begin() + i, zeros, 0);
             i += zeros;
         }
@@ -73,11 +69,11 @@ bool Lh5Decoder::readAuxLengths(int symbols, int countBits, int zerosAfter) {
 
 // The character/length code, whose lengths are sent through the pre-code.
 bool Lh5Decoder::readCharLengths() {
-    const int n = static_cast<int>(Bits.readBits(lf::CharCountBits));
+    const int n = static_cast<int>(Bits.readBits(CharCountBits));
     if (n == 0) {
-        return readSingleSymbol(Bits, CharTable, lf::CharSymbols, lf::CharCountBits);
+        return readSingleSymbol(Bits, CharTable, CharSymbols, CharCountBits);
     }
-    if (n > lf::CharSymbols) {
+    if (n > CharSymbols) {
         return false;
     }
     int i = 0;
@@ -85,15 +81,15 @@ bool Lh5Decoder::readCharLengths() {
     while (i < n) {
         Bits.refill();
         const int symbol = AuxTable.decodeSymbol(Bits);
-        if (symbol >= static_cast<int>(lf::ZeroRuns.size())) {
+        if (symbol >= static_cast<int>(ZeroRuns.size())) {
             CharsInUse[inUse++] = static_cast<std::uint16_t>(i);
             CharLengths[static_cast<std::size_t>(i++)] =
-                static_cast<std::uint8_t>(symbol - lf::PreLengthOffset);
+                static_cast<std::uint8_t>(symbol - PreLengthOffset);
             continue;
         }
-        const lf::ZeroRun& run = lf::ZeroRuns[static_cast<std::size_t>(symbol)];
+        const ZeroRun& run = ZeroRuns[static_cast<std::size_t>(symbol)];
         const int zeros = run.Shortest + static_cast<int>(Bits.readBits(run.ExtraBits));
-        if (zeros > lf::CharSymbols - i) {
+        if (zeros > CharSymbols - i) {
             return false;
         }
         std::fill_n(CharLengths.begin() + i, zeros, 0);

@@ -12,8 +12,7 @@ namespace kvadron {
 namespace {
 
 std::uint32_t loadField(const std::uint8_t* header, SongHeaderField field) {
-    return field.Size == 4 ? formats::loadBe32(header + field.At)
-                           : formats::loadBe16(header + field.At);
+    return field.Size == 4 ? loadBe32(header + field.At) : loadBe16(header + field.At);
 }
 
 // Turns a field of the header copy into native (little-endian) order and gives its value.
@@ -135,7 +134,7 @@ bool parseEffectSongHeader(CYmEngine& engine, std::span<std::uint8_t> image, YmS
         if (offset > size || size - offset < DrumSizeBytes) {
             return false;
         }
-        drum.Size = static_cast<std::int32_t>(formats::loadBe32(&image[offset]));
+        drum.Size = static_cast<std::int32_t>(loadBe32(&image[offset]));
         offset += DrumSizeBytes;
         if (drum.Size < 0 || static_cast<std::size_t>(drum.Size) > size - offset) {
             return false;

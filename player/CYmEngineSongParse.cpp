@@ -48,7 +48,7 @@ bool CYmEngine::parseSongImage(std::span<std::uint8_t> image) {
             static_cast<std::int32_t>((size - SongMagicSize - LoopFieldSize) / PlainFrameBytes);
         if (Range.LoopFrame == -1) {
             Range.LoopFrame =
-                static_cast<std::int32_t>(formats::loadLe32(image.data() + size - LoopFieldSize));
+                static_cast<std::int32_t>(loadLe32(image.data() + size - LoopFieldSize));
         }
         DataOffset = static_cast<std::int32_t>(SongMagicSize);
         break;

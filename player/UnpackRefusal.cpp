@@ -8,15 +8,12 @@
 
 namespace kvadron {
 
-namespace lf = lhaformat;
-
 std::string_view methodIdOf(std::span<const std::uint8_t> archive) {
-    if (archive.size() < lf::MethodAt + lf::MethodSize) {
+    if (archive.size() < MethodAt + MethodSize) {
         return {};
     }
-    const std::string_view id(reinterpret_cast<const char*>(archive.data() + lf::MethodAt),
-                              lf::MethodSize);
-    return lf::isMethodId(id) ? id : std::string_view{};
+    const std::string_view id(reinterpret_cast<const char*>(archive.data() + MethodAt), MethodSize);
+    return isMethodId(id) ? id : std::string_view{};
 }
 
 namespace {
@@ -36,7 +33,7 @@ std::string notAnArchive(std::span<const std::uint8_t> bytes) {
 } // namespace
 
 std::string overCapText() {
-    return "larger than " + std::to_string(lf::MaxUnpackedBytes >> 20) +
+    return "larger than " + std::to_string(MaxUnpackedBytes >> 20) +
            " MiB unpacked, more than the player unpacks";
 }
 
@@ -60,10 +57,10 @@ std::string refusalText(const CYmDecruncher& decruncher, std::span<const std::ui
     if (method.empty()) {
         return notAnArchive(archive);
     }
-    if (method != lf::Lh5Method) {
-        return "packed with " + std::string(method) + ", not " + std::string(lf::Lh5Method);
+    if (method != Lh5Method) {
+        return "packed with " + std::string(method) + ", not " + std::string(Lh5Method);
     }
-    if (archive.size() < lf::BaseHeaderSize) {
+    if (archive.size() < BaseHeaderSize) {
         return "truncated archive: it ends inside the member header";
     }
     switch (decruncher.refusal()) {

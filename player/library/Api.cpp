@@ -123,7 +123,7 @@ int kvym_open_file(const char* path, const kvym_options* options, kvym_song** so
         // A regular file only, opened without waiting on a FIFO or a device; one past the
         // largest member is refused as too big.
         if (const std::string failure =
-                kvadron::readRegularFile(path, kvadron::lhaformat::MaxMemberBytes, bytes);
+                kvadron::readRegularFile(path, kvadron::MaxMemberBytes, bytes);
             !failure.empty()) {
             tellOpenError(error, KVYM_ERROR_FILE, failure);
             return KVYM_ERROR_FILE;

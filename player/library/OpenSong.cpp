@@ -23,7 +23,7 @@ int statusOfRefusal(Refusal refusal, std::span<const std::uint8_t> bytes) {
     if (method.empty()) {
         return KVYM_ERROR_NOT_A_SONG;
     }
-    if (method != lhaformat::Lh5Method) {
+    if (method != Lh5Method) {
         return KVYM_ERROR_UNSUPPORTED;
     }
     switch (refusal) {
@@ -90,7 +90,7 @@ int openSong(std::span<const std::uint8_t> bytes, const kvym_options& options,
             return status;
         }
         parsed = engine.ParseSong();
-    } else if (bytes.size() > lhaformat::MaxUnpackedBytes) {
+    } else if (bytes.size() > MaxUnpackedBytes) {
         // As large as no archive may unpack to: no song the player takes from one is.
         tellOpenError(error, KVYM_ERROR_DAMAGED_SONG, overCapText());
         return KVYM_ERROR_DAMAGED_SONG;

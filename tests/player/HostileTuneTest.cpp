@@ -66,9 +66,7 @@ const HostileTune Tunes[] = {
      "not a regular file"},
     {"packed_size_of_2_gb",
      [](const testing::TempFolder& dir) {
-         return dir
-             .write("korobka.ym", withLe32(packedTune(), lhaformat::PackedSizeAt, 0x7FFFFFF0u))
-             .string();
+         return dir.write("korobka.ym", withLe32(packedTune(), PackedSizeAt, 0x7FFFFFF0u)).string();
      },
      false, "truncated archive"},
     {"cut_in_half",
@@ -80,8 +78,7 @@ const HostileTune Tunes[] = {
      false, "truncated archive"},
     {"unpacked_size_over_the_cap",
      [](const testing::TempFolder& dir) {
-         return dir
-             .write("korobka.ym", withLe32(packedTune(), lhaformat::OriginalSizeAt, 0x7FFFFFF0u))
+         return dir.write("korobka.ym", withLe32(packedTune(), OriginalSizeAt, 0x7FFFFFF0u))
              .string();
      },
      false, "larger than 256 MiB unpacked"},

@@ -38,7 +38,7 @@ std::vector<std::uint8_t> toneSweepImage(int frames) {
 
 std::vector<std::uint8_t> ym3bImage(const std::vector<Frame>& frames, std::uint32_t loopFrame) {
     std::vector<std::uint8_t> out = plainImage("YM3b", frames);
-    formats::appendLe32(out, loopFrame);
+    appendLe32(out, loopFrame);
     return out;
 }
 

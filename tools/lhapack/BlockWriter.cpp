@@ -11,14 +11,12 @@ namespace kvadron::lhapack {
 
 namespace {
 
-namespace lf = lhaformat;
-
 int charSymbol(const Token& token) {
-    return token.Length == 0 ? token.Distance : lf::matchSymbol(token.Length);
+    return token.Length == 0 ? token.Distance : matchSymbol(token.Length);
 }
 
 int positionSymbol(const Token& token) {
-    return lf::positionSymbol(static_cast<unsigned>(token.Distance));
+    return kvadron::positionSymbol(static_cast<unsigned>(token.Distance));
 }
 
 // A pre-code symbol with the extra bits that follow it.
@@ -50,23 +48,23 @@ void zeroRunAsPreSymbols(int run, PreSymbolList& out) {
     constexpr int ShortRun = 1;
     constexpr int LongRun = 2;
     const auto emitRun = [](PreSymbolList& to, int kind, int zeros) {
-        const lf::ZeroRun& zeroRun = lf::ZeroRuns[static_cast<std::size_t>(kind)];
+        const ZeroRun& zeroRun = ZeroRuns[static_cast<std::size_t>(kind)];
         to.add({static_cast<std::uint8_t>(kind),
                 static_cast<std::uint16_t>(zeros - zeroRun.Shortest),
                 static_cast<std::uint8_t>(zeroRun.ExtraBits)});
     };
     // One past the short run's longest and one short of the long run's shortest: a single zero
     // first, and the rest as a short run.
-    if (run == lf::ZeroRuns[LongRun].Shortest - 1) {
+    if (run == ZeroRuns[LongRun].Shortest - 1) {
         emitRun(out, 0, 1);
         --run;
     }
-    if (run < lf::ZeroRuns[ShortRun].Shortest) {
+    if (run < ZeroRuns[ShortRun].Shortest) {
         for (; run > 0; --run) {
             emitRun(out, 0, 1);
         }
     } else {
-        emitRun(out, run < lf::ZeroRuns[LongRun].Shortest ? ShortRun : LongRun, run);
+        emitRun(out, run < ZeroRuns[LongRun].Shortest ? ShortRun : LongRun, run);
     }
 }
 
@@ -80,7 +78,7 @@ void charLengthsAsPreSymbols(std::span<const std::uint8_t> lengths,
         if (symbol != next) {
             zeroRunAsPreSymbols(symbol - next, out);
         }
-        out.add({static_cast<std::uint8_t>(lengths[symbol] + lf::PreLengthOffset), 0, 0});
+        out.add({static_cast<std::uint8_t>(lengths[symbol] + PreLengthOffset), 0, 0});
         next = symbol + 1;
     }
 }
@@ -133,12 +131,12 @@ void findInUse(BlockCode<CharSymbols>& code, const SymbolCounts& counts) {
 
 // A length of the pre-code or position code: 3 bits up to 6, else 111 continued in unary.
 template <typename Sink> void writeSmallLength(Sink& out, int length) {
-    if (length < lf::SmallLengthEscape) {
-        out.write(static_cast<std::uint32_t>(length), lf::SmallLengthBits);
+    if (length < SmallLengthEscape) {
+        out.write(static_cast<std::uint32_t>(length), SmallLengthBits);
         return;
     }
     // All ones but the closing 0 bit.
-    const int bits = lf::SmallLengthBits + (length - lf::SmallLengthEscape) + 1;
+    const int bits = SmallLengthBits + (length - SmallLengthEscape) + 1;
     out.write((1u << bits) - 2, bits);
 }
 
@@ -150,7 +148,7 @@ void writeAuxCode(Sink& out, const Code& code, int countBits, int zerosAfter) {
         out.write(static_cast<std::uint32_t>(code.SingleSymbol), countBits);
         return;
     }
-    constexpr int MostZeros = (1 << lf::PreCodeZerosBits) - 1;
+    constexpr int MostZeros = (1 << PreCodeZerosBits) - 1;
     const int n = usedLength(code.Lengths);
     out.write(static_cast<std::uint32_t>(n), countBits);
     for (int i = 0; i < n;) {
@@ -161,7 +159,7 @@ void writeAuxCode(Sink& out, const Code& code, int countBits, int zerosAfter) {
                    code.Lengths[static_cast<std::size_t>(i + zeros)] == 0) {
                 ++zeros;
             }
-            out.write(static_cast<std::uint32_t>(zeros), lf::PreCodeZerosBits);
+            out.write(static_cast<std::uint32_t>(zeros), PreCodeZerosBits);
             i += zeros;
         }
     }
@@ -185,7 +183,7 @@ template <typename Code> void writeCode(BitCounter& out, const Code& code, int s
 struct BlockCodes {
     BlockCode<CharSymbols> Chars;
     BlockCode<PositionSymbols> Positions;
-    BlockCode<lf::PreSymbols> Pre;
+    BlockCode<PreSymbols> Pre;
     PreSymbolList CharLengths;
 };
 
@@ -197,11 +195,11 @@ template <std::size_t Symbols> void addCodes(BlockCode<Symbols>& code) {
     if (code.isSingle()) {
         return;
     }
-    lf::forEachCode(code.Lengths, code.inUse(), lf::canonicalCode(code.Lengths, code.inUse()),
-                    [&code](int symbol, int length, std::uint32_t leftAligned) {
-                        code.Codes[static_cast<std::size_t>(symbol)] =
-                            static_cast<std::uint16_t>(leftAligned >> (LongestCode - length));
-                    });
+    forEachCode(code.Lengths, code.inUse(), canonicalCode(code.Lengths, code.inUse()),
+                [&code](int symbol, int length, std::uint32_t leftAligned) {
+                    code.Codes[static_cast<std::size_t>(symbol)] =
+                        static_cast<std::uint16_t>(leftAligned >> (LongestCode - length));
+                });
 }
 
 // The code for the frequencies, whose symbols in use the code lists already.
@@ -226,7 +224,7 @@ void buildCodes(BlockCodes& codes, const SymbolCounts& counts, CodeUse use) {
     buildCode(codes.Chars, counts.Chars, use);
     findInUse(codes.Positions, counts.Positions);
     buildCode(codes.Positions, counts.Positions, use);
-    std::array<std::uint32_t, lf::PreSymbols> preCounts{};
+    std::array<std::uint32_t, PreSymbols> preCounts{};
     codes.CharLengths.Count = 0;
     if (!codes.Chars.isSingle()) {
         charLengthsAsPreSymbols(codes.Chars.Lengths, codes.Chars.inUse(), codes.CharLengths);
@@ -240,19 +238,19 @@ void buildCodes(BlockCodes& codes, const SymbolCounts& counts, CodeUse use) {
 
 // The pre-code, the character/length code through it, and the position code.
 template <typename Sink> void writeTables(Sink& out, const BlockCodes& codes) {
-    writeAuxCode(out, codes.Pre, lf::PreCountBits, lf::PreCodeZerosAfter);
+    writeAuxCode(out, codes.Pre, PreCountBits, PreCodeZerosAfter);
     if (codes.Chars.isSingle()) {
-        out.write(0, lf::CharCountBits);
-        out.write(static_cast<std::uint32_t>(codes.Chars.SingleSymbol), lf::CharCountBits);
+        out.write(0, CharCountBits);
+        out.write(static_cast<std::uint32_t>(codes.Chars.SingleSymbol), CharCountBits);
     } else {
         // A code of two or more symbols: the count runs to the last of them.
-        out.write(static_cast<std::uint32_t>(codes.Chars.inUse().back()) + 1, lf::CharCountBits);
+        out.write(static_cast<std::uint32_t>(codes.Chars.inUse().back()) + 1, CharCountBits);
         for (const PreSymbol& s : codes.CharLengths.view()) {
             writeCode(out, codes.Pre, s.Symbol);
             out.write(s.Extra, s.ExtraBits);
         }
     }
-    writeAuxCode(out, codes.Positions, lf::PositionCountBits, lf::NoZerosField);
+    writeAuxCode(out, codes.Positions, PositionCountBits, NoZerosField);
 }
 
 std::uint64_t tableBits(const BlockCodes& codes) {
@@ -270,7 +268,7 @@ void SymbolCounts::add(const Token& token) {
     if (token.Length != 0) {
         const int position = positionSymbol(token);
         ++Positions[static_cast<std::size_t>(position)];
-        ExtraBits += static_cast<unsigned>(lf::positionExtraBits(position));
+        ExtraBits += static_cast<unsigned>(positionExtraBits(position));
     }
     ++Symbols;
 }
@@ -295,7 +293,7 @@ namespace {
 
 std::uint64_t pricedBits(const SymbolCounts& counts, BlockCodes& codes) {
     buildCodes(codes, counts, CodeUse::Price);
-    return lf::BlockCountBits + tableBits(codes) + codes.Chars.cost(counts.Chars) +
+    return BlockCountBits + tableBits(codes) + codes.Chars.cost(counts.Chars) +
            codes.Positions.cost(counts.Positions) + counts.ExtraBits;
 }
 
@@ -368,7 +366,7 @@ void forEachBlock(std::span<const Token> tokens, std::uint32_t maxSymbols, OnBlo
 // Writes a block whose codes are built to write it.
 void writeBlockWith(BitWriter& out, std::span<const Token> tokens, const SymbolCounts& counts,
                     const BlockCodes& codes) {
-    out.write(counts.Symbols & (MaxBlockSymbols - 1), lf::BlockCountBits); // 65536 is sent as 0
+    out.write(counts.Symbols & (MaxBlockSymbols - 1), BlockCountBits); // 65536 is sent as 0
     writeTables(out, codes);
 
     for (const Token& token : tokens) {
@@ -376,7 +374,7 @@ void writeBlockWith(BitWriter& out, std::span<const Token> tokens, const SymbolC
         if (token.Length != 0) {
             const int position = positionSymbol(token);
             writeCode(out, codes.Positions, position);
-            if (const int extraBits = lf::positionExtraBits(position); extraBits > 0) {
+            if (const int extraBits = positionExtraBits(position); extraBits > 0) {
                 // The low bits of distance - 1; its top bit is implied by the symbol.
                 const unsigned offset = token.Distance - 1u;
                 out.write(offset - (1u << extraBits), extraBits);

@@ -11,11 +11,6 @@
 
 namespace kvadron::lhapack {
 
-using lhaformat::CharSymbols;
-using lhaformat::MaxBlockSymbols;
-using lhaformat::PositionSymbols;
-using lhaformat::PreSymbols;
-
 // How often each character/length and position symbol occurs in a run of tokens.
 struct SymbolCounts {
     std::array<std::uint32_t, CharSymbols> Chars{};

@@ -18,22 +18,21 @@ void checkMemberName(std::string_view name) {
 
 std::vector<std::uint8_t> level0Header(const MemberInfo& member) {
     checkMemberName(member.Name);
-    namespace lf = lhaformat;
     // Byte 0 counts the header bytes after the first two: the base header, the name, the CRC.
     std::vector<std::uint8_t> header;
-    header.reserve(lf::BaseHeaderSize + member.Name.size() + lf::CrcWidth);
-    header.push_back(static_cast<std::uint8_t>(lf::BaseHeaderSize + member.Name.size() +
-                                               lf::CrcWidth - lf::Level01LengthExcluded));
+    header.reserve(BaseHeaderSize + member.Name.size() + CrcWidth);
+    header.push_back(static_cast<std::uint8_t>(BaseHeaderSize + member.Name.size() + CrcWidth -
+                                               Level01LengthExcluded));
     header.push_back(0); // checksum, filled in below
-    header.insert(header.end(), lf::Lh5Method.begin(), lf::Lh5Method.end());
-    formats::appendLe32(header, member.PackedSize);
-    formats::appendLe32(header, member.OriginalSize);
-    formats::appendLe32(header, member.DosTime);
-    header.push_back(lf::ArchiveAttribute);
+    header.insert(header.end(), Lh5Method.begin(), Lh5Method.end());
+    appendLe32(header, member.PackedSize);
+    appendLe32(header, member.OriginalSize);
+    appendLe32(header, member.DosTime);
+    header.push_back(ArchiveAttribute);
     header.push_back(0); // header level
     header.push_back(static_cast<std::uint8_t>(member.Name.size()));
     header.insert(header.end(), member.Name.begin(), member.Name.end());
-    formats::appendLe16(header, member.Crc);
+    appendLe16(header, member.Crc);
     header[1] = static_cast<std::uint8_t>(std::accumulate(header.begin() + 2, header.end(), 0u));
     return header;
 }

@@ -17,7 +17,7 @@ struct MemberInfo {
     std::uint32_t DosTime = 0;
 };
 
-constexpr std::size_t MaxMemberName = lhaformat::MaxLevel01NameSize;
+constexpr std::size_t MaxMemberName = MaxLevel01NameSize;
 
 // Throws std::length_error for a name longer than MaxMemberName.
 void checkMemberName(std::string_view name);

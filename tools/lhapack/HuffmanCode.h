@@ -9,10 +9,9 @@
 
 namespace kvadron::lhapack {
 
-using lhaformat::LongestCode;
 // The format's largest alphabet, the character/length symbols: no code has more symbols, and
 // limitedCodeLengths throws std::length_error for more.
-constexpr std::size_t MaxAlphabet = lhaformat::CharSymbols;
+constexpr std::size_t MaxAlphabet = CharSymbols;
 
 // What fillCodeLengths found: the symbols in use and, when fewer than two are, the first of
 // them (0 when none is).

@@ -14,9 +14,8 @@ namespace kvadron::lhapack {
 
 std::span<const std::uint8_t> Lh5Packer::packStream(std::span<const std::uint8_t> data,
                                                     const PackOptions& options) {
-    if (data.size() > lhaformat::MaxUnpackedBytes) {
-        throw std::length_error("data larger than " +
-                                std::to_string(lhaformat::MaxUnpackedBytes >> 20) +
+    if (data.size() > MaxUnpackedBytes) {
+        throw std::length_error("data larger than " + std::to_string(MaxUnpackedBytes >> 20) +
                                 " MiB, which the unpacker refuses");
     }
     const std::span<const Token> tokens = Finder.parse(data);
@@ -38,7 +37,7 @@ std::vector<std::uint8_t> Lh5Packer::packArchive(std::span<const std::uint8_t> d
          static_cast<std::uint32_t>(data.size()), archiveCrc16(data), options.DosTime});
     archive.reserve(archive.size() + stream.size() + 1);
     archive.insert(archive.end(), stream.begin(), stream.end());
-    archive.push_back(lhaformat::EndOfArchive);
+    archive.push_back(EndOfArchive);
     return archive;
 }
 

@@ -21,7 +21,7 @@ struct PackOptions {
 
 // Packs data with the "-lh5-" method into a one-member archive with a level-0 header, closed
 // by the archive's end mark. Throws std::length_error for a name longer than 233 bytes or data
-// larger than lhaformat::MaxUnpackedBytes (256 MiB), which the unpacker would refuse.
+// larger than MaxUnpackedBytes (256 MiB), which the unpacker would refuse.
 std::vector<std::uint8_t> packLh5Archive(std::span<const std::uint8_t> data,
                                          std::string_view memberName,
                                          const PackOptions& options = {});

@@ -154,7 +154,7 @@ private:
     // Each position's link survives until the position one window later is inserted, which
     // is past the farthest distance a match may reach; an input shorter than the window needs
     // a link for each of its positions only.
-    static constexpr std::size_t WindowSlots = lhaformat::WindowSize;
+    static constexpr std::size_t WindowSlots = WindowSize;
     static constexpr int HashShift = (HashBits + MinMatch - 1) / MinMatch;
     static constexpr std::uint32_t FullHashMask = (std::uint32_t{1} << HashBits) - 1;
 

@@ -8,11 +8,9 @@
 
 namespace kvadron::lhapack {
 
-using lhaformat::MaxMatch;
-using lhaformat::MinMatch;
 // Staying one byte short of the window keeps clear of decoders that mishandle a match reaching
 // exactly one window back.
-constexpr int MaxDistance = static_cast<int>(lhaformat::WindowSize) - 1;
+constexpr int MaxDistance = static_cast<int>(WindowSize) - 1;
 
 // One step of the LZ77 parse: a literal byte, or a match of `length` bytes `distance` back.
 struct Token {

@@ -31,20 +31,20 @@ bool writeBmp24(const std::filesystem::path& file, const Picture& picture) {
         rowBytes(picture.width()) * static_cast<std::uint32_t>(picture.height());
     std::string out;
     out += "BM";
-    formats::appendLe32(out, FileHeaderSize + InfoHeaderSize + pixelBytes);
-    formats::appendLe32(out, 0);
-    formats::appendLe32(out, FileHeaderSize + InfoHeaderSize);
-    formats::appendLe32(out, InfoHeaderSize);
-    formats::appendLe32(out, static_cast<std::uint32_t>(picture.width()));
-    formats::appendLe32(out, static_cast<std::uint32_t>(picture.height())); // positive: bottom-up
-    formats::appendLe16(out, 1);                                            // planes
-    formats::appendLe16(out, 24);                                           // bits per pixel
-    formats::appendLe32(out, 0); // BI_RGB, no compression
-    formats::appendLe32(out, pixelBytes);
-    formats::appendLe32(out, PixelsPerMetre);
-    formats::appendLe32(out, PixelsPerMetre);
-    formats::appendLe32(out, 0); // colours used
-    formats::appendLe32(out, 0); // important colours
+    appendLe32(out, FileHeaderSize + InfoHeaderSize + pixelBytes);
+    appendLe32(out, 0);
+    appendLe32(out, FileHeaderSize + InfoHeaderSize);
+    appendLe32(out, InfoHeaderSize);
+    appendLe32(out, static_cast<std::uint32_t>(picture.width()));
+    appendLe32(out, static_cast<std::uint32_t>(picture.height())); // positive: bottom-up
+    appendLe16(out, 1);                                            // planes
+    appendLe16(out, 24);                                           // bits per pixel
+    appendLe32(out, 0);                                            // BI_RGB, no compression
+    appendLe32(out, pixelBytes);
+    appendLe32(out, PixelsPerMetre);
+    appendLe32(out, PixelsPerMetre);
+    appendLe32(out, 0); // colours used
+    appendLe32(out, 0); // important colours
     for (int y = picture.height() - 1; y >= 0; --y) {
         std::size_t written = 0;
         for (int x = 0; x < picture.width(); ++x) {
@@ -78,12 +78,12 @@ std::optional<Picture> readBmp24(const std::filesystem::path& file) {
         return std::nullopt;
     }
     const char* header = in.data();
-    const std::uint32_t offset = formats::loadLe32(header + 10);
-    const auto width = static_cast<std::int32_t>(formats::loadLe32(header + 18));
-    const auto height = static_cast<std::int32_t>(formats::loadLe32(header + 22));
-    if (formats::loadLe32(header + 14) < InfoHeaderSize || formats::loadLe16(header + 28) != 24 ||
-        formats::loadLe32(header + 30) != 0 || width <= 0 || width > 4096 || height == 0 ||
-        height < -4096 || height > 4096) {
+    const std::uint32_t offset = loadLe32(header + 10);
+    const auto width = static_cast<std::int32_t>(loadLe32(header + 18));
+    const auto height = static_cast<std::int32_t>(loadLe32(header + 22));
+    if (loadLe32(header + 14) < InfoHeaderSize || loadLe16(header + 28) != 24 ||
+        loadLe32(header + 30) != 0 || width <= 0 || width > 4096 || height == 0 || height < -4096 ||
+        height > 4096) {
         return std::nullopt;
     }
     const bool bottomUp = height > 0;

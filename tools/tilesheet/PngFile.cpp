@@ -25,11 +25,11 @@ constexpr std::uint8_t FilterNone = 0;
 // A chunk: length, type, data, and the CRC over type and data.
 void appendChunk(std::vector<std::uint8_t>& out, std::string_view type,
                  std::span<const std::uint8_t> data) {
-    formats::appendBe32(out, static_cast<std::uint32_t>(data.size()));
+    appendBe32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t typeStart = out.size();
     out.insert(out.end(), type.begin(), type.end());
     out.insert(out.end(), data.begin(), data.end());
-    formats::appendBe32(out, crc32(std::span(out).subspan(typeStart)));
+    appendBe32(out, crc32(std::span(out).subspan(typeStart)));
 }
 
 // The rows as the PNG filter stage sees them: a filter byte, then red, green, blue per pixel.
@@ -55,13 +55,13 @@ std::vector<std::uint8_t> storedZlib(std::span<const std::uint8_t> data) {
         const std::size_t length = std::min(MaxStoredBlock, data.size() - done);
         const bool final = done + length == data.size();
         out.push_back(final ? 1 : 0); // BFINAL, BTYPE 00 (stored)
-        formats::appendLe16(out, static_cast<std::uint32_t>(length));
-        formats::appendLe16(out, static_cast<std::uint16_t>(~length));
+        appendLe16(out, static_cast<std::uint32_t>(length));
+        appendLe16(out, static_cast<std::uint16_t>(~length));
         const auto block = data.subspan(done, length);
         out.insert(out.end(), block.begin(), block.end());
         done += length;
     } while (done < data.size());
-    formats::appendBe32(out, adler32(data));
+    appendBe32(out, adler32(data));
     return out;
 }
 
@@ -69,8 +69,8 @@ std::vector<std::uint8_t> storedZlib(std::span<const std::uint8_t> data) {
 
 std::vector<std::uint8_t> encodePng(const Picture& picture) {
     std::vector<std::uint8_t> header;
-    formats::appendBe32(header, static_cast<std::uint32_t>(picture.width()));
-    formats::appendBe32(header, static_cast<std::uint32_t>(picture.height()));
+    appendBe32(header, static_cast<std::uint32_t>(picture.width()));
+    appendBe32(header, static_cast<std::uint32_t>(picture.height()));
     // Bit depth, colour type, compression method 0, filter method 0, no interlace.
     header.insert(header.end(), {BitDepth, ColourTypeRgb, 0, 0, 0});
 

@@ -9,8 +9,8 @@ namespace ymcompose {
 
 namespace {
 
+using kvadron::appendBe32;
 using kvadron::SongHeaderField;
-using kvadron::formats::appendBe32;
 
 void appendText(std::vector<std::uint8_t>& out, std::string_view text) {
     out.insert(out.end(), text.begin(), text.end());
@@ -24,9 +24,9 @@ void storeText(std::vector<std::uint8_t>& header, std::size_t at, std::string_vi
 // A header number at its place, in the size the format gives it.
 void storeField(std::vector<std::uint8_t>& header, SongHeaderField field, std::uint32_t value) {
     if (field.Size == 2) {
-        kvadron::formats::storeBe16(header.data() + field.At, value);
+        kvadron::storeBe16(header.data() + field.At, value);
     } else {
-        kvadron::formats::storeBe32(header.data() + field.At, value);
+        kvadron::storeBe32(header.data() + field.At, value);
     }
 }
 

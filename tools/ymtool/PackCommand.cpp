@@ -57,7 +57,7 @@ std::uint32_t memberTime(std::string_view input) {
 // Refuses an input that unpacks to more than the unpacker takes, so that no archive is made
 // that the player would refuse.
 void checkUnpackedSize(const InputFile& input, std::uint64_t size) {
-    if (size > lhaformat::MaxUnpackedBytes) {
+    if (size > MaxUnpackedBytes) {
         throw CommandError(input.name() + ": " + overCapText());
     }
 }
@@ -84,8 +84,8 @@ int runPack(std::span<const std::string_view> args) {
     if (name.empty()) {
         throw UsageError("the member needs a name (give --name)");
     }
-    if (name.size() > lhaformat::MaxLevel01NameSize) {
-        const std::string tooLong = "longer than " + std::to_string(lhaformat::MaxLevel01NameSize) +
+    if (name.size() > MaxLevel01NameSize) {
+        const std::string tooLong = "longer than " + std::to_string(MaxLevel01NameSize) +
                                     " bytes, which a member header cannot hold";
         if (arguments.has("--name")) {
             throw UsageError("--name: " + tooLong);

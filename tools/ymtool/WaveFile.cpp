@@ -8,9 +8,6 @@ namespace kvadron::ymtool {
 
 namespace {
 
-using formats::appendLe16;
-using formats::appendLe32;
-
 constexpr std::uint16_t PcmTag = 1;
 constexpr std::uint16_t IeeeFloatTag = 3;
 // The PCM "fmt " chunk; a non-PCM one adds the size of its (here empty) extension.

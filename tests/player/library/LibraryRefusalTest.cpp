@@ -173,7 +173,7 @@ TEST(LibraryArguments, AFileThatCannotBeReadSaysWhy) {
 // No archive may unpack to more than 256 MiB, and no unpacked song is taken that is larger:
 // refused before its bytes are copied or parsed. Its pages past the magic are never touched.
 TEST(LibraryArguments, ASongOverTheCapIsRefused) {
-    const std::size_t size = lhaformat::MaxUnpackedBytes + 1;
+    const std::size_t size = MaxUnpackedBytes + 1;
     void* bytes = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(bytes, MAP_FAILED);

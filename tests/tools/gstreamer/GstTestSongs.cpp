@@ -78,7 +78,7 @@ std::vector<NamedFile> damagedFiles() {
     std::vector<std::uint8_t> cutArchive(archive.begin(), archive.begin() + archive.size() / 2);
     std::vector<std::uint8_t> otherMethod = archive;
     constexpr std::string_view Lh6 = "-lh6-";
-    std::copy(Lh6.begin(), Lh6.end(), otherMethod.begin() + lhaformat::MethodAt);
+    std::copy(Lh6.begin(), Lh6.end(), otherMethod.begin() + MethodAt);
     std::vector<std::uint8_t> cutSong(song.begin(), song.begin() + song.size() / 2);
     const std::string_view magic = "YM5!";
     std::vector<std::uint8_t> noise;

@@ -210,7 +210,7 @@ private:
 // The unpacker takes no member over 256 MiB, so the packer makes none: refused before the data
 // are read.
 TEST(Packer, RefusesDataOverTheCap) {
-    const UntouchedZeros overCap(lhaformat::MaxUnpackedBytes + 1);
+    const UntouchedZeros overCap(MaxUnpackedBytes + 1);
     ASSERT_TRUE(overCap.mapped());
     EXPECT_THROW(lhapack::packLh5Archive(overCap.bytes(), "big.bin"), std::length_error);
     EXPECT_THROW(lhapack::packLh5Stream(overCap.bytes()), std::length_error);

@@ -79,7 +79,7 @@ bool holdsZeros(const std::string& path, std::uintmax_t size) {
 // up to 256 MiB unpacked, and refuses more by the input's size before it reads it, leaving no
 // archive behind.
 TEST_F(Ymtool, PacksUpToTheCapAndRefusesMoreWithNothingWritten) {
-    constexpr std::uintmax_t Cap = lhaformat::MaxUnpackedBytes;
+    constexpr std::uintmax_t Cap = MaxUnpackedBytes;
     struct CapCase {
         const char* Name;
         std::uintmax_t Size;

@@ -61,7 +61,7 @@ YmtoolFolder::YmtoolFolder() {
     Folder.write("cut.lzh", std::span(packed).first(packed.size() / 2));
     Folder.write("head.lzh", std::span(packed).first(10));
     std::vector<std::uint8_t> overCap = packed;
-    overCap[lhaformat::OriginalSizeAt + 3] = 0x7F; // an unpacked size of some 2 GB
+    overCap[OriginalSizeAt + 3] = 0x7F; // an unpacked size of some 2 GB
     Folder.write("big.lzh", overCap);
 }
 

@@ -44,8 +44,8 @@ TEST(Expansion, SingleSymbolBlocksExpandAMillionTimes) {
     constexpr std::size_t Size = std::size_t{32} << 20;
     lhapack::BitWriter out;
     singleSymbolBlock(out, 1, 'Q');
-    singleSymbolBlock(out, 0, lhaformat::CharSymbols - 1);
-    singleSymbolBlock(out, 0, lhaformat::CharSymbols - 1);
+    singleSymbolBlock(out, 0, CharSymbols - 1);
+    singleSymbolBlock(out, 0, CharSymbols - 1);
     const std::vector<std::uint8_t> stream = out.finish();
     ASSERT_LE(stream.size() * 10000, Size);
     const std::vector<std::uint8_t> expected(Size, 'Q');
@@ -88,7 +88,7 @@ std::vector<std::uint8_t> archiveClaimingTwoHundredMebibytes() {
     std::vector<std::uint8_t> archive = lhapack::packLh5Archive(randomBytes(120000), "big.bin");
     const std::uint32_t claimed = 200u << 20;
     for (std::size_t i = 0; i < 4; ++i) {
-        archive[lhaformat::OriginalSizeAt + i] = static_cast<std::uint8_t>(claimed >> (8 * i));
+        archive[OriginalSizeAt + i] = static_cast<std::uint8_t>(claimed >> (8 * i));
     }
     return archive;
 }

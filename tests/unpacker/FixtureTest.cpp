@@ -24,7 +24,7 @@ struct Fixture {
 class ArchiveFixture : public ::testing::TestWithParam<Fixture> {
 protected:
     void expectUnpackedAsLhasa(const CYmDecruncher& decruncher) const {
-        EXPECT_EQ(decruncher.memberHeader()[lhaformat::LevelAt], GetParam().Level);
+        EXPECT_EQ(decruncher.memberHeader()[LevelAt], GetParam().Level);
         const auto bytes = decruncher.unpackedBytes();
         const std::vector<std::uint8_t> expected =
             testing::readByteVector(Fixtures + "/" + GetParam().Name + ".expected");

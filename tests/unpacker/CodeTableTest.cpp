@@ -55,14 +55,13 @@ template <typename Table> void expectRoundTrip(const std::vector<std::uint32_t>&
         std::vector<std::uint8_t> Lengths;
         std::vector<std::uint16_t> Codes;
     } code;
-    code.Lengths = lhapack::limitedCodeLengths(frequencies, lhaformat::LongestCode);
+    code.Lengths = lhapack::limitedCodeLengths(frequencies, LongestCode);
     code.Codes.assign(frequencies.size(), 0);
-    lhaformat::forEachCode(code.Lengths, lhaformat::canonicalCode(code.Lengths),
-                           [&code](int symbol, int length, std::uint32_t leftAligned) {
-                               code.Codes[static_cast<std::size_t>(symbol)] =
-                                   static_cast<std::uint16_t>(leftAligned >>
-                                                              (lhaformat::LongestCode - length));
-                           });
+    forEachCode(code.Lengths, canonicalCode(code.Lengths),
+                [&code](int symbol, int length, std::uint32_t leftAligned) {
+                    code.Codes[static_cast<std::size_t>(symbol)] =
+                        static_cast<std::uint16_t>(leftAligned >> (LongestCode - length));
+                });
     ASSERT_GE(std::count_if(code.Lengths.begin(), code.Lengths.end(),
                             [](std::uint8_t length) { return length != 0; }),
               2);

@@ -21,8 +21,6 @@ namespace {
 
 using Refusal = CYmDecruncher::Refusal;
 
-namespace lf = lhaformat;
-
 using Bytes = std::vector<std::uint8_t>;
 
 void putLe(Bytes& bytes, std::size_t at, std::uint32_t value, int width) {
@@ -144,33 +142,33 @@ std::vector<HeaderCase> headerCases() {
         {"PackedDataOneByteBeyondTheFile", PackedText,
          [](Bytes& bytes) { bytes.resize(bytes.size() - 2); }, Refusal::Truncated},
         {"UnpackedSizeOverTheCap", PackedText,
-         setLe(11, static_cast<std::uint32_t>(lf::MaxUnpackedBytes + 1)), Refusal::TooLarge},
-        {"UnknownHeaderLevel", PackedText, setByte(lf::LevelAt, 4), Refusal::BadHeader},
-        {"Level3WordSizeNotFour", Level3Fixture, setLe(lf::WordSizeAt, 2, 2), Refusal::BadHeader},
-        {"Level3HeaderLengthZero", Level3Fixture, setLe(lf::Level3LengthAt, 0), Refusal::BadHeader},
-        {"Level3HeaderLengthBelowItsBase", Level3Fixture,
-         setLe(lf::Level3LengthAt, lf::Level3MinSize - 1), Refusal::BadHeader},
-        {"Level3HeaderLengthPastTheEnd", Level3Fixture, setLe(lf::Level3LengthAt, 4096),
+         setLe(11, static_cast<std::uint32_t>(MaxUnpackedBytes + 1)), Refusal::TooLarge},
+        {"UnknownHeaderLevel", PackedText, setByte(LevelAt, 4), Refusal::BadHeader},
+        {"Level3WordSizeNotFour", Level3Fixture, setLe(WordSizeAt, 2, 2), Refusal::BadHeader},
+        {"Level3HeaderLengthZero", Level3Fixture, setLe(Level3LengthAt, 0), Refusal::BadHeader},
+        {"Level3HeaderLengthBelowItsBase", Level3Fixture, setLe(Level3LengthAt, Level3MinSize - 1),
          Refusal::BadHeader},
-        {"Level3HeaderLengthHuge", Level3Fixture, setLe(lf::Level3LengthAt, 0xFFFFFFFFu),
+        {"Level3HeaderLengthPastTheEnd", Level3Fixture, setLe(Level3LengthAt, 4096),
+         Refusal::BadHeader},
+        {"Level3HeaderLengthHuge", Level3Fixture, setLe(Level3LengthAt, 0xFFFFFFFFu),
          Refusal::BadHeader},
         {"Level3ExtendedHeaderSmallerThanItsFields", Level3Fixture,
-         setLe(lf::Level3FirstExtendedSizeAt, lf::Level3ExtendedMinSize - 1), Refusal::BadHeader},
+         setLe(Level3FirstExtendedSizeAt, Level3ExtendedMinSize - 1), Refusal::BadHeader},
         {"Level3ExtendedHeaderPastTheHeaderLength", Level3Fixture,
-         setLe(lf::Level3FirstExtendedSizeAt, 4096), Refusal::BadHeader},
-        {"Level3ExtendedHeaderHuge", Level3Fixture,
-         setLe(lf::Level3FirstExtendedSizeAt, 0xFFFFFFFFu), Refusal::BadHeader},
+         setLe(Level3FirstExtendedSizeAt, 4096), Refusal::BadHeader},
+        {"Level3ExtendedHeaderHuge", Level3Fixture, setLe(Level3FirstExtendedSizeAt, 0xFFFFFFFFu),
+         Refusal::BadHeader},
         {"Level3SecondExtendedHeaderHuge", Level3Fixture,
          [](Bytes& bytes) {
              // The second extended header's size ends the first one (the name).
-             const std::size_t at = lf::Level3MinSize + bytes[lf::Level3FirstExtendedSizeAt] -
-                                    lf::Level3ExtendedSizeWidth;
+             const std::size_t at =
+                 Level3MinSize + bytes[Level3FirstExtendedSizeAt] - Level3ExtendedSizeWidth;
              putLe(bytes, at, 0xFFFFFFF0u, 4);
          },
          Refusal::BadHeader},
         {"Level3CutInsideTheExtendedHeaders", Level3Fixture,
-         [](Bytes& bytes) { bytes.resize(lf::Level3MinSize + 8); }, Refusal::BadHeader},
-        {"Level3SizeNoSmallArchiveCanHold", Level3Fixture, setLe(lf::OriginalSizeAt, 0x7FFFFFF0u),
+         [](Bytes& bytes) { bytes.resize(Level3MinSize + 8); }, Refusal::BadHeader},
+        {"Level3SizeNoSmallArchiveCanHold", Level3Fixture, setLe(OriginalSizeAt, 0x7FFFFFF0u),
          Refusal::TooLarge},
     };
 }
@@ -227,7 +225,7 @@ TEST_F(UnpackRefusals, Os9LengthFollowsTheSystemId) {
          {Os9Case{"level2.lzh", 'K', Refusal::Truncated},
           Os9Case{"level2_os9.lzh", 'U', Refusal::CorruptData}}) {
         auto bytes = fixture(name);
-        bytes[lf::OsIdAt] = static_cast<std::uint8_t>(systemId);
+        bytes[OsIdAt] = static_cast<std::uint8_t>(systemId);
         EXPECT_FALSE(Decruncher->Unpack(bytes)) << name;
         EXPECT_EQ(Decruncher->refusal(), expected) << name;
         if (expected == Refusal::Truncated) {
