@@ -33,7 +33,7 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/KvadronYmConfig.cmake ${_kvym_version_
         DESTINATION ${KVYM_INSTALL_CMAKEDIR} COMPONENT kvym_development)
 
 # kvadron-ym.pc names the folders of the install itself, whose prefix is known only when
-# installing (--prefix, or cpack's /usr): it is made then, straight into its place.
+# installing (--prefix; /usr for the packages): it is made then, straight into its place.
 foreach(_kind LIB INCLUDE)
     if(IS_ABSOLUTE "${CMAKE_INSTALL_${_kind}DIR}")
         set(_kvym_pc_${_kind}DIR "${CMAKE_INSTALL_${_kind}DIR}")
@@ -48,7 +48,6 @@ install(CODE "
     set(KVYM_PC_LIBDIR [[${_kvym_pc_LIBDIR}]])
     set(KVYM_PC_INCLUDEDIR [[${_kvym_pc_INCLUDEDIR}]])
     set(KVADRON_VERSION \"${KVADRON_VERSION}\")
-    set(KVADRON_HOMEPAGE \"${KVADRON_HOMEPAGE}\")
     set(_pc \"\$ENV{DESTDIR}${_kvym_LIBDIR}/pkgconfig/kvadron-ym.pc\")
     message(STATUS \"Installing: \${_pc}\")
     configure_file(\"${CMAKE_CURRENT_SOURCE_DIR}/kvadron-ym.pc.in\" \"\${_pc}\" @ONLY)

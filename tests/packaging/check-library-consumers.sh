@@ -24,7 +24,7 @@ fail() {
 kvym_pkg_config() {
     PKG_CONFIG_SYSROOT_DIR="$stage" PKG_CONFIG_LIBDIR="$libdir/pkgconfig" pkg-config "$@" kvadron-ym
 }
-[[ "$(kvym_pkg_config --modversion)" == "$(sed -n 's/^kvadron (\([^)]*\)).*/\1/p;q' "$source/packaging/debian/changelog")" ]] ||
+[[ "$(kvym_pkg_config --modversion)" == "$(sed -n 's/^kvadron (\([^)]*\)).*/\1/p;q' "$source/debian/changelog")" ]] ||
     fail "kvadron-ym.pc does not give the release's version"
 cflags=(-std=c99 -Wall -Wextra -Wpedantic -Werror)
 

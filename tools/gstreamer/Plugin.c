@@ -14,12 +14,13 @@ static gboolean kvadron_ym_plugin_init(GstPlugin* plugin) {
 #define PACKAGE "kvadron"
 #define GST_PACKAGE_RELEASE_DATETIME KVADRON_RELEASE_DATE
 
-/* The macro leaves the description's padding to its zero default. The licence of the project
- * has not been chosen yet (packaging/debian/copyright). */
+/* The macro leaves the description's padding to its zero default. The project's licence
+ * (LICENSE) is the MIT licence, "MIT/X11" in GStreamer's list. The origin URL stays as GStreamer
+ * words a missing one until the project has an address of its own. */
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, kvadronym,
                   "YM chiptunes, unpacked or in -lh5- archives, through libkvadron-ym",
-                  kvadron_ym_plugin_init, KVADRON_VERSION, GST_LICENSE_UNKNOWN, "Квадрон",
-                  KVADRON_HOMEPAGE)
+                  kvadron_ym_plugin_init, KVADRON_VERSION, "MIT/X11", "Квадрон",
+                  "Unknown package origin")
 #pragma GCC diagnostic pop
