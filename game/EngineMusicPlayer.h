@@ -8,7 +8,9 @@
 
 namespace kvadron {
 
-// The game's music player: the engine, streaming through a wave-out device that outlives it.
+// The engine as a music player, streaming through a wave-out device that outlives it. It
+// carries every request out at once and raises the device's failures: the game runs it on the
+// thread of an AsyncMusicPlayer.
 class EngineMusicPlayer final : public MusicPlayer {
 public:
     explicit EngineMusicPlayer(audio::WaveOut& waveOut) : Engine(waveOut) {}
@@ -17,6 +19,9 @@ public:
     void Play() override { Engine.Play(); }
     void Stop() override { Engine.Stop(); }
     bool isPlaying() const override { return Engine.Playing != 0; }
+
+    // For tests, between requests.
+    const CYmEngine& engine() const { return Engine; }
 
 private:
     CYmEngine Engine;

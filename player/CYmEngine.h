@@ -100,7 +100,8 @@ public:
     // When the device takes neither buffer any more (it was lost), the engine stops itself as
     // at the end of a song and sets DeviceLost; the next Play opens a device afresh. A stop
     // that failed, or gave up waiting for the buffers, leaves the device open, and the next
-    // Play, Stop or LoadSong finishes it first. Window thread only.
+    // Play, Stop or LoadSong finishes it first. From the engine's owning thread only (the
+    // game's music thread, or the thread that uses a library handle).
     void Play();
     void Stop();
     // The device's completion callback; finds the engine through ActiveEngine.
@@ -143,11 +144,13 @@ public:
     void StepEffects();
 
     // Who writes each field, as its comment starts:
-    // [setup]  the window thread, while no buffer is out (construction, LoadSong,
+    // The owning thread is the one that drives the engine: the game's music thread, a tool's
+    // main thread, or whichever thread uses a library handle.
+    // [setup]  the owning thread, while no buffer is out (construction, LoadSong,
     //          setOutputFormat, SetChipClock); the fills only read it.
-    // [fill]   the fill routines' own state. While playing, only under StreamMutex: the window
+    // [fill]   the fill routines' own state. While playing, only under StreamMutex: the owning
     //          thread in Play's first fills and Rewind, the device's completion thread in every
-    //          refill. Otherwise the window thread (or a tool rendering on its own thread).
+    //          refill. Otherwise the owning thread.
     // [atomic] either thread at any time, without the mutex.
     // [stream] the wave-out protocol; each says how it is guarded.
     // Time units are chip ticks when Oversampling is 1 and output samples when it is 0.

@@ -21,7 +21,7 @@ MMRESULT InstantSink::start(const PCMWAVEFORMAT& /*format*/, SampleSource& sourc
     return MMSYSERR_NOERROR;
 }
 
-void InstantSink::Stop() {
+void InstantSink::stop() {
     std::unique_lock lock(Mutex);
     Source = nullptr;
     Changed.wait(lock, [this] { return !Pulling; });

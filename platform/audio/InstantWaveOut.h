@@ -23,7 +23,7 @@ public:
     InstantSink& operator=(const InstantSink&) = delete;
 
     MMRESULT start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) override;
-    void Stop() override;
+    void stop() override;
     void queued() override;
 
     // Bytes taken from buffers (silence not counted) since the sink was made.

@@ -31,6 +31,24 @@ void ScriptedWaveOut::holdOnReset(bool hold) {
     Hold = hold;
 }
 
+void ScriptedWaveOut::holdOpens() {
+    const std::lock_guard lock(Mutex);
+    HoldOpens = true;
+}
+
+void ScriptedWaveOut::releaseOpens() {
+    {
+        const std::lock_guard lock(Mutex);
+        HoldOpens = false;
+    }
+    OpensReleased.notify_all();
+}
+
+std::size_t ScriptedWaveOut::opensHeld() const {
+    const std::lock_guard lock(Mutex);
+    return OpensWaiting;
+}
+
 bool ScriptedWaveOut::completeNext() {
     WAVEHDR* played = nullptr;
     {
@@ -83,7 +101,10 @@ MMRESULT ScriptedWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
                                const PCMWAVEFORMAT& format, WaveOutProc callback,
                                std::uintptr_t instance, std::uint32_t flags) {
     {
-        const std::lock_guard lock(Mutex);
+        std::unique_lock lock(Mutex);
+        ++OpensWaiting;
+        OpensReleased.wait(lock, [this] { return !HoldOpens; });
+        --OpensWaiting;
         if (const MMRESULT scripted = begin(Call::Open, nullptr, 0); scripted != 0) {
             return scripted;
         }

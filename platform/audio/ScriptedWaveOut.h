@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,12 @@ public:
     void onWrite(std::function<void()> hook);
     // Reset leaves the queue alone, like a device that never gives its buffers back.
     void holdOnReset(bool hold);
+    // Opens wait until releaseOpens, like a device whose sound server has stopped answering;
+    // then each goes on as scripted.
+    void holdOpens();
+    void releaseOpens();
+    // How many Opens are waiting in holdOpens now.
+    std::size_t opensHeld() const;
     // Returns the oldest queued buffer as played (WOM_DONE, on the calling thread); false when
     // nothing is queued.
     bool completeNext();
@@ -66,7 +73,7 @@ private:
     // Begin, then the check of the device handle. Under Mutex.
     MMRESULT beginDeviceCall(Call call, HWAVEOUT device, const WAVEHDR* header,
                              std::uint32_t length);
-    // BeginDeviceCall, then the checks that every call with a header makes. Under Mutex.
+    // beginDeviceCall, then the checks that every call with a header makes. Under Mutex.
     MMRESULT beginHeaderCall(Call call, HWAVEOUT device, const WAVEHDR* header, std::uint32_t size,
                              std::uint32_t length);
     MMRESULT checkDevice(HWAVEOUT device) const;
@@ -79,6 +86,9 @@ private:
     void deliver(std::uint32_t message, WAVEHDR* header) const;
 
     mutable std::mutex Mutex;
+    std::condition_variable OpensReleased;
+    bool HoldOpens = false;
+    std::size_t OpensWaiting = 0;
     struct Failure {
         MMRESULT Result = MMSYSERR_NOERROR;
         std::uint32_t Countdown = 0; // 0: no single failure due

@@ -35,15 +35,22 @@ SdlSink::SdlSink() : SdlSink(SdlLibrary::DefaultName) {}
 SdlSink::SdlSink(const char* libraryName, std::chrono::milliseconds openLimit)
     : Sound(std::make_shared<Output>(libraryName)), Opening(openLimit) {}
 
-SdlSink::~SdlSink() = default;
+SdlSink::~SdlSink() {
+    if (DeviceStalled) {
+        Sound->Abandoned = true;
+    }
+}
 
 MMRESULT SdlSink::start(const PCMWAVEFORMAT& format, SampleSource& source, FailureCause& cause) {
     // Nothing is handed to an opening that still hangs: it reads what it was given.
     std::optional<MMRESULT> opened;
+    FailureCause helperFailure{};
     if (!Opening.busy()) {
         Sound->Requested = format;
+        Sound->Renew = DeviceStalled.exchange(false) || Sound->Renew;
         opened = Opening.run(
-            Sound, [](void* sound) { return static_cast<Output*>(sound)->openOnHelper(); });
+            Sound, [](void* sound) { return static_cast<Output*>(sound)->openOnHelper(); },
+            helperFailure);
     }
     if (!opened) {
         const std::chrono::duration<double> waited = Opening.limit();
@@ -52,7 +59,7 @@ MMRESULT SdlSink::start(const PCMWAVEFORMAT& format, SampleSource& source, Failu
         return MMSYSERR_NODRIVER;
     }
     if (*opened != MMSYSERR_NOERROR) {
-        cause = Sound->Cause;
+        cause = helperFailure[0] != '\0' ? helperFailure : Sound->Cause;
         return *opened;
     }
     // While paused SDL calls no pull; unpausing, at the first buffer, hands the source over to
@@ -68,7 +75,11 @@ void SdlSink::queued() {
     }
 }
 
-void SdlSink::Stop() {
+void SdlSink::stalled() {
+    DeviceStalled = true;
+}
+
+void SdlSink::stop() {
     AwaitingFirstBuffer = false;
     if (Sound->Device != 0) {
         // Returns once a running pull has ended; a paused device pulls no more.
@@ -80,6 +91,13 @@ void SdlSink::Stop() {
 SdlSink::Output::Output(const char* libraryName) : LibraryName(libraryName) {}
 
 SdlSink::Output::~Output() {
+    if (Abandoned) {
+        // Closing the device, quitting SDL's audio or unloading SDL would each wait for an SDL
+        // thread that may wait for its server for ever: all three are left to the program's
+        // end.
+        static_cast<void>(Sdl.release());
+        return;
+    }
     closeDevice();
     releaseSubsystem();
 }
@@ -97,6 +115,16 @@ MMRESULT SdlSink::Output::open(const PCMWAVEFORMAT& format) {
     Cause[0] = '\0';
     if (const MMRESULT held = holdSubsystem(); held != MMSYSERR_NOERROR) {
         return held;
+    }
+    if (Renew) {
+        // The core gave the last device up while SDL still called it working: its SDL thread
+        // waits for a server that has gone or stopped, and closing the device would wait with
+        // it. It stays open and paused, and a new device is opened beside it.
+        Renew = false;
+        if (Device != 0) {
+            Device = 0;
+            Abandoned = true;
+        }
     }
     if (Device != 0 && (!sameFormat(DeviceFormat, format) || deviceLost())) {
         closeDevice();

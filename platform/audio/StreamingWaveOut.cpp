@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/audio/ThreadStart.h"
 #include "platform/audio/WaveOutErrors.h"
 
 namespace kvadron::audio {
@@ -89,8 +90,15 @@ void StreamingWaveOut::HeaderList::append(HeaderList& other) {
     other = HeaderList{};
 }
 
-StreamingWaveOut::StreamingWaveOut(AudioSink& sink, TextLanguage language)
-    : Output(sink), Language(language), CompletionThread([this] { deliverCompletions(); }) {}
+StreamingWaveOut::StreamingWaveOut(AudioSink& sink, TextLanguage language,
+                                   std::chrono::milliseconds shortestStall)
+    : Output(sink), Language(language), ShortestStallTime(shortestStall) {
+    // Started here, so that opening allocates nothing; a thread the system refuses now is
+    // tried again, and reported, by Open.
+    FailureCause ignored{};
+    startThread(
+        CompletionThread, [this] { deliverCompletions(); }, std::span<char>(ignored));
+}
 
 StreamingWaveOut::~StreamingWaveOut() {
     WaveOutProc callback = nullptr;
@@ -106,7 +114,7 @@ StreamingWaveOut::~StreamingWaveOut() {
             instance = Instance;
         }
         if (wasOpen) {
-            Output.Stop();
+            Output.stop();
         }
         const std::lock_guard lock(Mutex);
         Returned.append(Queued);
@@ -115,7 +123,9 @@ StreamingWaveOut::~StreamingWaveOut() {
     ReturnedOrQuit.notify_one();
     // The completion thread hands back what is left before it ends; its callbacks may still
     // call the layer, which now refuses them, hence no lock is held here.
-    CompletionThread.join();
+    if (CompletionThread.joinable()) {
+        CompletionThread.join();
+    }
     if (wasOpen) {
         callback(handle(), WOM_CLOSE, instance, 0, 0);
     }
@@ -137,6 +147,21 @@ bool StreamingWaveOut::onCompletionThread() const {
 void StreamingWaveOut::forgetFailure() {
     FailedOpen = MMSYSERR_NOERROR;
     LastFailure[0] = '\0';
+}
+
+MMRESULT StreamingWaveOut::startCompletions() {
+    if (CompletionThread.joinable()) {
+        return MMSYSERR_NOERROR;
+    }
+    FailureCause cause{};
+    if (startThread(
+            CompletionThread, [this] { deliverCompletions(); }, "its thread", cause)) {
+        return MMSYSERR_NOERROR;
+    }
+    const std::lock_guard lock(Mutex);
+    FailedOpen = MMSYSERR_NOMEM;
+    LastFailure = cause;
+    return MMSYSERR_NOMEM;
 }
 
 MMRESULT StreamingWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
@@ -172,6 +197,13 @@ MMRESULT StreamingWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
             }
             // Nothing pulls yet, so the sink sees this state from its first Take.
             Silence = format.wBitsPerSample == 8 ? 0x80 : 0x00;
+            BytesPerSecond = format.nAvgBytesPerSec;
+            BlockAlign = format.nBlockAlign;
+            BytesTaken = 0;
+            TookSinceOpen = false;
+        }
+        if (const MMRESULT started = startCompletions(); started != MMSYSERR_NOERROR) {
+            return started;
         }
         FailureCause cause{};
         const MMRESULT started = Output.start(format, *this, cause);
@@ -224,6 +256,7 @@ MMRESULT StreamingWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std
 }
 
 MMRESULT StreamingWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
+    bool waking = false;
     {
         const std::lock_guard lock(Mutex);
         if (const MMRESULT r = checkHeaderCall(device, header, size); r != MMSYSERR_NOERROR) {
@@ -244,7 +277,15 @@ MMRESULT StreamingWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t
         }
         changeFlags(*header, WHDR_DONE, WHDR_INQUEUE);
         header->reserved = 0;
+        waking = Queued.empty();
+        if (waking) {
+            // The sink has had nothing to take until now: its time starts here.
+            LastTake = std::chrono::steady_clock::now();
+        }
         Queued.push(header);
+    }
+    if (waking) {
+        ReturnedOrQuit.notify_one(); // the completion thread starts watching
     }
     Output.queued();
     return MMSYSERR_NOERROR;
@@ -286,15 +327,33 @@ MMRESULT StreamingWaveOut::Close(HWAVEOUT device) {
             instance = Instance;
             closing = Opening;
         }
-        Output.Stop();
+        Output.stop();
     }
     if (!onCompletionThread()) {
         // A WOM_DONE of this device may still be running, and after Close nothing of the
-        // client may run. Waiting outside lifecycle_ lets that callback call Close too.
+        // client may run. Waiting outside Lifecycle lets that callback call Close too.
         std::unique_lock lock(Mutex);
         DeliveryEnded.wait(lock, [this, closing] { return Delivering != closing; });
     }
     callback(handle(), WOM_CLOSE, instance, 0, 0);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT StreamingWaveOut::GetPosition(HWAVEOUT device, MMTIME* time, std::uint32_t size) {
+    const std::lock_guard lock(Mutex);
+    if (!isOpen(device)) {
+        return MMSYSERR_INVALHANDLE;
+    }
+    if (time == nullptr || size != sizeof(MMTIME)) {
+        return MMSYSERR_INVALPARAM;
+    }
+    // Counts wrap at 32 bits, as the system's do.
+    if (time->wType == TIME_SAMPLES) {
+        time->u.sample = static_cast<std::uint32_t>(BytesTaken / BlockAlign);
+    } else {
+        time->wType = TIME_BYTES;
+        time->u.cb = static_cast<std::uint32_t>(BytesTaken);
+    }
     return MMSYSERR_NOERROR;
 }
 
@@ -316,6 +375,10 @@ std::size_t StreamingWaveOut::take(std::uint8_t* out, std::size_t bytes) {
     {
         const std::lock_guard lock(Mutex);
         silence = Silence;
+        if (!Queued.empty()) {
+            LastTake = std::chrono::steady_clock::now();
+            TookSinceOpen = true;
+        }
         while (!Queued.empty() && copied < bytes) {
             WAVEHDR* header = Queued.Head;
             const std::size_t count =
@@ -330,6 +393,7 @@ std::size_t StreamingWaveOut::take(std::uint8_t* out, std::size_t bytes) {
                 finishedOne = true;
             }
         }
+        BytesTaken += copied;
     }
     if (finishedOne) {
         ReturnedOrQuit.notify_one();
@@ -351,10 +415,45 @@ void StreamingWaveOut::lost() {
     ReturnedOrQuit.notify_one();
 }
 
+bool StreamingWaveOut::watching() const {
+    return DeviceOpen && !Lost && !Queued.empty();
+}
+
+std::chrono::steady_clock::duration StreamingWaveOut::stallLimit() const {
+    const std::chrono::steady_clock::duration playing =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(Queued.Head->dwBufferLength) /
+                                          BytesPerSecond));
+    const std::chrono::steady_clock::duration limit =
+        std::max<std::chrono::steady_clock::duration>(ShortestStallTime, StalledBuffers * playing);
+    // A sound server may take its time to start a stream: before the first take, longer.
+    return TookSinceOpen ? limit : StalledBuffers * limit;
+}
+
+void StreamingWaveOut::awaitReturns(std::unique_lock<std::mutex>& lock) {
+    while (!Quit && Returned.empty()) {
+        if (!watching()) {
+            ReturnedOrQuit.wait(lock);
+            continue;
+        }
+        const auto due = LastTake + stallLimit();
+        if (ReturnedOrQuit.wait_until(lock, due) == std::cv_status::no_timeout || !watching() ||
+            std::chrono::steady_clock::now() < LastTake + stallLimit()) {
+            continue;
+        }
+        // Nothing will take them now: they come back as a lost device's do.
+        Lost = true;
+        Returned.append(Queued);
+        lock.unlock();
+        Output.stalled();
+        lock.lock();
+    }
+}
+
 void StreamingWaveOut::deliverCompletions() {
     std::unique_lock lock(Mutex);
     for (;;) {
-        ReturnedOrQuit.wait(lock, [this] { return Quit || !Returned.empty(); });
+        awaitReturns(lock);
         if (Returned.empty()) {
             return;
         }

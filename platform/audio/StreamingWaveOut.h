@@ -3,7 +3,7 @@
 // device is its sink: something that plays a format and pulls bytes from the core.
 #pragma once
 
-#include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -24,18 +24,15 @@ public:
     // with its own locks held.
     virtual std::size_t take(std::uint8_t* out, std::size_t bytes) = 0;
     // The device has stopped working: every queued buffer goes back as played, and Writes fail
-    // until the next Open. Safe to call where Take is; takes no other action of the sink's.
+    // until the next Open. Safe to call where take is; takes no other action of the sink's.
     virtual void lost() = 0;
 
 protected:
     ~SampleSource() = default;
 };
 
-// What a sound library failed to say, kept for the error text of a failed Open.
-using FailureCause = std::array<char, MAXERRORLENGTH>;
-
 // An output that plays one format and pulls its samples from a SampleSource. The core calls
-// Start and Stop one at a time, never with its lock held.
+// start and stop one at a time, never with its lock held.
 class AudioSink {
 public:
     virtual ~AudioSink() = default;
@@ -44,17 +41,32 @@ public:
     // and writes the library's reason into `cause`.
     virtual MMRESULT start(const PCMWAVEFORMAT& format, SampleSource& source,
                            FailureCause& cause) = 0;
-    // Stops; once it returns the sink never calls Take again.
-    virtual void Stop() = 0;
+    // Stops; once it returns the sink never calls take again.
+    virtual void stop() = 0;
     // A buffer has been queued (for sinks that sleep while there is nothing to take).
     virtual void queued() {}
+    // The core has given the device up as lost: it took nothing while buffers were queued, for
+    // several buffers' playing time. The next Start must not reuse whatever it holds open.
+    // Comes on the core's completion thread while started, and may come beside stop: it only
+    // marks.
+    virtual void stalled() {}
 };
 
+// The core notices a sink that has stopped taking samples (a sound library whose thread waits
+// for a server that has gone, and never says so): while buffers are queued, StalledBuffers times
+// the playing time of the first of them, and at least the shortest stall given, without a
+// take makes the device lost, as a sink's own report of a loss would. Until its first take
+// after an Open a sink has StalledBuffers times as long, for a server to start the stream.
 class StreamingWaveOut : public WaveOut, private SampleSource {
 public:
+    static constexpr int StalledBuffers = 4;
+    static constexpr std::chrono::milliseconds ShortestStall{1000};
+
     // `sink` must outlive the core: owners declare their sink before their core. Error texts
-    // come in `language`.
-    explicit StreamingWaveOut(AudioSink& sink, TextLanguage language = TextLanguage::English);
+    // come in `language`. A completion thread that the system refuses to start makes every Open
+    // try again, and fail with MMSYSERR_NOMEM, saying so, while it is refused.
+    explicit StreamingWaveOut(AudioSink& sink, TextLanguage language = TextLanguage::English,
+                              std::chrono::milliseconds shortestStall = ShortestStall);
     // Closes a device left open (its queued buffers come back first) and ends the
     // completion thread. Not to be called from a callback.
     ~StreamingWaveOut() override;
@@ -68,6 +80,8 @@ public:
     MMRESULT Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) override;
     MMRESULT Reset(HWAVEOUT device) override;
     MMRESULT Close(HWAVEOUT device) override;
+    // The samples or bytes taken from buffers since Open.
+    MMRESULT GetPosition(HWAVEOUT device, MMTIME* time, std::uint32_t size) override;
     MMRESULT GetErrorText(MMRESULT result, char* text, std::uint32_t size) override;
 
 private:
@@ -86,16 +100,26 @@ private:
     void lost() override;
 
     HWAVEOUT handle();
-    // Call with mutex_ held.
+    // Call with Mutex held.
     bool isOpen(HWAVEOUT device);
-    // The checks of every call that passes a header. Call with mutex_ held.
+    // The checks of every call that passes a header. Call with Mutex held.
     MMRESULT checkHeaderCall(HWAVEOUT device, const WAVEHDR* header, std::uint32_t size);
     void forgetFailure();
+    // Starts the completion thread unless it runs. Call with Lifecycle held.
+    MMRESULT startCompletions();
     void deliverCompletions();
+    // Waits until buffers have come back or the core quits, and gives up a sink that stalls
+    // meanwhile. `lock` holds Mutex.
+    void awaitReturns(std::unique_lock<std::mutex>& lock);
+    // Buffers wait for a sink that should be taking them. Call with Mutex held.
+    bool watching() const;
+    // How long a watched sink may take nothing. Call with Mutex held.
+    std::chrono::steady_clock::duration stallLimit() const;
     bool onCompletionThread() const;
 
     AudioSink& Output;
     const TextLanguage Language;
+    const std::chrono::milliseconds ShortestStallTime;
 
     // Serialises Open, Close and the destructor, so that a sink is started and stopped by
     // one thread at a time whichever threads the client uses.
@@ -113,12 +137,18 @@ private:
     WaveOutProc Callback = nullptr;
     std::uintptr_t Instance = 0;
     std::uint8_t Silence = 0;
+    std::uint32_t BytesPerSecond = 0; // of the open device's format
+    std::uint16_t BlockAlign = 0;
+    std::uint64_t BytesTaken = 0; // from buffers, since Open
+    bool TookSinceOpen = false;
+    // The last take, or the Write that gave a waiting sink something to take again.
+    std::chrono::steady_clock::time_point LastTake;
     HeaderList Queued;
     HeaderList Returned;
     MMRESULT FailedOpen = MMSYSERR_NOERROR;
     FailureCause LastFailure{};
 
-    // Last, so that it starts after everything it uses.
+    // Last, so that it starts after everything it uses and stops before it goes.
     std::thread CompletionThread;
 };
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/audio/ThreadStart.h"
+
 namespace kvadron::audio {
 
 TimeLimitedStep::TimeLimitedStep(std::chrono::milliseconds limit) : Limit(limit) {}
@@ -25,13 +27,16 @@ TimeLimitedStep::~TimeLimitedStep() {
     }
 }
 
-std::optional<MMRESULT> TimeLimitedStep::run(std::shared_ptr<void> subject, Step step) {
+std::optional<MMRESULT> TimeLimitedStep::run(std::shared_ptr<void> subject, Step step,
+                                             FailureCause& reason) {
     std::unique_lock lock(State->Mutex);
     if (State->Running || State->StepWaiting) {
         return std::nullopt;
     }
-    if (!Helper.joinable()) {
-        Helper = std::thread(serve, State);
+    if (!Helper.joinable() &&
+        !startThread(
+            Helper, [shared = State] { serve(shared); }, "the sound system's thread", reason)) {
+        return MMSYSERR_NOMEM;
     }
     State->Subject = std::move(subject);
     State->Work = step;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/audio/WaveOut.h"
+#include "platform/audio/WaveOutErrors.h"
 
 namespace kvadron::audio {
 
@@ -30,8 +31,8 @@ public:
     // Runs `step` on `subject` on the helper thread and gives its result, or nothing when it
     // has not ended within the limit (it goes on alone). While a step that overran still runs,
     // no other is started: nothing is given at once. What a finished step did is seen by the
-    // caller.
-    std::optional<MMRESULT> run(std::shared_ptr<void> subject, Step step);
+    // caller. A helper thread that cannot start gives MMSYSERR_NOMEM, and why in `reason`.
+    std::optional<MMRESULT> run(std::shared_ptr<void> subject, Step step, FailureCause& reason);
 
     // The helper is still in a step that overran.
     bool busy();

@@ -47,6 +47,20 @@ inline constexpr std::uint32_t WHDR_INQUEUE = 0x10;  // queued, or played and no
 
 inline constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
 
+// Units of a playback position.
+inline constexpr std::uint32_t TIME_SAMPLES = 0x0002; // sample frames
+inline constexpr std::uint32_t TIME_BYTES = 0x0004;
+
+// A playback position in the unit that wType names. Like the system's, the counts are 32 bits
+// wide and wrap around (after 27 hours of samples at 44100 Hz).
+struct MMTIME {
+    std::uint32_t wType = TIME_BYTES;
+    union {
+        std::uint32_t sample;
+        std::uint32_t cb;
+    } u{};
+};
+
 // The 16-byte PCM format record, without an extension-size field.
 struct PCMWAVEFORMAT {
     std::uint16_t wFormatTag = WAVE_FORMAT_PCM;
@@ -112,7 +126,9 @@ using WaveOutProc = void (*)(HWAVEOUT device, std::uint32_t message, std::uintpt
 // - a device that stops working while open (unplugged, its sound server gone, its file full) is
 //   lost: every buffer still queued comes back as played, as after Reset, and from then on
 //   Write fails with MMSYSERR_NODRIVER. Reset, UnprepareHeader and Close still work, and the
-//   next Open looks for a working device afresh.
+//   next Open looks for a working device afresh. A device that stops taking samples while
+//   buffers are queued (its sound server gone without a word) is lost too, once it has taken
+//   nothing for several buffers' playing time.
 class WaveOut {
 public:
     virtual ~WaveOut() = default;
@@ -133,6 +149,12 @@ public:
     virtual MMRESULT Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) = 0;
     virtual MMRESULT Reset(HWAVEOUT device) = 0;
     virtual MMRESULT Close(HWAVEOUT device) = 0;
+    // How far the device has played since Open: the samples (TIME_SAMPLES) or bytes (TIME_BYTES,
+    // also given for any other unit asked for, with wType saying so) it has taken from buffers.
+    // A layer that cannot tell gives MMSYSERR_NOTSUPPORTED.
+    virtual MMRESULT GetPosition(HWAVEOUT /*device*/, MMTIME* /*time*/, std::uint32_t /*size*/) {
+        return MMSYSERR_NOTSUPPORTED;
+    }
     // A sentence for `result`, cut to `size` characters with its terminator. Texts of failed
     // opens name their cause. Unknown codes give MMSYSERR_BADERRNUM and a text saying so.
     virtual MMRESULT GetErrorText(MMRESULT result, char* text, std::uint32_t size) = 0;

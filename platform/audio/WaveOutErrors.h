@@ -1,6 +1,7 @@
 // The sentences that every wave-out backend gives for its result codes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -11,6 +12,9 @@ namespace kvadron::audio {
 // The language of the sentences: a device speaks the language of the program that opened it,
 // as a system's error texts speak the language of its desktop.
 enum class TextLanguage : std::uint8_t { English, Russian };
+
+// What a sound library (or the system) failed to say, kept for the error text of a failed Open.
+using FailureCause = std::array<char, MAXERRORLENGTH>;
 
 // Writes the sentence for `result` into `text` (at most `size` characters with the
 // terminator; nothing when size is 0). A non-empty `cause` (what the sound library said) is

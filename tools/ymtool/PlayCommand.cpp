@@ -1,7 +1,8 @@
 // ymtool play SONG [--loop]: plays a song on the sound card until it ends or Ctrl+C / SIGTERM
-// stops it, rendered by the same library calls that render writes to a file. Exit status 0 at
-// the song's end or after SIGTERM, 130 after Ctrl+C, 1 for a refused song, a device failure or
-// a device lost while playing, 2 for a command line it cannot take.
+// stops it, rendered by the same library calls that render writes to a file, through the same
+// wave-out layer as the game's music. Exit status 0 at the song's end or after SIGTERM, 130
+// after Ctrl+C, 1 for a refused song, a device failure or a device lost while playing (its
+// sound server gone, or silent for a second), 2 for a command line it cannot take.
 #include "tools/ymtool/Arguments.h"
 #include "tools/ymtool/CommandFiles.h"
 #include "tools/ymtool/Commands.h"
@@ -14,7 +15,6 @@
 #include "tools/ymtool/YmSong.h"
 
 #include "platform/audio/SdlWaveOut.h"
-#include "platform/audio/WaveOutErrors.h"
 
 #include <unistd.h>
 
@@ -53,11 +53,10 @@ PlayRequest parseRequest(std::span<const std::string_view> args) {
 }
 
 // "[step] what the device layer says", as the game's message box names a failed step.
-[[noreturn]] void raiseOpenFailure(const std::string& song, audio::MMRESULT result,
-                                   const audio::FailureCause& cause) {
+[[noreturn]] void raiseStartFailure(const std::string& song, audio::WaveOut& device,
+                                    audio::MMRESULT result) {
     std::array<char, audio::MAXERRORLENGTH> text{};
-    audio::waveOutErrorText(result, cause.data(), text.data(),
-                            static_cast<std::uint32_t>(text.size()));
+    device.GetErrorText(result, text.data(), static_cast<std::uint32_t>(text.size()));
     throw CommandError(song + ": [WaveOutOpen] " + text.data());
 }
 
@@ -81,30 +80,30 @@ int runPlay(std::span<const std::string_view> args) {
     }
     const std::string author = printableSongText(info.author);
     const SampleLayout layout = layoutOf(options);
-    PlaySource source(song.handle(), layout.frameBytes());
 
     // Before the device starts, so that a Ctrl+C during the start still ends in a clean stop.
     const StopSignals stopSignals;
     PlayStatus status(stdout, isatty(fileno(stdout)) != 0,
                       std::chrono::milliseconds{info.duration_ms}, request.Loop);
-    // After the source and the song, so that it has stopped pulling before they go.
-    audio::SdlSink soundCard;
-    audio::FailureCause cause{};
-    const audio::MMRESULT opened = soundCard.start(
-        audio::pcmFormat(layout.Channels, layout.BitsPerSample, layout.SampleRate), source, cause);
-    if (opened != audio::MMSYSERR_NOERROR) {
-        raiseOpenFailure(input.name(), opened, cause);
+    audio::SdlWaveOut soundCard;
+    // After the device, so that it has stopped and closed it before the device goes.
+    PlaySource source(song.handle(),
+                      audio::pcmFormat(layout.Channels, layout.BitsPerSample, layout.SampleRate));
+    if (const audio::MMRESULT started = source.start(soundCard);
+        started != audio::MMSYSERR_NOERROR) {
+        raiseStartFailure(input.name(), soundCard, started);
     }
-    soundCard.queued(); // there is a song to pull: the device may play
     status.started(name, author);
 
+    // What the device has played, not the time that has passed: a device that waits for its
+    // server, or runs faster than real time, moves the counter only as far as it took samples.
     const auto played = [&] { return timeOf(source.framesPlayed(), layout.SampleRate); };
     while (!source.finished() && !source.deviceLost() && stopSignals.caught() == 0) {
         status.playing(played());
         std::this_thread::sleep_for(PollInterval);
     }
     // Once it returns, the device's thread no longer renders.
-    soundCard.Stop();
+    source.stop();
     const int signal = stopSignals.caught();
     const bool lost = source.deviceLost();
     status.finished(source.finished() && signal == 0 && !lost, played());

@@ -11,7 +11,7 @@ namespace kvadron::ymtool {
 std::string minutesSeconds(std::chrono::milliseconds time);
 
 // What `ymtool play` tells while it plays. On a terminal: the song line, then a counter of the
-// time played (the frames the device has been given, not the wall clock) redrawn in place; on
+// time played (the samples the device has played, not the wall clock) redrawn in place; on
 // anything else (a log, a pipe) plain lines only, so that the output reads the same in a file.
 class PlayStatus {
 public:

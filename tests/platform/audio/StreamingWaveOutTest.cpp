@@ -1,6 +1,9 @@
 // The streaming core with a sink that the test drives: which bytes a pull gets, how partly
-// taken buffers come back, how a failing sink is reported, and when the sink is stopped.
+// taken buffers come back, how a failing sink is reported, when the sink is stopped, how far
+// the device has played, and a sink that stops taking.
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -32,10 +35,11 @@ public:
         Source = &source;
         return MMSYSERR_NOERROR;
     }
-    void Stop() override {
+    void stop() override {
         Source = nullptr;
         ++Stops;
     }
+    void stalled() override { ++Stalls; }
 
     bool running() const { return Source != nullptr; }
     std::vector<std::uint8_t> pull(std::size_t bytes, std::size_t* fromBuffers = nullptr) {
@@ -51,6 +55,7 @@ public:
     std::string FailCause;
     PCMWAVEFORMAT Started;
     int Stops = 0;
+    std::atomic<int> Stalls{0}; // told on the core's thread
 
 private:
     SampleSource* Source = nullptr;
@@ -195,6 +200,80 @@ TEST_F(StreamingCore, ADeviceLeftOpenHandsItsBuffersBackWhenTheLayerGoes) {
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[1].Message, WOM_DONE);
     EXPECT_EQ(messages[2].Message, WOM_CLOSE);
+}
+
+TEST_F(StreamingCore, ThePositionCountsWhatTheSinkTookFromBuffersInTheUnitAskedFor) {
+    openDevice(); // 4 bytes a sample frame
+    ClientBuffer buffer(counting(40, 1));
+    queue(buffer);
+    Sink.pull(12);
+    Sink.pull(8);
+    Sink.pull(64); // 20 from the buffer, the rest silence
+
+    struct Ask {
+        std::uint32_t Unit;
+        std::uint32_t Given; // the unit of the answer
+        std::uint32_t Count;
+    };
+    for (const Ask& ask : {Ask{TIME_BYTES, TIME_BYTES, 40}, Ask{TIME_SAMPLES, TIME_SAMPLES, 10},
+                           Ask{0x0001 /* milliseconds */, TIME_BYTES, 40}}) {
+        MMTIME time;
+        time.wType = ask.Unit;
+        ASSERT_EQ(Core.GetPosition(Device, &time, sizeof(time)), MMSYSERR_NOERROR);
+        EXPECT_EQ(time.wType, ask.Given) << ask.Unit;
+        EXPECT_EQ(ask.Given == TIME_BYTES ? time.u.cb : time.u.sample, ask.Count) << ask.Unit;
+    }
+    ASSERT_TRUE(Listener.waitForDone(1));
+    ASSERT_EQ(Core.Close(Device), MMSYSERR_NOERROR);
+    MMTIME time;
+    EXPECT_EQ(Core.GetPosition(Device, &time, sizeof(time)), MMSYSERR_INVALHANDLE);
+
+    // A new Open counts from nothing.
+    openDevice();
+    time.wType = TIME_BYTES;
+    ASSERT_EQ(Core.GetPosition(Device, &time, sizeof(time)), MMSYSERR_NOERROR);
+    EXPECT_EQ(time.u.cb, 0u);
+    EXPECT_EQ(Core.Close(Device), MMSYSERR_NOERROR);
+}
+
+// A sound library whose thread waits for a server that has gone says nothing: the core gives
+// the device up as lost once it has taken nothing for a while with buffers waiting, and the
+// next Open starts afresh.
+TEST(StreamingCoreStall, ASinkThatStopsTakingWhileBuffersWaitIsALostDevice) {
+    ManualSink sink;
+    Recorder listener;
+    StreamingWaveOut core(sink, TextLanguage::English, std::chrono::milliseconds(200));
+    HWAVEOUT device = nullptr;
+    ASSERT_EQ(testing::openRecorded(core, device, listener), MMSYSERR_NOERROR);
+    ClientBuffer first(counting(8, 1));
+    ClientBuffer second(counting(8, 50));
+    for (ClientBuffer* buffer : {&first, &second}) {
+        ASSERT_EQ(core.PrepareHeader(device, &buffer->Header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        ASSERT_EQ(core.Write(device, &buffer->Header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    sink.pull(3); // it took a little, then nothing more
+
+    ASSERT_TRUE(listener.waitForDone(2));
+    EXPECT_EQ(listener.doneHeaders(), (std::vector<WAVEHDR*>{&first.Header, &second.Header}));
+    EXPECT_TRUE(testing::returned(first.Header));
+    EXPECT_TRUE(testing::returned(second.Header));
+    EXPECT_EQ(sink.Stalls, 1);
+    EXPECT_EQ(core.Write(device, &first.Header, sizeof(WAVEHDR)), MMSYSERR_NODRIVER);
+    MMTIME time;
+    ASSERT_EQ(core.GetPosition(device, &time, sizeof(time)), MMSYSERR_NOERROR);
+    EXPECT_EQ(time.u.cb, 3u);
+    for (ClientBuffer* buffer : {&first, &second}) {
+        EXPECT_EQ(core.UnprepareHeader(device, &buffer->Header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    EXPECT_EQ(core.Close(device), MMSYSERR_NOERROR);
+
+    ASSERT_EQ(testing::openRecorded(core, device, listener), MMSYSERR_NOERROR);
+    ASSERT_EQ(core.PrepareHeader(device, &first.Header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(core.Write(device, &first.Header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(core.Reset(device), MMSYSERR_NOERROR);
+    ASSERT_TRUE(listener.waitForDone(3));
+    EXPECT_EQ(core.UnprepareHeader(device, &first.Header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(core.Close(device), MMSYSERR_NOERROR);
 }
 
 } // namespace
