@@ -1,23 +1,32 @@
 #include "game/TileSheetPainter.h"
 
-namespace kvadron {
+#include "platform/text/SystemErrorText.h"
+#include "platform/text/TextFileErrors.h"
+#include "platform/ui/HandlerGuard.h"
 
-ui::Rect TileSheetPainter::sourceOf(Tile tile) {
-    switch (tile) {
-    case Tile::Filled:
-        return ui::Rect{0, 0, 17, 18};
-    case Tile::Empty:
-        return ui::Rect{17, 0, 35, 18};
-    case Tile::Background:
-        break;
-    }
-    return ui::Rect{35, 0, 51, 18};
-}
+#include <string>
+
+namespace kvadron {
 
 void TileSheetPainter::putTile(Tile tile, int column, int row) {
     const ui::Rect cell{CellSize * (column - 1), CellSize * (row - 1), CellSize * column,
                         CellSize * row};
     Image.canvas().copyRect(cell, Sheet.canvas(), sourceOf(tile));
+}
+
+std::unique_ptr<ui::Bitmap> loadTileSheet(const std::filesystem::path& file) {
+    std::unique_ptr<ui::Bitmap> sheet =
+        ui::whileDoing("Не удалось загрузить плитки игры из файла " + quotedFileName(file),
+                       [&] { return ui::Bitmap::loadFromFile(file); });
+    const ui::Canvas& picture = sheet->canvas();
+    if (picture.width() < TileSheetWidth || picture.height() < TileSheetHeight) {
+        throw readError(file, "рисунок в нём размером " + std::to_string(picture.width()) + "×" +
+                                  std::to_string(picture.height()) +
+                                  ", а плиткам игры нужно не меньше " +
+                                  std::to_string(TileSheetWidth) + "×" +
+                                  std::to_string(TileSheetHeight) + " точек");
+    }
+    return sheet;
 }
 
 } // namespace kvadron

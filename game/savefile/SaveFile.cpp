@@ -1,19 +1,24 @@
 #include "game/savefile/SaveFile.h"
 
+#include "game/GameState.h"
+#include "game/ShapeTable.h"
 #include "game/savefile/SavedGameNumbers.h"
 #include "platform/text/FileErrors.h"
 #include "platform/text/TextFile.h"
 
 #include <limits>
+#include <string_view>
 
 namespace kvadron {
 namespace {
 
-constexpr std::size_t CellLineCount = 200;
+constexpr std::size_t CellLineCount = std::size_t{Well::FieldColumns} * Well::FieldRows;
 constexpr std::int32_t Lowest = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Highest = std::numeric_limits<std::int32_t>::max();
 
-// The eight number lines in file order, with the values the rules can cope with.
+// The eight number lines in file order, with the values the rules can cope with: a piece's box
+// from the wall's column to the last but one, from the row pieces appear in to the last row, a
+// kind and a turn of the shape table.
 struct NumberLine {
     std::int32_t SavedGame::*Field;
     std::int32_t Lowest;
@@ -22,16 +27,22 @@ struct NumberLine {
 
 constexpr std::array<NumberLine, 8> NumberLines{{
     {&SavedGame::Score, Lowest, Highest},
-    {&SavedGame::PieceX, 0, 9},
-    {&SavedGame::PieceY, -2, 19},
-    {&SavedGame::PieceKind, 1, 7},
-    {&SavedGame::PieceTurn, 1, 4},
-    {&SavedGame::NextKind, 1, 7},
+    {&SavedGame::PieceX, 0, Well::FieldColumns - 1},
+    {&SavedGame::PieceY, SpawnY, Well::FieldRows - 1},
+    {&SavedGame::PieceKind, 1, KindCount},
+    {&SavedGame::PieceTurn, 1, TurnCount},
+    {&SavedGame::NextKind, 1, KindCount},
     {&SavedGame::SpareValue, Lowest, Highest},
     {&SavedGame::FallDelay, 1, Highest},
 }};
 
 static_assert(CellLineCount + NumberLines.size() == SavedGameLineCount);
+
+// The longest line a saved game is read with: four times the longest number ("-2147483648"),
+// room for spellings with leading zeros, and a file of 208 such lines stays a few kilobytes.
+constexpr std::size_t LongestNumberText = std::numeric_limits<std::int32_t>::digits10 + 2;
+constexpr std::size_t SavedGameLineLimit = 4 * LongestNumberText;
+static_assert(LongestNumberText == std::string_view("-2147483648").size());
 
 std::string wherePrefix(const std::string& fileName, std::size_t lineNumber) {
     return "Файл «" + fileName + "», строка " + std::to_string(lineNumber) + ": ";
@@ -94,7 +105,13 @@ void writeSavedGame(const std::filesystem::path& file, const SavedGame& game) {
 }
 
 SavedGame readSavedGame(const std::filesystem::path& file) {
-    const TextFileLines read = readTextFile(file, SavedGameLineCount);
+    const TextFileLines read = readTextFile(
+        file, TextLimits{.KeepLines = SavedGameLineCount, .LineBytes = SavedGameLineLimit});
+    if (read.LongLine != 0) {
+        throw InOutError(wherePrefix(file.string(), read.LongLine) + "строка длиннее " +
+                         std::to_string(SavedGameLineLimit) +
+                         " символов, в сохранённой игре таких не бывает");
+    }
     // A last line without its end may have lost digits ("5" of "500"): the file was cut.
     if (read.Lines.size() == SavedGameLineCount && !read.LastLineEnded) {
         throw InOutError(wherePrefix(file.string(), SavedGameLineCount) +

@@ -33,8 +33,10 @@ SavedGame parseSavedGame(const std::vector<std::string>& lines, const std::strin
 // Writes the file through a temporary file and a rename, so the old file survives a failure.
 void writeSavedGame(const std::filesystem::path& file, const SavedGame& game);
 
-// Reads and checks the file; see parseSavedGame. A file that stops inside line 208, without
-// its line end, is cut and refused with InOutError as a short one is.
+// Reads and checks the file; see parseSavedGame. Reading stops after line 208. A file that
+// stops inside line 208, without its line end, is cut and refused with InOutError as a short
+// one is; so is one with a line far longer than any that a saved game holds, where reading
+// stops at once.
 SavedGame readSavedGame(const std::filesystem::path& file);
 
 // The name the save command writes under: the chosen name unchanged when its fourth character

@@ -28,6 +28,13 @@ std::string reasonOf(int errorNumber) {
         return "слишком длинное имя";
     case EIO:
         return "ошибка ввода-вывода";
+    case EMFILE:
+    case ENFILE:
+        return "открыто слишком много файлов";
+    case ENOMEM:
+        return "недостаточно памяти";
+    case EAGAIN:
+        return "системе не хватает ресурсов";
     default:
         return std::strerror(errorNumber);
     }

@@ -15,19 +15,24 @@ RecordsTable recordsFromLines(const std::vector<std::string>& lines) {
 }
 
 RecordsTable readRecords(const std::filesystem::path& file) {
-    return recordsFromLines(readTextLines(file, RecordCount));
+    return recordsFromLines(readTextLines(file, RecordCount, RecordLineLimit));
 }
 
 void writeRecords(const std::filesystem::path& file, const RecordsTable& table) {
     replaceTextFile(file, std::vector<std::string>(table.begin(), table.end()));
 }
 
-std::size_t insertIntoRecordsFile(const std::filesystem::path& file, const std::string& entry,
-                                  std::chrono::milliseconds patience) {
+RecordsLineCount insertIntoRecordsFile(const std::filesystem::path& file, const std::string& entry,
+                                       std::chrono::milliseconds patience) {
     const FileLock turn(file, patience);
-    const TextFileLines read = readTextFile(file, RecordCount, LineCounting::WholeFile);
+    const TextFileLines read = readTextFile(file, TextLimits{.KeepLines = RecordCount,
+                                                             .LineBytes = RecordLineLimit,
+                                                             .CountBytes = RecordsCountedBytes});
+    if (read.LongLine != 0) {
+        throw longLineError(file, read.LongLine, RecordLineLimit);
+    }
     writeRecords(file, insertEntry(recordsFromLines(read.Lines), entry));
-    return read.LineCount;
+    return RecordsLineCount{read.LineCount, read.MoreFollows};
 }
 
 } // namespace kvadron

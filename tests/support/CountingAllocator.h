@@ -14,4 +14,13 @@ template <typename Action> std::uint64_t allocationsDuring(Action&& action) {
     return countAllocations([](void* context) { (*static_cast<Action*>(context))(); }, &action);
 }
 
+// The most bytes that `action` held at once on any thread: what it allocated less what it
+// freed, at its highest, from 0 when it starts. Blocks are counted as large as the allocator
+// made them, which may be a little more than was asked for.
+std::uint64_t measurePeakBytes(void (*action)(void*), void* context);
+
+template <typename Action> std::uint64_t peakBytesDuring(Action&& action) {
+    return measurePeakBytes([](void* context) { (*static_cast<Action*>(context))(); }, &action);
+}
+
 } // namespace kvadron::testing

@@ -195,6 +195,62 @@ TEST(SaveFile, AFileCutInsideItsLastLineIsRefusedAsAShortOneIs) {
     }
 }
 
+TEST(SaveFile, AFileWithLinesFarLongerThanAnyOfAGameIsRefusedThere) {
+    std::string whole;
+    for (const auto& line : freshLines()) {
+        whole += line + "\r\n";
+    }
+    const auto withLine = [](std::size_t at, const std::string& text) {
+        auto lines = freshLines();
+        lines[at - 1] = text;
+        std::string joined;
+        for (const auto& line : lines) {
+            joined += line + "\r\n";
+        }
+        return joined;
+    };
+    struct Hostile {
+        std::string Text;
+        std::string RefusedAt; // empty: loads
+    };
+    const Hostile files[] = {
+        {std::string(3 << 20, '0'), "строка 1: строка длиннее 44 символов"},
+        {withLine(201, std::string(44, '0')), ""}, // leading zeros within the limit
+        {withLine(201, std::string(45, '0')), "строка 201: строка длиннее 44 символов"},
+        {withLine(208, std::string(3 << 20, '5')), "строка 208: строка длиннее 44 символов"},
+        {whole + std::string(3 << 20, '1'), ""}, // past line 208: not read
+        {whole + std::string(3 << 20, '\n'), ""},
+    };
+    testing::TempFolder folder;
+    for (const Hostile& hostile : files) {
+        testing::writeBytes(folder / "hostile.kvd", hostile.Text);
+        try {
+            readSavedGame(folder / "hostile.kvd");
+            EXPECT_TRUE(hostile.RefusedAt.empty()) << hostile.Text.size() << " bytes loaded";
+        } catch (const InOutError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("hostile.kvd», " + hostile.RefusedAt));
+            EXPECT_FALSE(hostile.RefusedAt.empty()) << hostile.Text.size() << " bytes refused";
+        }
+    }
+}
+
+TEST(SaveFile, TwoSparseGigabytesAreRefusedOrIgnoredAtOnce) {
+    testing::TempFolder folder;
+    const auto nothing = folder / "nothing.kvd";
+    testing::writeBytes(nothing, "");
+    std::filesystem::resize_file(nothing, std::uintmax_t{2} << 30);
+    EXPECT_THROW(readSavedGame(nothing), InOutError);
+
+    std::string whole;
+    for (const auto& line : freshLines()) {
+        whole += line + "\r\n";
+    }
+    const auto tail = folder / "tail.kvd";
+    testing::writeBytes(tail, whole);
+    std::filesystem::resize_file(tail, std::uintmax_t{2} << 30);
+    EXPECT_EQ(readSavedGame(tail), freshGame(3, 6));
+}
+
 TEST(SaveFile, AFailedLoadLeavesTheCallersStateAlone) {
     testing::TempFolder folder;
     SavedGame bad = freshGame(2, 2);

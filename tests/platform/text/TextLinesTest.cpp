@@ -76,11 +76,12 @@ TEST(ReadTextFile, TellsWhetherTheLastLineEndedAndHowManyLinesTheFileHas) {
     testing::TempFolder folder;
     for (const Case& c : cases) {
         const auto file = folder.write("t.txt", c.Text);
-        const TextFileLines kept = readTextFile(file, c.Keep);
+        const TextFileLines kept = readTextFile(file, TextLimits{.KeepLines = c.Keep});
         EXPECT_EQ(kept.Lines.size(), c.Kept) << c.Text;
         EXPECT_EQ(kept.LastLineEnded, c.LastLineEnded) << c.Text;
         EXPECT_EQ(kept.LineCount, c.Kept) << c.Text;
-        const TextFileLines counted = readTextFile(file, c.Keep, LineCounting::WholeFile);
+        const TextFileLines counted =
+            readTextFile(file, TextLimits{.KeepLines = c.Keep, .CountBytes = AnyLength});
         EXPECT_EQ(counted.Lines, kept.Lines) << c.Text;
         EXPECT_EQ(counted.LastLineEnded, c.LastLineEnded) << c.Text;
         EXPECT_EQ(counted.LineCount, c.LineCount) << c.Text;
@@ -93,10 +94,57 @@ TEST(ReadTextFile, CountsTheLinesOfABigFileKeepingOnlyThoseAskedFor) {
     for (int i = 0; i < 100000; ++i) {
         big += "line\r\n";
     }
-    const TextFileLines read =
-        readTextFile(folder.write("big.txt", big + "last"), 20, LineCounting::WholeFile);
+    const TextFileLines read = readTextFile(folder.write("big.txt", big + "last"),
+                                            TextLimits{.KeepLines = 20, .CountBytes = AnyLength});
     EXPECT_EQ(read.Lines.size(), 20u);
     EXPECT_EQ(read.LineCount, 100001u);
+}
+
+TEST(ReadTextFile, StopsAtALineLongerThanTheLimitAndCountsOnlyAsFarAsAsked) {
+    struct Case {
+        std::string Text;
+        TextLimits Limits;
+        Lines Kept;
+        std::size_t LongLine;
+        std::size_t LineCount;
+        bool MoreFollows;
+    };
+    const Case cases[] = {
+        {"abc\r\nabcd\r\nx\r\n", {.KeepLines = 3, .LineBytes = 3}, {"abc"}, 2, 1, false},
+        {"abc\nabc", {.KeepLines = 3, .LineBytes = 3}, {"abc", "abc"}, 0, 2, false},
+        {"abc\r", {.KeepLines = 3, .LineBytes = 3}, {}, 1, 0, false}, // a CR without LF stays
+        {"abc\r\r\n", {.KeepLines = 3, .LineBytes = 3}, {}, 1, 0, false},
+        {std::string(5000, 'x'), {.KeepLines = 1, .LineBytes = 100}, {}, 1, 0, false},
+        // Lines after the kept ones are only counted, whatever their length.
+        {"a\r\n" + std::string(5000, 'x'), {.KeepLines = 1, .LineBytes = 1}, {"a"}, 0, 1, true},
+        {"a\r\nbb\r\nc", {.KeepLines = 1, .LineBytes = 1, .CountBytes = 5}, {"a"}, 0, 3, false},
+        {"a\r\nbb\r\nc", {.KeepLines = 1, .LineBytes = 1, .CountBytes = 4}, {"a"}, 0, 2, true},
+        {"a\r\nbb\r\nc", {.KeepLines = 1, .LineBytes = 1, .CountBytes = 2}, {"a"}, 0, 2, true},
+    };
+    testing::TempFolder folder;
+    for (const Case& c : cases) {
+        const TextFileLines read = readTextFile(folder.write("t.txt", c.Text), c.Limits);
+        EXPECT_EQ(read.Lines, c.Kept) << c.Text.substr(0, 20);
+        EXPECT_EQ(read.LongLine, c.LongLine) << c.Text.substr(0, 20);
+        EXPECT_EQ(read.LineCount, c.LineCount) << c.Text.substr(0, 20);
+        EXPECT_EQ(read.MoreFollows, c.MoreFollows) << c.Text.substr(0, 20);
+    }
+}
+
+TEST(ReadTextLines, RefusesAHugeLineNamingTheFileTheLineAndTheLimit) {
+    testing::TempFolder folder;
+    const auto sparse = folder / "sparse.txt";
+    testing::writeBytes(sparse, "short\r\n");
+    // Two gigabytes of nothing after the first line, in no time and no disk space.
+    std::filesystem::resize_file(sparse, std::uintmax_t{2} << 30);
+    try {
+        readTextLines(sparse, 20, 124);
+        ADD_FAILURE() << "read a line of two gigabytes";
+    } catch (const InOutError& error) {
+        EXPECT_EQ(std::string(error.what()), "Не удалось прочитать файл «" + sparse.string() +
+                                                 "»: строка 2 длиннее 124 символов");
+    }
+    EXPECT_THAT(readTextLines(sparse, 1, 124), ElementsAre("short"));
 }
 
 TEST(ReadTextLines, RefusesWhatIsNotAReadableRegularFile) {

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace kvadron::ui {
@@ -65,6 +69,35 @@ TEST(HandlerGuard, AnErrorEndsTheHandlerThereAndIsShownWithItsText) {
     runHandler(dialogs, [&] { steps.push_back("next handler"); });
     EXPECT_EQ(steps, (std::vector<std::string>{"before", "next handler"}));
     EXPECT_EQ(dialogs.Errors, (std::vector<std::string>{"Не удалось открыть файл"}));
+}
+
+TEST(HandlerGuard, AShortageIsToldInWordsWithWhatWasBeingDone) {
+    struct Case {
+        std::function<void()> Failure;
+        std::string Described;   // by the step that says what it does
+        std::string Undescribed; // by the handler guard alone
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, "Не удалось прочитать таблицу: недостаточно памяти",
+         "Не удалось выполнить действие: недостаточно памяти"},
+        {[] { throw std::system_error(EMFILE, std::generic_category()); },
+         "Не удалось прочитать таблицу: открыто слишком много файлов",
+         "Не удалось выполнить действие: открыто слишком много файлов"},
+        {[] { throw std::system_error(EAGAIN, std::system_category(), "thread"); },
+         "Не удалось прочитать таблицу: системе не хватает ресурсов",
+         "Не удалось выполнить действие: системе не хватает ресурсов"},
+        {[] { throw std::runtime_error("Не удалось открыть файл"); }, "Не удалось открыть файл",
+         "Не удалось открыть файл"},
+        {[] { throw 42; }, "Не удалось выполнить действие: неизвестная ошибка",
+         "Не удалось выполнить действие: неизвестная ошибка"},
+    };
+    for (const Case& c : cases) {
+        testing::ScriptedDialogs dialogs;
+        runHandler(dialogs, [&] { whileDoing("Не удалось прочитать таблицу", c.Failure); });
+        runHandler(dialogs, c.Failure);
+        EXPECT_EQ(dialogs.Errors, (std::vector<std::string>{c.Described, c.Undescribed}));
+    }
+    EXPECT_EQ(whileDoing("Не удалось прочитать таблицу", [] { return 7; }), 7);
 }
 
 TEST(ClockRandomSource, DrawsEveryValueOfTheRangeAndNothingOutside) {

@@ -106,10 +106,79 @@ TEST(RecordsFile, TheInsertionTellsHowManyLinesTheFileHadBeforeItsRewrite) {
     };
     for (const Case& c : cases) {
         testing::writeBytes(file, c.Text);
-        EXPECT_EQ(insertIntoRecordsFile(file, makeRecordEntry("Me", 10)), c.Lines) << c.Text;
+        EXPECT_EQ(insertIntoRecordsFile(file, makeRecordEntry("Me", 10)), RecordsLineCount{c.Lines})
+            << c.Text;
         // The rewrite leaves the table's own twenty lines.
-        EXPECT_EQ(insertIntoRecordsFile(file, makeRecordEntry("Me", 10)), 20u) << c.Text;
+        EXPECT_EQ(insertIntoRecordsFile(file, makeRecordEntry("Me", 10)), RecordsLineCount{20})
+            << c.Text;
     }
+}
+
+TEST(RecordsFile, AFileOfMoreLinesThanItsCountedPartSaysItHadMore) {
+    testing::TempFolder folder;
+    const auto file = folder / "res.res";
+    std::string text;
+    for (int i = 0; i < RecordCount; ++i) {
+        text += makeRecordEntry("", -1) + "\r\n";
+    }
+    testing::writeBytes(file, text + std::string(RecordsCountedBytes, '\n') + "x");
+    EXPECT_EQ(insertIntoRecordsFile(file, makeRecordEntry("Me", 10)),
+              (RecordsLineCount{RecordCount + RecordsCountedBytes, true}));
+    EXPECT_EQ(readRecords(file)[0], makeRecordEntry("Me", 10));
+}
+
+TEST(RecordsFile, ALineLongerThanAnyEntryIsRefusedAndTheFileKept) {
+    const std::string entry = makeRecordEntry("", -1);
+    const auto table = [&](std::size_t at, const std::string& line) {
+        std::string text;
+        for (std::size_t i = 1; i <= RecordCount; ++i) {
+            text += (i == at ? line : entry) + "\r\n";
+        }
+        return text;
+    };
+    const std::string longest = std::string(RecordLineLimit - 4, 'a') + "1200";
+    struct Case {
+        std::string Text;
+        std::size_t RefusedLine; // 0: read
+    };
+    const Case cases[] = {
+        {table(1, longest), 0},
+        {table(1, longest + "0"), 1},
+        {table(20, std::string(3 << 20, '5')), 20},
+        {std::string(3 << 20, '\0'), 1},
+        {table(20, entry) + std::string(3 << 20, '5'), 0}, // past the table: dropped
+    };
+    testing::TempFolder folder;
+    const auto file = folder / "res.res";
+    for (const Case& c : cases) {
+        testing::writeBytes(file, c.Text);
+        const std::string refusal = "Не удалось прочитать файл «" + file.string() + "»: строка " +
+                                    std::to_string(c.RefusedLine) + " длиннее " +
+                                    std::to_string(RecordLineLimit) + " символов";
+        for (const bool inserting : {false, true}) {
+            try {
+                if (inserting) {
+                    insertIntoRecordsFile(file, makeRecordEntry("Me", 10));
+                } else {
+                    readRecords(file);
+                }
+                EXPECT_EQ(c.RefusedLine, 0u) << c.Text.size() << " bytes read";
+            } catch (const InOutError& error) {
+                EXPECT_EQ(error.what(), refusal) << c.Text.size() << " bytes";
+                EXPECT_EQ(testing::readBytes(file), c.Text);
+            }
+        }
+    }
+}
+
+TEST(RecordsFile, AHugeSparseFileIsRefusedAtItsFirstLine) {
+    testing::TempFolder folder;
+    const auto file = folder / "res.res";
+    testing::writeBytes(file, "");
+    std::filesystem::resize_file(file, std::uintmax_t{2} << 30);
+    EXPECT_THROW(readRecords(file), InOutError);
+    EXPECT_THROW(insertIntoRecordsFile(file, makeRecordEntry("Me", 10)), InOutError);
+    EXPECT_EQ(std::filesystem::file_size(file), std::uintmax_t{2} << 30);
 }
 
 TEST(RecordsFile, AMissingFileIsAnInOutErrorAndIsNotCreated) {
