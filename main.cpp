@@ -1,4 +1,5 @@
 // Квадрон: the main window and the records window on the Qt event loop.
+#include "game/AsyncMusicPlayer.h"
 #include "game/EngineMusicPlayer.h"
 #include "game/Unit1.h"
 #include "game/datafolder/CommandLine.h"
@@ -8,10 +9,13 @@
 #include "game/datafolder/ProgramEnvironment.h"
 #include "game/datafolder/Usage.h"
 #include "platform/audio/SdlWaveOut.h"
+#include "platform/gamepad/SdlGamepads.h"
+#include "platform/qt/GamepadInput.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/ToolkitStart.h"
 #include "platform/qt/ToolkitTranslation.h"
+#include "platform/qt/WindowThreadPost.h"
 #include "platform/ui/ClockRandomSource.h"
 #include "scores/Unit2.h"
 
@@ -110,16 +114,32 @@ int main(int argc, char* argv[]) {
     }
 
     kvadron::ui::ClockRandomSource random;
+    // The pads, through SDL: started before the music, which starts SDL's sound on a thread of
+    // its own, since SDL's start-up must not run on two threads at once. Without them (no SDL)
+    // the game plays from the keyboard alone.
+    std::string noGamepads;
+    std::unique_ptr<kvadron::gamepad::GamepadSource> gamepads =
+        kvadron::gamepad::SdlGamepads::open(noGamepads);
     // The sound card; declared before the windows, so the music player that the main window
     // owns has stopped streaming and gone before the device layer goes. Its failures are told
     // in the game's language.
     kvadron::audio::SdlWaveOut soundCard(kvadron::audio::TextLanguage::Russian);
     kvadron::TForm1 form1(dialogs, random, [&soundCard] {
-        return std::make_unique<kvadron::EngineMusicPlayer>(soundCard);
+        // The engine on a thread of its own: the window never waits for the sound system.
+        return std::make_unique<kvadron::AsyncMusicPlayer>(
+            std::make_unique<kvadron::EngineMusicPlayer>(soundCard),
+            kvadron::ui::postToWindowThread);
     });
     form1.setSavedGamesFolder(dataFolder->SavedGames.string());
     kvadron::TForm2 form2(dialogs, form1);
     form1.setRecordsWindow(form2);
     form1.showCentred();
+    std::optional<kvadron::ui::GamepadInput> gamepadInput;
+    if (gamepads) {
+        gamepadInput.emplace(
+            std::move(gamepads), form1,
+            kvadron::ui::GamepadCommands{[&form1] { form1.SpeedButton1.click(); },
+                                         [&form1] { form1.SpeedButton4.click(); }});
+    }
     return QApplication::exec();
 }

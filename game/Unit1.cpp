@@ -7,7 +7,7 @@
 #include "game/TileSheetPainter.h"
 #include "game/savefile/SaveFile.h"
 #include "platform/text/Cp1251.h"
-#include "platform/text/FileErrors.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/VirtualKeys.h"
 #include "scores/Unit2.h"
 #include "scores/records/RecordsFile.h"
@@ -85,8 +85,8 @@ void TForm1::FormCreate() {
     Random.randomize();
     // A failing music player must not keep the window from being coloured and drawn.
     handle([this] { startUpCue(); });
-    TileSheet = ui::Bitmap::loadFromFile(TileSheetFile);
-    setColor(TileSheet->canvas().pixel(33, 16));
+    TileSheet = loadTileSheet(TileSheetFile);
+    setColor(TileSheet->canvas().pixel(WindowColourX, WindowColourY));
     vievst();
     TileSheetPainter preview(*TileSheet, Image2);
     for (int i = 1; i <= BoxSize; ++i) {
@@ -102,6 +102,10 @@ void TForm1::FormClose() {
 
 void TForm1::startUpCue() {
     Music = MakeMusicPlayer();
+    Music->onAnswer([this](const MusicAnswer& answer) {
+        // Runs from the event loop, as a handler of this window.
+        handle([this, answer] { musicAnswered(answer); });
+    });
     Music->SetLoop(true);
     playTune(GameTuneFile);
     reportMusicFailure();
@@ -111,6 +115,12 @@ void TForm1::newGameCue() {
     if (!Game.GameTuneLoaded) {
         playTune(GameTuneFile);
         Game.GameTuneLoaded = true;
+        return;
+    }
+    // The game tune goes on where it is; one that a lost device stopped plays again, as the
+    // other cues play theirs.
+    if (Music && Game.MusicOn && !Music->isPlaying()) {
+        runMusicCue([this] { Music->Play(); });
     }
 }
 
@@ -154,13 +164,30 @@ void TForm1::reportMusicFailure() {
 }
 
 void TForm1::reportMusicFailureAfter(const std::function<void()>& rest) {
+    ++MusicReportsHeld;
     try {
         rest();
     } catch (...) {
+        --MusicReportsHeld;
         reportMusicFailure();
         throw;
     }
+    --MusicReportsHeld;
     reportMusicFailure();
+}
+
+void TForm1::musicAnswered(const MusicAnswer& answer) {
+    // The rules of runMusicCue, for a request carried out later.
+    if (!answer.Failure.empty()) {
+        if (!MusicFailureTold) {
+            UntoldMusicFailure = answer.Failure;
+        }
+    } else if (answer.Playing) {
+        MusicFailureTold = false;
+    }
+    if (MusicReportsHeld == 0) {
+        reportMusicFailure();
+    }
 }
 
 // --- rules -------------------------------------------------------------------------------
@@ -266,8 +293,10 @@ void TForm1::recordsEntry() {
     const std::string entry = records.compact(name, Game.Score);
     try {
         records.sort(entry);
-    } catch (const InOutError& error) {
-        throw InOutError(std::string(error.what()) + "\n" + lostResultNote(name, Game.Score));
+    } catch (const std::exception& error) {
+        // Whatever kept the entry out, the result is told.
+        throw std::runtime_error(std::string(error.what()) + "\n" +
+                                 lostResultNote(name, Game.Score));
     }
     records.showe();
     records.showModal();
@@ -327,6 +356,13 @@ void TForm1::SpeedButton1Click() {
     reportMusicFailure();
 }
 
+void TForm1::playerLeft() {
+    // Only the player's own start resumes it, so a game never runs on unseen.
+    if (Timer1.enabled()) {
+        SpeedButton1Click();
+    }
+}
+
 void TForm1::SpeedButton2Click() {
     restart();
     reportMusicFailure();
@@ -381,7 +417,8 @@ void TForm1::SpeedButton5Click() {
 }
 
 void TForm1::save(const std::string& fileName) {
-    writeSavedGame(fileName, toSavedGame(Game));
+    ui::whileDoing("Не удалось сохранить игру",
+                   [&] { writeSavedGame(fileName, toSavedGame(Game)); });
 }
 
 void TForm1::SpeedButton6Click() {
@@ -393,7 +430,8 @@ void TForm1::SpeedButton6Click() {
     }
     reportMusicFailureAfter([this] {
         // The file is read and checked whole before its values go into the game.
-        const SavedGame saved = readSavedGame(O1.fileName());
+        const SavedGame saved = ui::whileDoing("Не удалось загрузить сохранённую игру",
+                                               [this] { return readSavedGame(O1.fileName()); });
         applySavedGame(Game, saved);
         vievst();
         viep();

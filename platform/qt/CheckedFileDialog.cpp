@@ -1,9 +1,12 @@
 #include "platform/qt/CheckedFileDialog.h"
 
+#include "platform/qt/FileDialogColumns.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace kvadron::ui {
 
@@ -41,6 +44,14 @@ void CheckedFileDialog::accept() {
         mayClose(chosen.constFirst())) {
         QFileDialog::accept();
     }
+}
+
+void CheckedFileDialog::showEvent(QShowEvent* event) {
+    // Before the first frame: the dialog does not change its size in the player's eyes.
+    if (!event->spontaneous()) {
+        fitDetailColumns(*this);
+    }
+    QFileDialog::showEvent(event);
 }
 
 bool CheckedFileDialog::mayClose(const QString& chosen) {

@@ -18,6 +18,10 @@ public:
 
     void accept() override;
 
+protected:
+    // Opens wide enough for the name, size, type and date of the files to show.
+    void showEvent(QShowEvent* event) override;
+
 private:
     bool mayClose(const QString& chosen);
 

@@ -4,6 +4,7 @@
 #include "platform/qt/QtKeys.h"
 #include "platform/ui/HandlerGuard.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QString>
+#include <QWindow>
 #include <stdexcept>
 
 namespace kvadron::ui {
@@ -26,6 +28,7 @@ Form::Form(Dialogs& dialogs, const std::string& caption, int clientWidth, int cl
     setAutoFillBackground(true);
     setColor(ButtonFace);
     setFont(toQFont(Font{}));
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &Form::focusMoved);
 }
 
 Form::~Form() = default;
@@ -92,6 +95,11 @@ bool Form::event(QEvent* event) {
     case QEvent::WindowActivate:
         handle([&] { FormActivate(); });
         break;
+    case QEvent::WindowStateChange:
+        if (isMinimized()) {
+            handle([&] { playerLeft(); });
+        }
+        break;
     default:
         break;
     }
@@ -103,6 +111,15 @@ void Form::closeEvent(QCloseEvent* event) {
     event->accept();
     if (ModalLoop != nullptr) {
         ModalLoop->quit();
+    }
+}
+
+void Form::focusMoved() {
+    // The toolkit has already told its windows: no window of the program is active when the
+    // focus went to another program (or to a window that is not one of the program's forms and
+    // dialogs), while a dialog of the program is active when one opened.
+    if (isVisible() && QApplication::activeWindow() == nullptr) {
+        handle([&] { playerLeft(); });
     }
 }
 

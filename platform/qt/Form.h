@@ -41,12 +41,17 @@ protected:
     virtual void FormKeyUp(int /*key*/) {}
     virtual void FormActivate() {}
     virtual void FormClose() {}
+    // The player has left the window: it was minimised, or the focus went to another program.
+    // The program's own windows taking the focus (its dialogs and boxes) are not leaving.
+    virtual void playerLeft() {}
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void centre();
+    // The focus has moved, within the program or out of it.
+    void focusMoved();
 
     Dialogs& Boxes;
     QEventLoop* ModalLoop = nullptr;

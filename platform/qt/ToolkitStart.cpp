@@ -1,5 +1,7 @@
 #include "platform/qt/ToolkitStart.h"
 
+#include "platform/qt/StartFailureReason.h"
+
 #include <QMessageLogContext>
 #include <cstdio>
 #include <cstdlib>
@@ -61,12 +63,13 @@ void ToolkitStart::handle(QtMsgType type, const QMessageLogContext& context, con
 }
 
 QString ToolkitStart::reasonFor(const QString& fatal) const {
+    std::vector<StartMessage> messages;
+    messages.reserve(Held.size());
     for (const HeldMessage& message : Held) {
-        if (message.Category && message.Category->starts_with("qt.qpa")) {
-            return message.Text;
-        }
+        messages.push_back({message.Type, message.Category.value_or(std::string()), message.Text});
     }
-    return fatal.section(QLatin1Char('\n'), 0, 0);
+    // The display the Wayland platform read, as the toolkit gave up on it.
+    return startFailureReason(messages, fatal, qEnvironmentVariable("WAYLAND_DISPLAY"));
 }
 
 } // namespace kvadron::ui

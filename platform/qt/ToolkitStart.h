@@ -38,8 +38,8 @@ private:
     };
 
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text);
-    // The platform's own words (such as "could not connect to display :9"), else the first line
-    // of the toolkit's fatal message.
+    // The platform's own words (such as "could not connect to display :9"), or the package
+    // that a missing platform comes in (startFailureReason).
     QString reasonFor(const QString& fatal) const;
 
     static inline ToolkitStart* Current_ = nullptr;
