@@ -604,12 +604,12 @@ private:
 
     // The ticks of the pending sample as a byte counts them, kept as its start so that the
     // spans need not count them.
-    std::uint8_t TickCount() const { return static_cast<std::uint8_t>(Now - SampleStart); }
+    std::uint8_t ticksIntoSample() const { return static_cast<std::uint8_t>(Now - SampleStart); }
 
     // Emits the sample that ends now and moves the boundary on. A block's samples end only
     // here; a span's also check the buffer.
     [[gnu::always_inline]] void emitSample() {
-        const std::uint8_t tickCount = TickCount();
+        const std::uint8_t tickCount = ticksIntoSample();
         *Out++ = toSample<Bits>(averageOverTicks(LeftSum, tickCount));
         if constexpr (Stereo) {
             *Out++ = toSample<Bits>(averageOverTicks(RightSum, tickCount));
@@ -756,7 +756,7 @@ private:
         Chip.EnvCount = withWhole32(Chip.EnvCount, envWhole);
         Chip.LeftSum = static_cast<std::int32_t>(LeftSum);
         Chip.RightSum = static_cast<std::int32_t>(RightSum);
-        Chip.TickCount = TickCount();
+        Chip.TickCount = ticksIntoSample();
         Chip.SampleTicks = SampleTicks;
         Chip.FramePos = static_cast<std::uint32_t>(FramePosAtStart + Now);
         Chip.OutCount =

@@ -140,7 +140,7 @@ template <typename Sink> void writeSmallLength(Sink& out, int length) {
     out.write((1u << bits) - 2, bits);
 }
 
-// The pre-code or the position code, as the decoder's ReadAuxLengths takes it.
+// The pre-code or the position code, as the decoder's readAuxLengths takes it.
 template <typename Sink, typename Code>
 void writeAuxCode(Sink& out, const Code& code, int countBits, int zerosAfter) {
     if (code.isSingle()) {
