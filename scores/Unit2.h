@@ -31,6 +31,8 @@ public:
     void showe();
 
     void SpeedButton1Click();
+    // Escape, Enter and Space close the window, as they close a dialog.
+    void FormKeyDown(int key) override;
 
     ui::Image Image1;
     ui::FlatButton SpeedButton1;

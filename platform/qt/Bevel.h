@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 namespace kvadron::ui {
@@ -8,6 +9,9 @@ namespace kvadron::ui {
 class Bevel : public QWidget {
 public:
     Bevel(QWidget* parent, int left, int top, int width, int height);
+
+    // The area between its lines, in its parent's coordinates.
+    QRect inside() const { return geometry().adjusted(2, 2, -2, -2); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

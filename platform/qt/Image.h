@@ -9,8 +9,10 @@
 namespace kvadron::ui {
 
 // An image control: shows a picture of its own size, unstretched, from its top-left corner.
-// The picture is made white the first time the canvas is drawn on; until then nothing is
-// shown. A transparent image leaves out every pixel of the colour of its bottom-left pixel.
+// The picture is made white the first time the canvas is drawn on, for the device pixel ratio
+// of the screen the control is on then, and shown at that screen's resolution; until then
+// nothing is shown. A transparent image leaves out every pixel of the colour of its
+// bottom-left pixel.
 class Image : public QWidget {
 public:
     Image(QWidget* parent, int left, int top, int width, int height);
@@ -29,12 +31,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const QImage& shownImage();
+    // The picture as it is painted onto a device of that ratio: the canvas's own at its
+    // screen's resolution, else the layout's pixels, which the toolkit then stretches.
+    const QImage& shownImage(double deviceRatio);
 
     std::optional<Canvas> Picture;
     bool Transparent = false;
     QImage Shown;
     bool ShownStale = true;
+    bool ShownSharp = false;
 };
 
 } // namespace kvadron::ui
