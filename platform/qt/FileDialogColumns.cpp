@@ -31,6 +31,8 @@ constexpr int DateColumn = 3;
 constexpr qsizetype MostEntriesLookedAt = 256;
 // The characters of a name that a narrow screen still shows before it cuts the name short.
 constexpr int NameCharactersKept = 20;
+// The longest names the dialog opens wide enough for; a longer one is the player's to widen.
+constexpr int NameCharactersShown = 48;
 
 // Texts at least as wide as the widest that the list writes for any file: it writes sizes and
 // short dates in the system locale.
@@ -75,7 +77,9 @@ public:
     // The width a column needs for its heading and for its texts.
     int neededWidth(int column) const {
         int width = List.header()->sectionSizeHint(column);
-        if (column == SizeColumn) {
+        if (column == NameColumn) {
+            width = std::max(width, namesWidth(NameCharactersShown));
+        } else if (column == SizeColumn) {
             width = std::max(width, textWidth(widestSize()));
         } else if (column == DateColumn) {
             width = std::max(width, textWidth(widestDate()));
@@ -89,23 +93,27 @@ public:
     // How narrow the name column may become where the screen has no room for every column:
     // its heading and the names shown, or as many of their first characters as NameCharactersKept.
     int narrowestNameWidth() const {
+        return std::max(List.header()->sectionSizeHint(NameColumn), namesWidth(NameCharactersKept));
+    }
+
+private:
+    // The names shown with their icons, or as many of their first characters as `characters`.
+    int namesWidth(int characters) const {
         const int icon = List.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &List);
         int names = 0;
         for (const QFileInfo& entry : Entries) {
             names = std::max(names, textWidth(entry.fileName()) + icon);
         }
-        const int kept = textWidth(QString(NameCharactersKept, QLatin1Char('x'))) + icon;
-        return std::max(List.header()->sectionSizeHint(NameColumn), std::min(names, kept));
+        return std::min(names, textWidth(QString(characters, QLatin1Char('x'))) + icon);
     }
 
-private:
     int textWidth(const QString& text) const {
         return text.isEmpty() ? 0 : Metrics.horizontalAdvance(text) + Padding;
     }
 
     // The list's text for the entry, written as the list writes it: sizes and short dates in
-    // the system locale, the type as the dialog's icon provider names it. Names are the
-    // player's own, of any length: their column keeps the width the dialog gives it.
+    // the system locale, the type as the dialog's icon provider names it. Names are measured
+    // apart, up to a length (namesWidth).
     QString textOf(const QFileInfo& entry, int column) const {
         switch (column) {
         case SizeColumn:
