@@ -3,6 +3,7 @@
 // screen's resolution, and "Game Over" in the stand-in font within the well's frame.
 #include "platform/text/Cp1251.h"
 #include "tests/game/MainWindowFixture.h"
+#include "tests/support/PixelShape.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -20,29 +21,11 @@ const QColor RecordsColour(85, 85, 32);
 const QColor GridColour(182, 167, 126);
 const QColor ShadowColour(150, 140, 100);
 
-using Shape = std::set<std::pair<int, int>>;
+using Shape = PixelShape;
 
-// The pixels of a colour within an area, counted from the top-left corner of the box around
-// them.
+// The pixels of a colour within an area, as a shape.
 Shape shapeOf(const QImage& picture, const QRect& area, const QColor& colour) {
-    std::vector<std::pair<int, int>> found;
-    int firstX = INT_MAX;
-    int firstY = INT_MAX;
-    const QRect within = area.intersected(picture.rect());
-    for (int y = within.top(); y <= within.bottom(); ++y) {
-        for (int x = within.left(); x <= within.right(); ++x) {
-            if (picture.pixel(x, y) == colour.rgb()) {
-                found.emplace_back(x, y);
-                firstX = std::min(firstX, x);
-                firstY = std::min(firstY, y);
-            }
-        }
-    }
-    Shape shape;
-    for (const auto& [x, y] : found) {
-        shape.emplace(x - firstX, y - firstY);
-    }
-    return shape;
+    return pixelShape(picture, colour.rgb(), area);
 }
 
 // A window rectangle in the device pixels of a picture of that ratio.

@@ -3,6 +3,7 @@
 // whose background could cover them.
 #include "platform/text/Cp1251.h"
 #include "scores/Unit2.h"
+#include "tests/support/PixelShape.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -26,28 +27,11 @@ const QRgb Ink = qRgb(85, 85, 32);
 constexpr int LineLeft = 10;
 constexpr int LineStep = 16;
 
-using Shape = std::set<std::pair<int, int>>;
+using Shape = PixelShape;
 
-// The ink's pixels in columns [left, right) and rows [top, bottom) of the picture, counted from
-// the top-left corner of the box around them.
+// The ink's pixels in columns [left, right) and rows [top, bottom) of the picture, as a shape.
 Shape inkShape(const QImage& picture, int left, int right, int top = 0, int bottom = INT_MAX) {
-    std::vector<std::pair<int, int>> found;
-    int firstX = INT_MAX;
-    int firstY = INT_MAX;
-    for (int y = std::max(top, 0); y < std::min(bottom, picture.height()); ++y) {
-        for (int x = std::max(left, 0); x < std::min(right, picture.width()); ++x) {
-            if (picture.pixel(x, y) == Ink) {
-                found.emplace_back(x, y);
-                firstX = std::min(firstX, x);
-                firstY = std::min(firstY, y);
-            }
-        }
-    }
-    Shape shape;
-    for (const auto& [x, y] : found) {
-        shape.emplace(x - firstX, y - firstY);
-    }
-    return shape;
+    return pixelShape(picture, Ink, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
 }
 
 // Letters `first` to `first + count` of a line of the table.

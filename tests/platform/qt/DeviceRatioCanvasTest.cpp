@@ -2,6 +2,7 @@
 // resolution: text as the font draws it there, and the one-pixel edge lines of the tiles one
 // device pixel thin, equally in every cell.
 #include "platform/qt/Canvas.h"
+#include "tests/support/PixelShape.h"
 #include "tests/support/QtTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,28 +20,12 @@ namespace {
 
 const Colour Ink{85, 85, 32};
 
-using Shape = std::set<std::pair<int, int>>;
+using Shape = kvadron::testing::PixelShape;
+using kvadron::testing::pixelShape;
 
-// The pixels of a colour, counted from the top-left corner of the box around them.
+// The pixels of a colour, as a shape.
 Shape shapeOf(const QImage& picture, Colour colour) {
-    const QRgb wanted = qRgb(colour.Red, colour.Green, colour.Blue);
-    std::vector<std::pair<int, int>> found;
-    int firstX = INT_MAX;
-    int firstY = INT_MAX;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (picture.pixel(x, y) == wanted) {
-                found.emplace_back(x, y);
-                firstX = std::min(firstX, x);
-                firstY = std::min(firstY, y);
-            }
-        }
-    }
-    Shape shape;
-    for (const auto& [x, y] : found) {
-        shape.emplace(x - firstX, y - firstY);
-    }
-    return shape;
+    return pixelShape(picture, qRgb(colour.Red, colour.Green, colour.Blue));
 }
 
 class TextAtDeviceRatio : public ::testing::TestWithParam<double> {};
