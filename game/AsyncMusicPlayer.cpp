@@ -13,11 +13,11 @@ AsyncMusicPlayer::AsyncMusicPlayer(std::unique_ptr<MusicPlayer> player, WindowTh
 
 AsyncMusicPlayer::~AsyncMusicPlayer() {
     {
-        const std::lock_guard lock(State->Mutex);
+        const threads::MutexLock lock(State->Mutex);
         State->Quit = true;
         State->Pending = Wanted{};
     }
-    State->Changed.notify_all();
+    State->Changed.notifyAll();
     if (Worker.joinable()) {
         Worker.join();
     }
@@ -56,21 +56,21 @@ bool AsyncMusicPlayer::isPlaying() const {
 }
 
 void AsyncMusicPlayer::onAnswer(AnswerHandler handler) {
-    const std::lock_guard lock(State->Mutex);
+    const threads::MutexLock lock(State->Mutex);
     State->Handler = std::move(handler);
 }
 
 bool AsyncMusicPlayer::settled() const {
-    const std::lock_guard lock(State->Mutex);
+    const threads::MutexLock lock(State->Mutex);
     return !State->Pending.any() && !State->Busy && !State->Answer;
 }
 
 void AsyncMusicPlayer::ask(const std::function<void(Wanted&)>& change) {
-    std::unique_lock lock(State->Mutex);
+    threads::MutexLock lock(State->Mutex);
     change(State->Pending);
     const std::uint64_t request = ++State->Asked;
     if (Worker.joinable()) {
-        State->Changed.notify_all();
+        State->Changed.notifyAll();
         return;
     }
     lock.unlock();
@@ -88,9 +88,11 @@ void AsyncMusicPlayer::ask(const std::function<void(Wanted&)>& change) {
 }
 
 void AsyncMusicPlayer::run() {
-    std::unique_lock lock(State->Mutex);
+    threads::MutexLock lock(State->Mutex);
     for (;;) {
-        State->Changed.wait(lock, [this] { return State->Quit || State->Pending.any(); });
+        while (!State->Quit && !State->Pending.any()) {
+            State->Changed.wait(State->Mutex);
+        }
         if (State->Quit) {
             return;
         }
@@ -131,8 +133,7 @@ std::string AsyncMusicPlayer::carryOut(const Wanted& wanted) {
     }
 }
 
-void AsyncMusicPlayer::answer(std::unique_lock<std::mutex>& lock, std::uint64_t request,
-                              MusicAnswer reply) {
+void AsyncMusicPlayer::answer(threads::MutexLock& lock, std::uint64_t request, MusicAnswer reply) {
     State->Answered = request;
     State->Answer = std::move(reply);
     lock.unlock();
@@ -148,7 +149,7 @@ void AsyncMusicPlayer::deliver(const std::weak_ptr<Shared>& weakState) {
     MusicAnswer reply;
     AnswerHandler handler;
     {
-        const std::lock_guard lock(state->Mutex);
+        const threads::MutexLock lock(state->Mutex);
         if (!state->Answer) {
             return; // an earlier delivery took it
         }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "game/MusicPlayer.h"
+#include "platform/threads/Mutex.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -60,24 +59,26 @@ private:
     // What the thread shares with the window thread; answers on their way hold it weakly, so
     // one that arrives after the player has gone does nothing.
     struct Shared {
-        std::mutex Mutex;
-        std::condition_variable Changed;
-        Wanted Pending;
-        std::uint64_t Asked = 0; // requests so far
-        bool Busy = false;       // the thread carries a request out
-        bool Quit = false;
-        std::uint64_t Answered = 0; // the request the waiting answer is for
-        std::optional<MusicAnswer> Answer;
-        AnswerHandler Handler;
+        threads::Mutex Mutex;
+        threads::CondVar Changed;
+        Wanted Pending GUARDED_BY(Mutex);
+        std::uint64_t Asked GUARDED_BY(Mutex) = 0; // requests so far
+        bool Busy GUARDED_BY(Mutex) = false;       // the thread carries a request out
+        bool Quit GUARDED_BY(Mutex) = false;
+        std::uint64_t Answered GUARDED_BY(Mutex) = 0; // the request the waiting answer is for
+        std::optional<MusicAnswer> Answer GUARDED_BY(Mutex);
+        AnswerHandler Handler GUARDED_BY(Mutex);
     };
 
     // Notes a request; starts the thread when it does not run.
-    void ask(const std::function<void(Wanted&)>& change);
-    void run();
+    void ask(const std::function<void(Wanted&)>& change) EXCLUDES(State->Mutex);
+    void run() EXCLUDES(State->Mutex);
     // Carries `wanted` out; the failure that ended it, or none.
     std::string carryOut(const Wanted& wanted);
-    // Hands an answer to the window thread. Call with Mutex held.
-    void answer(std::unique_lock<std::mutex>& lock, std::uint64_t request, MusicAnswer reply);
+    // Hands an answer to the window thread; lets `lock` go while it posts. Unchecked inside:
+    // the analysis cannot follow a lock passed by reference.
+    void answer(threads::MutexLock& lock, std::uint64_t request, MusicAnswer reply)
+        REQUIRES(State->Mutex) NO_THREAD_SAFETY_ANALYSIS;
     static void deliver(const std::weak_ptr<Shared>& state);
 
     std::unique_ptr<MusicPlayer> Player;

@@ -2,12 +2,10 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +15,7 @@
 #include "formats/YmEffectFrame.h"
 #include "formats/YmSongFormat.h"
 #include "platform/audio/WaveOut.h"
+#include "platform/threads/Mutex.h"
 #include "player/CYmSong.h"
 #include "player/DigiDrum.h"
 #include "player/PlaybackSnapshot.h"
@@ -102,8 +101,8 @@ public:
     // that failed, or gave up waiting for the buffers, leaves the device open, and the next
     // Play, Stop or LoadSong finishes it first. From the engine's owning thread only (the
     // game's music thread, or the thread that uses a library handle).
-    void Play();
-    void Stop();
+    void Play() EXCLUDES(StreamMutex);
+    void Stop() EXCLUDES(StreamMutex);
     // The device's completion callback; finds the engine through ActiveEngine.
     static void WaveOutDone(audio::HWAVEOUT device, std::uint32_t message, std::uintptr_t instance,
                             std::uintptr_t param1, std::uintptr_t param2);
@@ -153,6 +152,10 @@ public:
     //          refill. Otherwise the owning thread.
     // [atomic] either thread at any time, without the mutex.
     // [stream] the wave-out protocol; each says how it is guarded.
+    // Only the stop's marks at the end carry GUARDED_BY(StreamMutex): [fill] is also written
+    // without the mutex while nothing plays (fillInto, skipInto, Rewind, the snapshots,
+    // render-only engines), a phase the compiler cannot tell from playing, and a queued
+    // buffer's header is the device's, whatever the engine holds.
     // Time units are chip ticks when Oversampling is 1 and output samples when it is 0.
 
     // [setup] The unpacked song file (in the Decruncher's block) that the layout describes;
@@ -254,14 +257,19 @@ private:
     bool refillAndQueue(audio::WAVEHDR& header);
     void markIdle(audio::WAVEHDR& header);
     audio::WAVEHDR& otherHeader(const audio::WAVEHDR& header);
-    void stopStreaming();
-    bool stillHeldByDevice();
+    void stopStreaming() EXCLUDES(StreamMutex);
+    bool stillHeldByDevice() EXCLUDES(StreamMutex);
     // Closes the device; WaveDevice is forgotten once it is closed.
     audio::MMRESULT closeDevice();
-    // Stops on the completion thread, as Stop would; `held` holds StreamMutex and is released.
-    void stopFromCompletion(std::unique_lock<std::mutex>& held);
-    void waitWhileStopping(std::unique_lock<std::mutex>& lock);
-    void raisePendingError();
+    // The first step of every stop: from now on completions only mark their buffers, and other
+    // stops wait.
+    void beginStop() REQUIRES(StreamMutex);
+    // The rest of a stop that beginStop began on the completion thread, as Stop would.
+    void stopFromCompletion() EXCLUDES(StreamMutex);
+    // Ends a stop that is closing the device, whatever way it leaves.
+    class StopInProgress;
+    void waitWhileStopping() REQUIRES(StreamMutex);
+    void raisePendingError() REQUIRES(StreamMutex);
     [[noreturn]] void raiseWaveError(audio::MMRESULT result, std::string_view stepName);
     // A release step after a failed start, and how it went.
     struct ReleaseStep {
@@ -276,19 +284,17 @@ private:
     // Guards the song and chip state between Play's first fills and the completions' refills,
     // and the marks below; Play holds it from the open to the second queueing, so the first
     // completion waits until Buffer2 is filled.
-    std::mutex StreamMutex;
+    threads::Mutex StreamMutex;
     // Signalled when a buffer is marked idle and when a stop has finished.
-    std::condition_variable StreamChanged;
+    threads::CondVar StreamChanged;
     // A stop is closing the device (on either thread); Play and Stop wait for it to finish.
-    // Under StreamMutex.
-    bool Stopping = false;
+    bool Stopping GUARDED_BY(StreamMutex) = false;
     // A stop ended before the device was closed: it may still hold the buffers, which must then
-    // stay alive, and the next Play, Stop or LoadSong finishes the stop. Under StreamMutex.
-    bool Stranded = false;
+    // stay alive, and the next Play, Stop or LoadSong finishes the stop.
+    bool Stranded GUARDED_BY(StreamMutex) = false;
     // A failure of the stop that the completion made at the end of a song, for the window
-    // thread's next call; fixed storage, since the completion thread allocates nothing. Under
-    // StreamMutex.
-    std::array<char, 320> PendingError{};
+    // thread's next call; fixed storage, since the completion thread allocates nothing.
+    std::array<char, 320> PendingError GUARDED_BY(StreamMutex){};
 };
 
 // The one engine that exists, or none; the audio completion finds the engine only here.

@@ -42,26 +42,22 @@ bool isDone(const WAVEHDR& header) {
     return (header.dwFlags & WHDR_DONE) != 0;
 }
 
-// Ends a stop that is closing the device, whatever way it leaves.
-class StopInProgress {
+} // namespace
+
+class CYmEngine::StopInProgress {
 public:
-    StopInProgress(std::mutex& mutex, std::condition_variable& changed, bool& stopping)
-        : Mutex(mutex), Changed(changed), Stopping(stopping) {}
+    explicit StopInProgress(CYmEngine& engine) : Engine(engine) {}
     StopInProgress(const StopInProgress&) = delete;
     StopInProgress& operator=(const StopInProgress&) = delete;
     ~StopInProgress() {
-        const std::lock_guard lock(Mutex);
-        Stopping = false;
-        Changed.notify_all();
+        const threads::MutexLock lock(Engine.StreamMutex);
+        Engine.Stopping = false;
+        Engine.StreamChanged.notifyAll();
     }
 
 private:
-    std::mutex& Mutex;
-    std::condition_variable& Changed;
-    bool& Stopping;
+    CYmEngine& Engine;
 };
-
-} // namespace
 
 PCMWAVEFORMAT CYmEngine::waveFormat() const {
     return pcmFormat(static_cast<std::uint16_t>(Channels), BitsPerSample, SampleRate);
@@ -91,8 +87,8 @@ void CYmEngine::raiseStartFailure(MMRESULT result, std::string_view stepName,
 }
 
 void CYmEngine::Play() {
-    std::unique_lock lock(StreamMutex);
-    waitWhileStopping(lock);
+    threads::MutexLock lock(StreamMutex);
+    waitWhileStopping();
     raisePendingError();
     if (SongLoaded == 0 || Playing == 1) {
         return;
@@ -166,38 +162,43 @@ void CYmEngine::Play() {
 }
 
 void CYmEngine::Stop() {
-    std::unique_lock lock(StreamMutex);
-    waitWhileStopping(lock);
+    threads::MutexLock lock(StreamMutex);
+    waitWhileStopping();
     raisePendingError();
     if (Playing == 0 && !Stranded) {
         return;
     }
+    beginStop();
+    lock.unlock();
+    const StopInProgress inProgress(*this);
+    stopStreaming();
+}
+
+void CYmEngine::beginStop() {
     // Before anything else, so that every completion from now on only marks its buffer.
     Playing = 0;
     Stopping = true;
-    lock.unlock();
-    const StopInProgress inProgress(StreamMutex, StreamChanged, Stopping);
-    stopStreaming();
 }
 
 void CYmEngine::stopStreaming() {
     {
         // Until the device is closed: a failure below leaves it open, perhaps with the buffers.
-        const std::lock_guard lock(StreamMutex);
+        const threads::MutexLock lock(StreamMutex);
         Stranded = true;
     }
     if (const MMRESULT r = Wave.Reset(WaveDevice); r != MMSYSERR_NOERROR) {
         raiseWaveError(r, "WaveOutReset");
     }
     {
-        std::unique_lock lock(StreamMutex);
-        const bool bothBack = StreamChanged.wait_for(lock, BufferReturnTimeout, [this] {
-            return Header1.dwUser == 1 && Header2.dwUser == 1;
-        });
-        if (!bothBack) {
-            lock.unlock();
-            // The buffers are still queued: the device's own words for that.
-            raiseWaveError(WAVERR_STILLPLAYING, "WaveOutReset");
+        threads::MutexLock lock(StreamMutex);
+        const auto bothBack = [this] { return Header1.dwUser == 1 && Header2.dwUser == 1; };
+        const auto due = std::chrono::steady_clock::now() + BufferReturnTimeout;
+        while (!bothBack()) {
+            if (!StreamChanged.waitUntil(StreamMutex, due) && !bothBack()) {
+                lock.unlock();
+                // The buffers are still queued: the device's own words for that.
+                raiseWaveError(WAVERR_STILLPLAYING, "WaveOutReset");
+            }
         }
     }
     if (const MMRESULT r = Wave.UnprepareHeader(WaveDevice, &Header1, HeaderSize);
@@ -211,12 +212,12 @@ void CYmEngine::stopStreaming() {
     if (const MMRESULT r = closeDevice(); r != MMSYSERR_NOERROR) {
         raiseWaveError(r, "WaveOutClose(Stop)");
     }
-    const std::lock_guard lock(StreamMutex);
+    const threads::MutexLock lock(StreamMutex);
     Stranded = false;
 }
 
 bool CYmEngine::stillHeldByDevice() {
-    const std::lock_guard lock(StreamMutex);
+    const threads::MutexLock lock(StreamMutex);
     return Stranded;
 }
 
@@ -228,8 +229,10 @@ MMRESULT CYmEngine::closeDevice() {
     return result;
 }
 
-void CYmEngine::waitWhileStopping(std::unique_lock<std::mutex>& lock) {
-    StreamChanged.wait(lock, [this] { return !Stopping; });
+void CYmEngine::waitWhileStopping() {
+    while (Stopping) {
+        StreamChanged.wait(StreamMutex);
+    }
 }
 
 void CYmEngine::raisePendingError() {
@@ -259,7 +262,7 @@ void CYmEngine::bufferDone(WAVEHDR& header) {
         return;
     }
     // Waits while Play still fills Buffer2.
-    std::unique_lock lock(StreamMutex);
+    threads::MutexLock lock(StreamMutex);
     if (header.dwUser == 1) {
         return;
     }
@@ -273,7 +276,9 @@ void CYmEngine::bufferDone(WAVEHDR& header) {
             // Neither buffer circulates: the device takes none (it was lost). Nothing will
             // come back to end the stream, so it ends here.
             DeviceLost = 1;
-            stopFromCompletion(lock);
+            beginStop();
+            lock.unlock();
+            stopFromCompletion();
         }
         return;
     }
@@ -281,7 +286,9 @@ void CYmEngine::bufferDone(WAVEHDR& header) {
         // The last buffer of a song that does not loop has played: stop as Stop would.
         markIdle(Header1);
         markIdle(Header2);
-        stopFromCompletion(lock);
+        beginStop();
+        lock.unlock();
+        stopFromCompletion();
         return;
     }
     for (WAVEHDR* h : {&Header1, &Header2}) {
@@ -314,19 +321,16 @@ WAVEHDR& CYmEngine::otherHeader(const WAVEHDR& header) {
 
 void CYmEngine::markIdle(WAVEHDR& header) {
     header.dwUser = 1;
-    StreamChanged.notify_all();
+    StreamChanged.notifyAll();
 }
 
-void CYmEngine::stopFromCompletion(std::unique_lock<std::mutex>& held) {
-    Playing = 0;
-    Stopping = true;
-    held.unlock();
-    const StopInProgress inProgress(StreamMutex, StreamChanged, Stopping);
+void CYmEngine::stopFromCompletion() {
+    const StopInProgress inProgress(*this);
     try {
         stopStreaming();
     } catch (const std::exception& error) {
         // No caller on this thread: keep the message for the window thread's next call.
-        const std::lock_guard lock(StreamMutex);
+        const threads::MutexLock lock(StreamMutex);
         std::strncpy(PendingError.data(), error.what(), PendingError.size() - 1);
     }
 }

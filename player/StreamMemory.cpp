@@ -1,15 +1,16 @@
 #include "player/StreamMemory.h"
 
-#include <mutex>
 #include <vector>
+
+#include "platform/threads/Mutex.h"
 
 namespace kvadron {
 
 void keepUntilExit(std::unique_ptr<StreamMemory> memory) {
     // Function statics go after main's locals, the device layers among them, have gone.
-    static std::mutex guard;
-    static std::vector<std::unique_ptr<StreamMemory>> kept;
-    const std::lock_guard lock(guard);
+    static threads::Mutex guard;
+    static std::vector<std::unique_ptr<StreamMemory>> kept GUARDED_BY(guard);
+    const threads::MutexLock lock(guard);
     kept.push_back(std::move(memory));
 }
 

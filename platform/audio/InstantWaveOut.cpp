@@ -6,39 +6,43 @@ InstantSink::InstantSink() : Thread([this] { run(); }) {}
 
 InstantSink::~InstantSink() {
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         Quit = true;
     }
-    Changed.notify_all();
+    Changed.notifyAll();
     Thread.join();
 }
 
 MMRESULT InstantSink::start(const PCMWAVEFORMAT& /*format*/, SampleSource& source,
                             FailureCause& /*cause*/) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     Source = &source;
     Queued = false;
     return MMSYSERR_NOERROR;
 }
 
 void InstantSink::stop() {
-    std::unique_lock lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     Source = nullptr;
-    Changed.wait(lock, [this] { return !Pulling; });
+    while (Pulling) {
+        Changed.wait(Mutex);
+    }
 }
 
 void InstantSink::queued() {
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         Queued = true;
     }
-    Changed.notify_all();
+    Changed.notifyAll();
 }
 
 void InstantSink::run() {
-    std::unique_lock lock(Mutex);
+    threads::MutexLock lock(Mutex);
     for (;;) {
-        Changed.wait(lock, [this] { return Quit || (Queued && Source != nullptr); });
+        while (!Quit && !(Queued && Source != nullptr)) {
+            Changed.wait(Mutex);
+        }
         if (Quit) {
             return;
         }
@@ -54,7 +58,7 @@ void InstantSink::run() {
         } while (taken == Scratch.size());
         lock.lock();
         Pulling = false;
-        Changed.notify_all();
+        Changed.notifyAll();
     }
 }
 

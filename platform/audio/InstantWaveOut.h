@@ -4,12 +4,11 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
 #include "platform/audio/StreamingWaveOut.h"
+#include "platform/threads/Mutex.h"
 
 namespace kvadron::audio {
 
@@ -30,14 +29,14 @@ public:
     std::uint64_t bytesTaken() const { return BytesTaken.load(); }
 
 private:
-    void run();
+    void run() EXCLUDES(Mutex);
 
-    std::mutex Mutex;
-    std::condition_variable Changed;
-    SampleSource* Source = nullptr; // null while stopped
-    bool Queued = false;            // a buffer came since the last pull began
-    bool Pulling = false;
-    bool Quit = false;
+    threads::Mutex Mutex;
+    threads::CondVar Changed;
+    SampleSource* Source GUARDED_BY(Mutex) = nullptr; // null while stopped
+    bool Queued GUARDED_BY(Mutex) = false;            // a buffer came since the last pull began
+    bool Pulling GUARDED_BY(Mutex) = false;
+    bool Quit GUARDED_BY(Mutex) = false;
     std::atomic<std::uint64_t> BytesTaken{0};
     std::array<std::uint8_t, 4096> Scratch{}; // only the thread touches it
     std::thread Thread;                       // last: starts after everything it uses

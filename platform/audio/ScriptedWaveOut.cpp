@@ -12,47 +12,47 @@ ScriptedWaveOut::ScriptedWaveOut() {
 }
 
 void ScriptedWaveOut::failNext(Call call, MMRESULT result, std::uint32_t nth) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     Failures[static_cast<std::size_t>(call)] = {result, nth};
 }
 
 void ScriptedWaveOut::failEvery(Call call, MMRESULT result) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     Failures[static_cast<std::size_t>(call)] = {result, 0, result != MMSYSERR_NOERROR};
 }
 
 void ScriptedWaveOut::onWrite(std::function<void()> hook) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     WriteHook = std::move(hook);
 }
 
 void ScriptedWaveOut::holdOnReset(bool hold) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     Hold = hold;
 }
 
 void ScriptedWaveOut::holdOpens() {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     HoldOpens = true;
 }
 
 void ScriptedWaveOut::releaseOpens() {
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         HoldOpens = false;
     }
-    OpensReleased.notify_all();
+    OpensReleased.notifyAll();
 }
 
 std::size_t ScriptedWaveOut::opensHeld() const {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     return OpensWaiting;
 }
 
 bool ScriptedWaveOut::completeNext() {
     WAVEHDR* played = nullptr;
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         played = popPlayed();
     }
     if (played == nullptr) {
@@ -64,7 +64,7 @@ bool ScriptedWaveOut::completeNext() {
 
 void ScriptedWaveOut::lose() {
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         Lost = true;
     }
     while (completeNext()) {
@@ -72,28 +72,28 @@ void ScriptedWaveOut::lose() {
 }
 
 std::vector<ScriptedWaveOut::Event> ScriptedWaveOut::events() const {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     return Log;
 }
 
 std::size_t ScriptedWaveOut::count(Call call) const {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     return static_cast<std::size_t>(
         std::count_if(Log.begin(), Log.end(), [call](const Event& e) { return e.What == call; }));
 }
 
 std::size_t ScriptedWaveOut::queuedCount() const {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     return Queued;
 }
 
 bool ScriptedWaveOut::isOpen() const {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     return Opened;
 }
 
 PCMWAVEFORMAT ScriptedWaveOut::openedFormat() const {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     return Format;
 }
 
@@ -101,9 +101,11 @@ MMRESULT ScriptedWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
                                const PCMWAVEFORMAT& format, WaveOutProc callback,
                                std::uintptr_t instance, std::uint32_t flags) {
     {
-        std::unique_lock lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         ++OpensWaiting;
-        OpensReleased.wait(lock, [this] { return !HoldOpens; });
+        while (HoldOpens) {
+            OpensReleased.wait(Mutex);
+        }
         --OpensWaiting;
         if (const MMRESULT scripted = begin(Call::Open, nullptr, 0); scripted != 0) {
             return scripted;
@@ -129,7 +131,7 @@ MMRESULT ScriptedWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
 }
 
 MMRESULT ScriptedWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     if (const MMRESULT r = beginHeaderCall(Call::PrepareHeader, device, header, size, 0); r != 0) {
         return r;
     }
@@ -138,7 +140,7 @@ MMRESULT ScriptedWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::u
 }
 
 MMRESULT ScriptedWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     if (const MMRESULT r = beginHeaderCall(Call::UnprepareHeader, device, header, size, 0);
         r != 0) {
         return r;
@@ -161,7 +163,7 @@ MMRESULT ScriptedWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t 
 
 MMRESULT ScriptedWaveOut::queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t size,
                                 std::function<void()>*& hook) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     hook = WriteHook ? &WriteHook : nullptr;
     const std::uint32_t length = header != nullptr ? header->dwBufferLength : 0;
     if (const MMRESULT r = beginHeaderCall(Call::Write, device, header, size, length); r != 0) {
@@ -186,7 +188,7 @@ MMRESULT ScriptedWaveOut::queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t 
 
 MMRESULT ScriptedWaveOut::Reset(HWAVEOUT device) {
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         if (const MMRESULT r = beginDeviceCall(Call::Reset, device, nullptr, 0); r != 0) {
             return r;
         }
@@ -202,7 +204,7 @@ MMRESULT ScriptedWaveOut::Reset(HWAVEOUT device) {
 
 MMRESULT ScriptedWaveOut::Close(HWAVEOUT device) {
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         if (const MMRESULT r = beginDeviceCall(Call::Close, device, nullptr, 0); r != 0) {
             return r;
         }
@@ -211,7 +213,7 @@ MMRESULT ScriptedWaveOut::Close(HWAVEOUT device) {
         }
     }
     deliver(WOM_CLOSE, nullptr);
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     Opened = false;
     return MMSYSERR_NOERROR;
 }
@@ -276,7 +278,7 @@ void ScriptedWaveOut::deliver(std::uint32_t message, WAVEHDR* header) const {
     WaveOutProc callback = nullptr;
     std::uintptr_t instance = 0;
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         callback = Callback;
         instance = Instance;
     }

@@ -3,14 +3,13 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 #include "platform/audio/WaveOut.h"
+#include "platform/threads/Mutex.h"
 
 namespace kvadron::audio {
 
@@ -68,44 +67,44 @@ public:
 private:
     static constexpr std::size_t LogCapacity = 1 << 16;
 
-    // The scripted result of this call, or MMSYSERR_NOERROR; logs the call. Under Mutex.
-    MMRESULT begin(Call call, const WAVEHDR* header, std::uint32_t length);
-    // Begin, then the check of the device handle. Under Mutex.
+    // The scripted result of this call, or MMSYSERR_NOERROR; logs the call.
+    MMRESULT begin(Call call, const WAVEHDR* header, std::uint32_t length) REQUIRES(Mutex);
+    // Begin, then the check of the device handle.
     MMRESULT beginDeviceCall(Call call, HWAVEOUT device, const WAVEHDR* header,
-                             std::uint32_t length);
-    // beginDeviceCall, then the checks that every call with a header makes. Under Mutex.
+                             std::uint32_t length) REQUIRES(Mutex);
+    // beginDeviceCall, then the checks that every call with a header makes.
     MMRESULT beginHeaderCall(Call call, HWAVEOUT device, const WAVEHDR* header, std::uint32_t size,
-                             std::uint32_t length);
-    MMRESULT checkDevice(HWAVEOUT device) const;
-    // Write's own work, under Mutex; hands out the hook to run after it.
+                             std::uint32_t length) REQUIRES(Mutex);
+    MMRESULT checkDevice(HWAVEOUT device) const REQUIRES(Mutex);
+    // Write's own work, under Mutex, which it takes; hands out the hook to run after it.
     MMRESULT queue(HWAVEOUT device, WAVEHDR* header, std::uint32_t size,
-                   std::function<void()>*& hook);
+                   std::function<void()>*& hook) EXCLUDES(Mutex);
     HWAVEOUT handle() const;
-    // Takes the oldest queued header and marks it played; null when none. Under Mutex.
-    WAVEHDR* popPlayed();
-    void deliver(std::uint32_t message, WAVEHDR* header) const;
+    // Takes the oldest queued header and marks it played; null when none.
+    WAVEHDR* popPlayed() REQUIRES(Mutex);
+    void deliver(std::uint32_t message, WAVEHDR* header) const EXCLUDES(Mutex);
 
-    mutable std::mutex Mutex;
-    std::condition_variable OpensReleased;
-    bool HoldOpens = false;
-    std::size_t OpensWaiting = 0;
+    mutable threads::Mutex Mutex;
+    threads::CondVar OpensReleased;
+    bool HoldOpens GUARDED_BY(Mutex) = false;
+    std::size_t OpensWaiting GUARDED_BY(Mutex) = 0;
     struct Failure {
         MMRESULT Result = MMSYSERR_NOERROR;
         std::uint32_t Countdown = 0; // 0: no single failure due
         bool Every = false;
     };
-    std::array<Failure, 6> Failures{};
-    std::function<void()> WriteHook;
-    std::vector<Event> Log;
-    bool Hold = false;
-    bool Opened = false;
-    bool Lost = false;
-    PCMWAVEFORMAT Format;
-    WaveOutProc Callback = nullptr;
-    std::uintptr_t Instance = 0;
-    WAVEHDR* QueueHead = nullptr;
-    WAVEHDR* QueueTail = nullptr;
-    std::size_t Queued = 0;
+    std::array<Failure, 6> Failures GUARDED_BY(Mutex){};
+    std::function<void()> WriteHook GUARDED_BY(Mutex);
+    std::vector<Event> Log GUARDED_BY(Mutex);
+    bool Hold GUARDED_BY(Mutex) = false;
+    bool Opened GUARDED_BY(Mutex) = false;
+    bool Lost GUARDED_BY(Mutex) = false;
+    PCMWAVEFORMAT Format GUARDED_BY(Mutex);
+    WaveOutProc Callback GUARDED_BY(Mutex) = nullptr;
+    std::uintptr_t Instance GUARDED_BY(Mutex) = 0;
+    WAVEHDR* QueueHead GUARDED_BY(Mutex) = nullptr;
+    WAVEHDR* QueueTail GUARDED_BY(Mutex) = nullptr;
+    std::size_t Queued GUARDED_BY(Mutex) = 0;
     char DeviceToken = 0; // its address is the device handle
 };
 

@@ -105,9 +105,9 @@ StreamingWaveOut::~StreamingWaveOut() {
     std::uintptr_t instance = 0;
     bool wasOpen = false;
     {
-        const std::lock_guard lifecycle(Lifecycle);
+        const threads::MutexLock lifecycle(Lifecycle);
         {
-            const std::lock_guard lock(Mutex);
+            const threads::MutexLock lock(Mutex);
             wasOpen = DeviceOpen;
             DeviceOpen = false;
             callback = Callback;
@@ -116,11 +116,11 @@ StreamingWaveOut::~StreamingWaveOut() {
         if (wasOpen) {
             Output.stop();
         }
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         Returned.append(Queued);
         Quit = true;
     }
-    ReturnedOrQuit.notify_one();
+    ReturnedOrQuit.notifyOne();
     // The completion thread hands back what is left before it ends; its callbacks may still
     // call the layer, which now refuses them, hence no lock is held here.
     if (CompletionThread.joinable()) {
@@ -158,7 +158,7 @@ MMRESULT StreamingWaveOut::startCompletions() {
             CompletionThread, [this] { deliverCompletions(); }, "its thread", cause)) {
         return MMSYSERR_NOERROR;
     }
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     FailedOpen = MMSYSERR_NOMEM;
     LastFailure = cause;
     return MMSYSERR_NOMEM;
@@ -180,9 +180,9 @@ MMRESULT StreamingWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
         return MMSYSERR_INVALPARAM;
     }
     {
-        const std::lock_guard lifecycle(Lifecycle);
+        const threads::MutexLock lifecycle(Lifecycle);
         {
-            const std::lock_guard lock(Mutex);
+            const threads::MutexLock lock(Mutex);
             if (DeviceOpen) {
                 return MMSYSERR_ALLOCATED;
             }
@@ -207,7 +207,7 @@ MMRESULT StreamingWaveOut::Open(HWAVEOUT* device, std::uint32_t deviceId,
         }
         FailureCause cause{};
         const MMRESULT started = Output.start(format, *this, cause);
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         if (started != MMSYSERR_NOERROR) {
             FailedOpen = started;
             LastFailure = cause;
@@ -235,7 +235,7 @@ MMRESULT StreamingWaveOut::checkHeaderCall(HWAVEOUT device, const WAVEHDR* heade
 }
 
 MMRESULT StreamingWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     if (const MMRESULT r = checkHeaderCall(device, header, size); r != MMSYSERR_NOERROR) {
         return r;
     }
@@ -244,7 +244,7 @@ MMRESULT StreamingWaveOut::PrepareHeader(HWAVEOUT device, WAVEHDR* header, std::
 }
 
 MMRESULT StreamingWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     if (const MMRESULT r = checkHeaderCall(device, header, size); r != MMSYSERR_NOERROR) {
         return r;
     }
@@ -258,7 +258,7 @@ MMRESULT StreamingWaveOut::UnprepareHeader(HWAVEOUT device, WAVEHDR* header, std
 MMRESULT StreamingWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t size) {
     bool waking = false;
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         if (const MMRESULT r = checkHeaderCall(device, header, size); r != MMSYSERR_NOERROR) {
             return r;
         }
@@ -285,7 +285,7 @@ MMRESULT StreamingWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t
         Queued.push(header);
     }
     if (waking) {
-        ReturnedOrQuit.notify_one(); // the completion thread starts watching
+        ReturnedOrQuit.notifyOne(); // the completion thread starts watching
     }
     Output.queued();
     return MMSYSERR_NOERROR;
@@ -293,7 +293,7 @@ MMRESULT StreamingWaveOut::Write(HWAVEOUT device, WAVEHDR* header, std::uint32_t
 
 MMRESULT StreamingWaveOut::Reset(HWAVEOUT device) {
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         if (!isOpen(device)) {
             return MMSYSERR_INVALHANDLE;
         }
@@ -303,7 +303,7 @@ MMRESULT StreamingWaveOut::Reset(HWAVEOUT device) {
         // The partly played buffer counts as played; the sink carries on with silence.
         Returned.append(Queued);
     }
-    ReturnedOrQuit.notify_one();
+    ReturnedOrQuit.notifyOne();
     return MMSYSERR_NOERROR;
 }
 
@@ -312,9 +312,9 @@ MMRESULT StreamingWaveOut::Close(HWAVEOUT device) {
     std::uintptr_t instance = 0;
     std::uint64_t closing = 0;
     {
-        const std::lock_guard lifecycle(Lifecycle);
+        const threads::MutexLock lifecycle(Lifecycle);
         {
-            const std::lock_guard lock(Mutex);
+            const threads::MutexLock lock(Mutex);
             if (!isOpen(device)) {
                 return MMSYSERR_INVALHANDLE;
             }
@@ -332,15 +332,17 @@ MMRESULT StreamingWaveOut::Close(HWAVEOUT device) {
     if (!onCompletionThread()) {
         // A WOM_DONE of this device may still be running, and after Close nothing of the
         // client may run. Waiting outside Lifecycle lets that callback call Close too.
-        std::unique_lock lock(Mutex);
-        DeliveryEnded.wait(lock, [this, closing] { return Delivering != closing; });
+        const threads::MutexLock lock(Mutex);
+        while (Delivering == closing) {
+            DeliveryEnded.wait(Mutex);
+        }
     }
     callback(handle(), WOM_CLOSE, instance, 0, 0);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT StreamingWaveOut::GetPosition(HWAVEOUT device, MMTIME* time, std::uint32_t size) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     if (!isOpen(device)) {
         return MMSYSERR_INVALHANDLE;
     }
@@ -360,7 +362,7 @@ MMRESULT StreamingWaveOut::GetPosition(HWAVEOUT device, MMTIME* time, std::uint3
 MMRESULT StreamingWaveOut::GetErrorText(MMRESULT result, char* text, std::uint32_t size) {
     FailureCause cause{};
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         if (result == FailedOpen) {
             cause = LastFailure;
         }
@@ -373,7 +375,7 @@ std::size_t StreamingWaveOut::take(std::uint8_t* out, std::size_t bytes) {
     bool finishedOne = false;
     std::uint8_t silence = 0;
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         silence = Silence;
         if (!Queued.empty()) {
             LastTake = std::chrono::steady_clock::now();
@@ -396,7 +398,7 @@ std::size_t StreamingWaveOut::take(std::uint8_t* out, std::size_t bytes) {
         BytesTaken += copied;
     }
     if (finishedOne) {
-        ReturnedOrQuit.notify_one();
+        ReturnedOrQuit.notifyOne();
     }
     std::memset(out + copied, silence, bytes - copied);
     return copied;
@@ -404,7 +406,7 @@ std::size_t StreamingWaveOut::take(std::uint8_t* out, std::size_t bytes) {
 
 void StreamingWaveOut::lost() {
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         if (!DeviceOpen || Lost) {
             return;
         }
@@ -412,7 +414,7 @@ void StreamingWaveOut::lost() {
         // Nothing will play them now: they come back as Reset brings them back.
         Returned.append(Queued);
     }
-    ReturnedOrQuit.notify_one();
+    ReturnedOrQuit.notifyOne();
 }
 
 bool StreamingWaveOut::watching() const {
@@ -430,30 +432,30 @@ std::chrono::steady_clock::duration StreamingWaveOut::stallLimit() const {
     return TookSinceOpen ? limit : StalledBuffers * limit;
 }
 
-void StreamingWaveOut::awaitReturns(std::unique_lock<std::mutex>& lock) {
+void StreamingWaveOut::awaitReturns() {
     while (!Quit && Returned.empty()) {
         if (!watching()) {
-            ReturnedOrQuit.wait(lock);
+            ReturnedOrQuit.wait(Mutex);
             continue;
         }
         const auto due = LastTake + stallLimit();
-        if (ReturnedOrQuit.wait_until(lock, due) == std::cv_status::no_timeout || !watching() ||
+        if (ReturnedOrQuit.waitUntil(Mutex, due) || !watching() ||
             std::chrono::steady_clock::now() < LastTake + stallLimit()) {
             continue;
         }
         // Nothing will take them now: they come back as a lost device's do.
         Lost = true;
         Returned.append(Queued);
-        lock.unlock();
+        Mutex.unlock();
         Output.stalled();
-        lock.lock();
+        Mutex.lock();
     }
 }
 
 void StreamingWaveOut::deliverCompletions() {
-    std::unique_lock lock(Mutex);
+    threads::MutexLock lock(Mutex);
     for (;;) {
-        awaitReturns(lock);
+        awaitReturns();
         if (Returned.empty()) {
             return;
         }
@@ -468,7 +470,7 @@ void StreamingWaveOut::deliverCompletions() {
 
         lock.lock();
         Delivering = NoOpen;
-        DeliveryEnded.notify_all();
+        DeliveryEnded.notifyAll();
     }
 }
 

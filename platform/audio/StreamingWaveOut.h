@@ -4,14 +4,13 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
 #include "platform/audio/WaveOut.h"
 #include "platform/audio/WaveOutErrors.h"
+#include "platform/threads/Mutex.h"
 
 namespace kvadron::audio {
 
@@ -96,25 +95,25 @@ private:
         void append(HeaderList& other);
     };
 
-    std::size_t take(std::uint8_t* out, std::size_t bytes) override;
-    void lost() override;
+    std::size_t take(std::uint8_t* out, std::size_t bytes) EXCLUDES(Mutex) override;
+    void lost() EXCLUDES(Mutex) override;
 
     HWAVEOUT handle();
-    // Call with Mutex held.
-    bool isOpen(HWAVEOUT device);
-    // The checks of every call that passes a header. Call with Mutex held.
-    MMRESULT checkHeaderCall(HWAVEOUT device, const WAVEHDR* header, std::uint32_t size);
-    void forgetFailure();
-    // Starts the completion thread unless it runs. Call with Lifecycle held.
-    MMRESULT startCompletions();
-    void deliverCompletions();
+    bool isOpen(HWAVEOUT device) REQUIRES(Mutex);
+    // The checks of every call that passes a header.
+    MMRESULT checkHeaderCall(HWAVEOUT device, const WAVEHDR* header, std::uint32_t size)
+        REQUIRES(Mutex);
+    void forgetFailure() REQUIRES(Mutex);
+    // Starts the completion thread unless it runs.
+    MMRESULT startCompletions() REQUIRES(Lifecycle) EXCLUDES(Mutex);
+    void deliverCompletions() EXCLUDES(Mutex);
     // Waits until buffers have come back or the core quits, and gives up a sink that stalls
-    // meanwhile. `lock` holds Mutex.
-    void awaitReturns(std::unique_lock<std::mutex>& lock);
-    // Buffers wait for a sink that should be taking them. Call with Mutex held.
-    bool watching() const;
-    // How long a watched sink may take nothing. Call with Mutex held.
-    std::chrono::steady_clock::duration stallLimit() const;
+    // meanwhile; lets Mutex go while it tells the sink.
+    void awaitReturns() REQUIRES(Mutex);
+    // Buffers wait for a sink that should be taking them.
+    bool watching() const REQUIRES(Mutex);
+    // How long a watched sink may take nothing.
+    std::chrono::steady_clock::duration stallLimit() const REQUIRES(Mutex);
     bool onCompletionThread() const;
 
     AudioSink& Output;
@@ -123,30 +122,32 @@ private:
 
     // Serialises Open, Close and the destructor, so that a sink is started and stopped by
     // one thread at a time whichever threads the client uses.
-    std::mutex Lifecycle;
+    threads::Mutex Lifecycle;
 
-    std::mutex Mutex;
-    std::condition_variable ReturnedOrQuit; // the completion thread waits on it
-    std::condition_variable DeliveryEnded;  // Close waits on it
+    threads::Mutex Mutex;
+    threads::CondVar ReturnedOrQuit; // the completion thread waits on it
+    threads::CondVar DeliveryEnded;  // Close waits on it
     static constexpr std::uint64_t NoOpen = 0;
-    bool DeviceOpen = false;
-    bool Lost = false; // the open device stopped working
-    bool Quit = false;
-    std::uint64_t Opening = NoOpen;    // counts Opens, so that Close knows its own device
-    std::uint64_t Delivering = NoOpen; // the Open whose WOM_DONE is running, if any
-    WaveOutProc Callback = nullptr;
-    std::uintptr_t Instance = 0;
-    std::uint8_t Silence = 0;
-    std::uint32_t BytesPerSecond = 0; // of the open device's format
-    std::uint16_t BlockAlign = 0;
-    std::uint64_t BytesTaken = 0; // from buffers, since Open
-    bool TookSinceOpen = false;
+    bool DeviceOpen GUARDED_BY(Mutex) = false;
+    bool Lost GUARDED_BY(Mutex) = false; // the open device stopped working
+    bool Quit GUARDED_BY(Mutex) = false;
+    // Counts Opens, so that Close knows its own device.
+    std::uint64_t Opening GUARDED_BY(Mutex) = NoOpen;
+    // The Open whose WOM_DONE is running, if any.
+    std::uint64_t Delivering GUARDED_BY(Mutex) = NoOpen;
+    WaveOutProc Callback GUARDED_BY(Mutex) = nullptr;
+    std::uintptr_t Instance GUARDED_BY(Mutex) = 0;
+    std::uint8_t Silence GUARDED_BY(Mutex) = 0;
+    std::uint32_t BytesPerSecond GUARDED_BY(Mutex) = 0; // of the open device's format
+    std::uint16_t BlockAlign GUARDED_BY(Mutex) = 0;
+    std::uint64_t BytesTaken GUARDED_BY(Mutex) = 0; // from buffers, since Open
+    bool TookSinceOpen GUARDED_BY(Mutex) = false;
     // The last take, or the Write that gave a waiting sink something to take again.
-    std::chrono::steady_clock::time_point LastTake;
-    HeaderList Queued;
-    HeaderList Returned;
-    MMRESULT FailedOpen = MMSYSERR_NOERROR;
-    FailureCause LastFailure{};
+    std::chrono::steady_clock::time_point LastTake GUARDED_BY(Mutex);
+    HeaderList Queued GUARDED_BY(Mutex);
+    HeaderList Returned GUARDED_BY(Mutex);
+    MMRESULT FailedOpen GUARDED_BY(Mutex) = MMSYSERR_NOERROR;
+    FailureCause LastFailure GUARDED_BY(Mutex){};
 
     // Last, so that it starts after everything it uses and stops before it goes.
     std::thread CompletionThread;

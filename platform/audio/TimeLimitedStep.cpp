@@ -11,11 +11,11 @@ TimeLimitedStep::TimeLimitedStep(std::chrono::milliseconds limit) : Limit(limit)
 TimeLimitedStep::~TimeLimitedStep() {
     bool stepLeft = false;
     {
-        const std::lock_guard lock(State->Mutex);
+        const threads::MutexLock lock(State->Mutex);
         State->Quit = true;
         stepLeft = State->Running || State->StepWaiting;
     }
-    State->Changed.notify_all();
+    State->Changed.notifyAll();
     if (!Helper.joinable()) {
         return;
     }
@@ -29,7 +29,7 @@ TimeLimitedStep::~TimeLimitedStep() {
 
 std::optional<MMRESULT> TimeLimitedStep::run(std::shared_ptr<void> subject, Step step,
                                              FailureCause& reason) {
-    std::unique_lock lock(State->Mutex);
+    const threads::MutexLock lock(State->Mutex);
     if (State->Running || State->StepWaiting) {
         return std::nullopt;
     }
@@ -42,23 +42,28 @@ std::optional<MMRESULT> TimeLimitedStep::run(std::shared_ptr<void> subject, Step
     State->Work = step;
     State->StepWaiting = true;
     State->Finished = false;
-    State->Changed.notify_all();
-    if (!State->Changed.wait_for(lock, Limit, [this] { return State->Finished; })) {
-        return std::nullopt;
+    State->Changed.notifyAll();
+    const auto due = std::chrono::steady_clock::now() + Limit;
+    while (!State->Finished) {
+        if (!State->Changed.waitUntil(State->Mutex, due) && !State->Finished) {
+            return std::nullopt;
+        }
     }
     State->Finished = false;
     return State->Result;
 }
 
 bool TimeLimitedStep::busy() {
-    const std::lock_guard lock(State->Mutex);
+    const threads::MutexLock lock(State->Mutex);
     return State->Running || State->StepWaiting;
 }
 
 void TimeLimitedStep::serve(const std::shared_ptr<Shared>& shared) {
-    std::unique_lock lock(shared->Mutex);
+    threads::MutexLock lock(shared->Mutex);
     for (;;) {
-        shared->Changed.wait(lock, [&] { return shared->Quit || shared->StepWaiting; });
+        while (!shared->Quit && !shared->StepWaiting) {
+            shared->Changed.wait(shared->Mutex);
+        }
         if (!shared->StepWaiting) {
             return;
         }
@@ -74,7 +79,7 @@ void TimeLimitedStep::serve(const std::shared_ptr<Shared>& shared) {
         shared->Running = false;
         shared->Finished = true;
         shared->Result = result;
-        shared->Changed.notify_all();
+        shared->Changed.notifyAll();
     }
 }
 

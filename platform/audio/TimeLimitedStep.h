@@ -4,14 +4,13 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "platform/audio/WaveOut.h"
 #include "platform/audio/WaveOutErrors.h"
+#include "platform/threads/Mutex.h"
 
 namespace kvadron::audio {
 
@@ -42,15 +41,15 @@ public:
 private:
     // What the helper thread shares with its owner; the helper keeps it alive while it runs.
     struct Shared {
-        std::mutex Mutex;
-        std::condition_variable Changed;
-        std::shared_ptr<void> Subject;
-        TimeLimitedStep::Step Work = nullptr;
-        bool StepWaiting = false;
-        bool Running = false;
-        bool Finished = false;
-        MMRESULT Result = MMSYSERR_NOERROR;
-        bool Quit = false;
+        threads::Mutex Mutex;
+        threads::CondVar Changed;
+        std::shared_ptr<void> Subject GUARDED_BY(Mutex);
+        TimeLimitedStep::Step Work GUARDED_BY(Mutex) = nullptr;
+        bool StepWaiting GUARDED_BY(Mutex) = false;
+        bool Running GUARDED_BY(Mutex) = false;
+        bool Finished GUARDED_BY(Mutex) = false;
+        MMRESULT Result GUARDED_BY(Mutex) = MMSYSERR_NOERROR;
+        bool Quit GUARDED_BY(Mutex) = false;
     };
     static void serve(const std::shared_ptr<Shared>& shared);
 

@@ -36,7 +36,7 @@ void ToolkitStart::finish() {
     }
     qInstallMessageHandler(Previous);
     Current_ = nullptr;
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     for (const HeldMessage& message : Held) {
         const QMessageLogContext context(text(message.File), message.Line, text(message.Function),
                                          text(message.Category));
@@ -50,7 +50,7 @@ void ToolkitStart::handle(QtMsgType type, const QMessageLogContext& context, con
         return; // sent while finishing; nothing waits for it
     }
     ToolkitStart& start = *Current_;
-    const std::lock_guard lock(start.Mutex);
+    const threads::MutexLock lock(start.Mutex);
     if (type == QtFatalMsg) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", start.Program.c_str(),
                      start.reasonFor(text).toLocal8Bit().constData());

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/threads/Mutex.h"
+
 #include <QString>
 #include <QtGlobal>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ public:
     ~ToolkitStart();
 
     // The toolkit has started: its messages go where they always go, the held ones first.
-    void finish();
+    void finish() EXCLUDES(Mutex);
 
 private:
     struct HeldMessage {
@@ -40,13 +41,13 @@ private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text);
     // The platform's own words (such as "could not connect to display :9"), or the package
     // that a missing platform comes in (startFailureReason).
-    QString reasonFor(const QString& fatal) const;
+    QString reasonFor(const QString& fatal) const REQUIRES(Mutex);
 
     static inline ToolkitStart* Current_ = nullptr;
     std::string Program;
     QtMessageHandler Previous = nullptr;
-    std::mutex Mutex;
-    std::vector<HeldMessage> Held;
+    threads::Mutex Mutex;
+    std::vector<HeldMessage> Held GUARDED_BY(Mutex);
 };
 
 } // namespace kvadron::ui

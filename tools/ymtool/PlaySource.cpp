@@ -53,13 +53,13 @@ audio::MMRESULT PlaySource::start(audio::WaveOut& waveOut) {
     }
     for (std::size_t i = 0; i < ready; ++i) {
         {
-            const std::lock_guard lock(Mutex);
+            const threads::MutexLock lock(Mutex);
             ++Out;
         }
         if (const audio::MMRESULT queued = waveOut.Write(Handle, &Buffers[i].Header, HeaderSize);
             queued != audio::MMSYSERR_NOERROR) {
             {
-                const std::lock_guard lock(Mutex);
+                const threads::MutexLock lock(Mutex);
                 --Out;
             }
             stop();
@@ -74,15 +74,17 @@ void PlaySource::stop() {
         return;
     }
     {
-        const std::lock_guard lock(Mutex);
+        const threads::MutexLock lock(Mutex);
         Stopping = true;
     }
     Device->Reset(Handle);
     {
         // Whatever was queued comes back as played, now or, when the device was just lost or
         // gives up a stall, soon.
-        std::unique_lock lock(Mutex);
-        AllBack.wait(lock, [this] { return Out == 0; });
+        const threads::MutexLock lock(Mutex);
+        while (Out != 0) {
+            AllBack.wait(Mutex);
+        }
     }
     readPosition();
     for (Buffer& buffer : Buffers) {
@@ -130,7 +132,7 @@ void PlaySource::done(audio::HWAVEOUT /*device*/, std::uint32_t message, std::ui
 }
 
 void PlaySource::bufferBack(audio::WAVEHDR& header) {
-    const std::lock_guard lock(Mutex);
+    const threads::MutexLock lock(Mutex);
     if (!Stopping && !SongEnded && !Lost) {
         Buffer& buffer = *std::find_if(Buffers.begin(), Buffers.end(),
                                        [&](const Buffer& b) { return &b.Header == &header; });
@@ -147,7 +149,7 @@ void PlaySource::bufferBack(audio::WAVEHDR& header) {
     if (Out == 0 && SongEnded && !Lost && !Stopping) {
         Finished = true;
     }
-    AllBack.notify_all();
+    AllBack.notifyAll();
 }
 
 } // namespace kvadron::ymtool

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/audio/WaveOut.h"
+#include "platform/threads/Mutex.h"
 
 #include <kvadron/ym.h>
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace kvadron::ymtool {
@@ -54,7 +53,7 @@ private:
                      std::uintptr_t param1, std::uintptr_t param2);
     // Renders the song's next frames into the buffer's header; marks the song's end.
     void render(Buffer& buffer);
-    void bufferBack(audio::WAVEHDR& header);
+    void bufferBack(audio::WAVEHDR& header) EXCLUDES(Mutex);
     // The device's count, since the last time asked, added to Played. Command thread only.
     void readPosition();
 
@@ -64,11 +63,13 @@ private:
     audio::HWAVEOUT Handle = nullptr; // open between start and stop
     std::array<Buffer, BufferCount> Buffers;
 
-    std::mutex Mutex;
-    std::condition_variable AllBack;
-    std::size_t Out = 0;    // buffers queued at the device
-    bool Stopping = false;  // no buffer goes out again
-    bool SongEnded = false; // the last frames have been rendered
+    threads::Mutex Mutex;
+    threads::CondVar AllBack;
+    std::size_t Out GUARDED_BY(Mutex) = 0;   // buffers queued at the device
+    bool Stopping GUARDED_BY(Mutex) = false; // no buffer goes out again
+    // The last frames have been rendered. Not GUARDED_BY(Mutex): start renders without it,
+    // before the first buffer goes out; from then on only bufferBack renders, under Mutex.
+    bool SongEnded = false;
     std::atomic<bool> Finished{false};
     std::atomic<bool> Lost{false};
 
