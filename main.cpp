@@ -16,6 +16,7 @@
 #include "platform/qt/ToolkitStart.h"
 #include "platform/qt/ToolkitTranslation.h"
 #include "platform/qt/WindowThreadPost.h"
+#include "platform/threads/ThreadStacks.h"
 #include "platform/ui/ClockRandomSource.h"
 #include "scores/Unit2.h"
 
@@ -61,6 +62,8 @@ int afterPrinting() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any thread starts, the toolkit's and SDL's among them.
+    kvadron::threads::setThreadStackSize(kvadron::threads::GameThreadStackBytes);
     kvadron::ProgramEnvironment environment = kvadron::currentEnvironment();
     // Before the application object, which needs a display.
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
