@@ -1,8 +1,6 @@
 #include "platform/qt/GamepadInput.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QStyleHints>
 #include <algorithm>
@@ -59,28 +57,15 @@ void sendKeyStroke(QWidget& target, int key) {
     QCoreApplication::sendEvent(&target, &release);
 }
 
-// A dialog takes Enter as its OK and Escape as its cancel, through the widget that has its
-// focus, as the keys would reach it (the name box's line edit passes Enter on to the box).
-// The game's own windows take no such keys: there A presses the window's one button, its OK,
-// and B closes the window, as its frame's close button does.
+// A modal window takes Enter as its OK and Escape as its cancel, through the widget that has
+// its focus, as the keys would reach it (the name box's line edit passes Enter on to the box).
 void answerModal(QWidget& modal, Control control) {
     if (control != Control::A && control != Control::B) {
         return;
     }
-    if (qobject_cast<QDialog*>(&modal) != nullptr) {
-        QWidget* focus = modal.focusWidget();
-        QWidget& target = focus != nullptr && modal.isAncestorOf(focus) ? *focus : modal;
-        sendKeyStroke(target, control == Control::A ? Qt::Key_Return : Qt::Key_Escape);
-        return;
-    }
-    if (control == Control::B) {
-        modal.close();
-        return;
-    }
-    const QList<QAbstractButton*> buttons = modal.findChildren<QAbstractButton*>();
-    if (buttons.size() == 1 && buttons.front()->isVisible() && buttons.front()->isEnabled()) {
-        buttons.front()->click();
-    }
+    QWidget* focus = modal.focusWidget();
+    QWidget& target = focus != nullptr && modal.isAncestorOf(focus) ? *focus : modal;
+    sendKeyStroke(target, control == Control::A ? Qt::Key_Return : Qt::Key_Escape);
 }
 
 } // namespace
