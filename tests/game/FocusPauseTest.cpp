@@ -1,46 +1,23 @@
 // A running game pauses when the player leaves its window, and only then, on Qt's offscreen
 // platform with the real dialogs and boxes; only the start button brings it back.
-#include "platform/qt/QtDialogs.h"
 #include "platform/ui/VirtualKeys.h"
-#include "tests/game/MainWindowFixture.h"
+#include "tests/game/RealDialogsGame.h"
 #include "tests/support/ModalScript.h"
 
 #include <QWindow>
-#include <limits>
 
 namespace kvadron::testing {
 namespace {
 
-// Both windows on the real dialogs, the main one shown and active, with a game running whose
-// fall timer waits for the test.
-class RunningGame {
+// The game with the main window active and a game running.
+class RunningGame : public RealDialogsGame {
 public:
     RunningGame() {
-        writeTileSheet("img.bmp");
-        writeEmptyRecords("res.res");
-        Form1 = std::make_unique<TForm1>(
-            Dialogs, Random, [this] { return std::make_unique<RecordingMusic>(Music, OnMusic); });
-        Form2 = std::make_unique<TForm2>(Dialogs, *Form1);
-        Form1->setRecordsWindow(*Form2);
-        Form1->setSavedGamesFolder(Folder.path().string());
-        Form1->show();
         // The window system's word that the window is active comes through the event loop.
-        Form1->activateWindow();
+        form().activateWindow();
         QApplication::processEvents();
-        Random.Values = {0, 0};
-        Form1->SpeedButton2.click();
-        Form1->Timer1.setInterval(std::numeric_limits<int>::max());
+        startGame();
     }
-    RunningGame(const RunningGame&) = delete;
-    RunningGame& operator=(const RunningGame&) = delete;
-    ~RunningGame() {
-        Form2.reset();
-        Form1.reset();
-        QApplication::processEvents();
-    }
-
-    TForm1& form() { return *Form1; }
-    GameState& game() { return Form1->state(); }
 
     // A window of no form or dialog of the game, as another program's is, takes the focus.
     void otherProgramTakesFocus() {
@@ -51,29 +28,12 @@ public:
 
     void playerComesBack() {
         Other.hide();
-        Form1->showNormal();
-        Form1->activateWindow();
+        form().showNormal();
+        form().activateWindow();
         QApplication::processEvents();
     }
 
-    // The tick that finds the spawn place of the next piece taken.
-    void endGame() {
-        game().PieceKind = 1;
-        game().PieceTurn = 1;
-        game().PieceX = 5;
-        game().PieceY = -2;
-        game().Well.setCell(6, 2, 1);
-        Form1->handle([this] { Form1->Timer1Timer(); });
-    }
-
 private:
-    WorkingFolder Folder;
-    ui::QtDialogs Dialogs;
-    ScriptedRandom Random;
-    std::vector<std::string> Music;
-    std::function<void(const std::string&)> OnMusic;
-    std::unique_ptr<TForm1> Form1;
-    std::unique_ptr<TForm2> Form2;
     QWindow Other;
 };
 

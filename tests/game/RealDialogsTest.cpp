@@ -3,7 +3,7 @@
 #include "game/SavedGameTransfer.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/text/Cp1251.h"
-#include "tests/game/MainWindowFixture.h"
+#include "tests/game/RealDialogsGame.h"
 #include "tests/support/ModalScript.h"
 
 #include <filesystem>
@@ -48,52 +48,17 @@ std::string withFolder(std::string text, const fs::path& folder) {
     return text;
 }
 
-// Both windows on the real dialogs over a fresh working folder that holds the tile sheet and
-// an empty table, with a game running whose fall timer waits for the test.
-class PlayedGame {
+// The game with a game running.
+class PlayedGame : public RealDialogsGame {
 public:
-    PlayedGame() {
-        writeTileSheet("img.bmp");
-        writeBytes("res.res", recordsText({}));
-        Form1 = std::make_unique<TForm1>(
-            Dialogs, Random, [this] { return std::make_unique<RecordingMusic>(Music, OnMusic); });
-        Form2 = std::make_unique<TForm2>(Dialogs, *Form1);
-        Form1->setRecordsWindow(*Form2);
-        // Else the dialog would open where the last one was left, in the folder of another case.
-        Form1->setSavedGamesFolder(folder().string());
-        Form1->show();
-        startGame();
-    }
-    PlayedGame(const PlayedGame&) = delete;
-    PlayedGame& operator=(const PlayedGame&) = delete;
-    ~PlayedGame() {
-        Form2.reset();
-        Form1.reset();
-        QApplication::processEvents();
-    }
+    PlayedGame() { startGame(); }
 
-    const fs::path& folder() const { return Folder.path(); }
-    GameState& game() { return Form1->state(); }
-
-    void startGame() {
-        Random.Values = {0, 0};
-        Form1->SpeedButton2.click();
-        // The steps decide when the game ends, not the clock.
-        Form1->Timer1.setInterval(std::numeric_limits<int>::max());
-    }
-
-    // The tick that finds the spawn place of the next piece taken.
     void endGame(std::int32_t score) {
         game().Score = score;
-        game().PieceKind = 1;
-        game().PieceTurn = 1;
-        game().PieceX = 5;
-        game().PieceY = -2;
-        game().Well.setCell(6, 2, 1);
-        Form1->handle([this] { Form1->Timer1Timer(); });
+        RealDialogsGame::endGame();
     }
 
-    void save() { Form1->SpeedButton5.click(); }
+    void save() { form().SpeedButton5.click(); }
 
     // The files of the folder but the tile sheet, with their bytes.
     std::map<std::string, std::string> files() const {
@@ -114,15 +79,6 @@ public:
         }
         return bytes;
     }
-
-private:
-    WorkingFolder Folder;
-    ui::QtDialogs Dialogs;
-    ScriptedRandom Random;
-    std::vector<std::string> Music;
-    std::function<void(const std::string&)> OnMusic;
-    std::unique_ptr<TForm1> Form1;
-    std::unique_ptr<TForm2> Form2;
 };
 
 enum class Command { Save, GameOver, TwoGameOvers };
