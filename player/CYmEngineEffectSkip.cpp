@@ -325,20 +325,12 @@ QuietEnd runQuietSlices(CYmEngine& e, SliceState& s, double period, std::uint64_
 
 void skipWithEffects(CYmEngine& e, EffectDecoder interleavedDecoder,
                      EffectDecoder sequentialDecoder) {
-    ChipState& chip = e.Chip;
-    chip.OutCount = 0;
-    if (chip.MidFrame != 0) {
-        e.RunSlice();
-        if (chip.MidFrame != 0) {
-            return;
-        }
-    }
-    if (songEndReached(e)) {
+    if (!startEffectBuffer(e)) {
         return;
     }
+    ChipState& chip = e.Chip;
     const double period = framePeriod(e);
     const EffectDecoder decode = songInterleaved(e) ? interleavedDecoder : sequentialDecoder;
-    wrapLoop(e);
     const auto endFrame = static_cast<std::uint32_t>(e.Range.EndFrame);
 
     // The slots as copies; the decoders read and write the engine's own fields.

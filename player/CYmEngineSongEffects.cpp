@@ -154,20 +154,11 @@ private:
 // The common loop of FillYm5 and FillYm6; they differ only in their decoders.
 void fillWithEffects(CYmEngine& e, EffectDecoder interleavedDecoder,
                      EffectDecoder sequentialDecoder) {
-    e.Chip.OutCount = 0;
-    // A slice that the previous buffer cut off plays to its end first.
-    if (e.Chip.MidFrame != 0) {
-        e.RunSlice();
-        if (e.Chip.MidFrame != 0) {
-            return;
-        }
-    }
-    if (songEndReached(e)) {
+    if (!startEffectBuffer(e)) {
         return;
     }
     const double period = framePeriod(e);
     const EffectDecoder decode = songInterleaved(e) ? interleavedDecoder : sequentialDecoder;
-    wrapLoop(e);
     DeferredRun run(e);
     do {
         if (e.FrameClock >= period) {

@@ -1,4 +1,5 @@
-// Steps that every fill routine shares: the end test and the loop wrap.
+// Steps that every fill routine shares: the end test and the loop wrap, and the start of an
+// effect song's buffer.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,24 @@ inline void wrapLoop(CYmEngine& engine) {
     if (engine.FrameCursor >= static_cast<std::uint32_t>(engine.FrameCount)) {
         engine.FrameCursor = static_cast<std::uint32_t>(engine.Range.LoopFrame);
     }
+}
+
+// How every buffer of an effect song starts, filled or skipped: a slice that the previous
+// buffer cut off plays to its end first, then the end of the song is looked for and the loop
+// wrapped. False when nothing more goes into this buffer.
+inline bool startEffectBuffer(CYmEngine& engine) {
+    engine.Chip.OutCount = 0;
+    if (engine.Chip.MidFrame != 0) {
+        engine.RunSlice();
+        if (engine.Chip.MidFrame != 0) {
+            return false;
+        }
+    }
+    if (songEndReached(engine)) {
+        return false;
+    }
+    wrapLoop(engine);
+    return true;
 }
 
 // Register data stored register by register (only "YM5!"/"YM6!" songs store it otherwise).
