@@ -1,14 +1,10 @@
-// SDL2, opened at run time by the first sound device rather than linked: a program starts
-// without SDL and the fifty-odd libraries it brings until it plays, and on a machine without
-// SDL a device fails to open, with the reason, instead of the program failing to start. SDL's
-// headers still give the types and constants.
+// The sound card's calls of SDL2, which is opened at run time (platform/sdl/RuntimeLibrary.h).
 #pragma once
-
-#include <memory>
 
 #include <SDL.h>
 
 #include "platform/audio/StreamingWaveOut.h"
+#include "platform/sdl/RuntimeLibrary.h"
 
 namespace kvadron::audio {
 
@@ -29,23 +25,19 @@ struct SdlFunctions {
 
 class SdlLibrary {
 public:
-    // SDL2's run-time library, by the name its package installs it under.
-    static constexpr const char* DefaultName = "libSDL2-2.0.so.0";
+    static constexpr const char* DefaultName = sdl::LibraryName;
 
     // Opens the library called `name` and looks up every function of SdlFunctions. When that
     // fails, loaded() is false and `cause` says why in one line: not installed (in the dynamic
     // loader's words), or a library without one of the functions.
     SdlLibrary(const char* name, FailureCause& cause);
 
-    bool loaded() const { return Library != nullptr; }
+    bool loaded() const { return Runtime.loaded(); }
     // Only when loaded().
     const SdlFunctions& functions() const { return Functions; }
 
 private:
-    struct Unload {
-        void operator()(void* library) const;
-    };
-    std::unique_ptr<void, Unload> Library;
+    sdl::RuntimeLibrary Runtime;
     SdlFunctions Functions;
 };
 

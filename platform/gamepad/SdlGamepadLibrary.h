@@ -1,12 +1,14 @@
-// SDL2, opened at run time as the sound card opens it (platform/audio/SdlLibrary): the game
-// starts without SDL installed, and then simply has no pads. Both open the same library by the
-// same name, so the dynamic loader keeps one copy and SDL one state for the two.
+// The pads' calls of SDL2, opened at run time as the sound card opens it
+// (platform/sdl/RuntimeLibrary.h): the game starts without SDL installed, and then simply has no
+// pads. Both open the same library by the same name, so the dynamic loader keeps one copy and SDL
+// one state for the two.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include <SDL.h>
+
+#include "platform/sdl/RuntimeLibrary.h"
 
 namespace kvadron::gamepad {
 
@@ -28,15 +30,12 @@ public:
     // that fails, loaded() is false and `failure` says why in one line.
     SdlGamepadLibrary(const char* name, std::string& failure);
 
-    bool loaded() const { return Library != nullptr; }
+    bool loaded() const { return Runtime.loaded(); }
     // Only when loaded().
     const SdlGamepadFunctions& functions() const { return Functions; }
 
 private:
-    struct Unload {
-        void operator()(void* library) const;
-    };
-    std::unique_ptr<void, Unload> Library;
+    sdl::RuntimeLibrary Runtime;
     SdlGamepadFunctions Functions;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gamepad/GamepadSource.h"
+#include "platform/sdl/RuntimeLibrary.h"
 
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@ class SdlGamepads final : public GamepadSource {
 
 public:
     // SDL2's run-time library, by the name its package installs it under.
-    static constexpr const char* DefaultLibrary = "libSDL2-2.0.so.0";
+    static constexpr const char* DefaultLibrary = sdl::LibraryName;
 
     // Opens SDL and starts its game-controller subsystem; null when either fails, with the
     // reason in `failure`.
